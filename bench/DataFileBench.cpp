@@ -1,0 +1,119 @@
+// Reading, writing and rebuilding the list, each beside a baseline over the same bytes.
+
+#include "VaultGenerator.h"
+
+#include "core/EntryRows.h"
+#include "platform/Files.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One data file per vault size, written once.
+const fs::path& vaultFile(std::size_t count) {
+    static std::map<std::size_t, fs::path> files;
+    auto& file = files[count];
+    if (file.empty()) {
+        static const fs::path folder = [] {
+            std::string pattern = (fs::temp_directory_path() / "vaultrix-bench-XXXXXX").string();
+            if (!::mkdtemp(pattern.data())) std::abort();
+            std::atexit([] { fs::remove_all(folder); });
+            return fs::path(pattern);
+        }();
+        file = folder / ("vault" + std::to_string(count)) / "data" / "data.vx";
+        writeDataFile(file, generateVault(count));
+    }
+    return file;
+}
+
+void setCounters(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+
+// The limit: read the file and count its lines.
+void BM_Baseline_ReadAndCountLines(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = LoadStringFromFile(file);
+        benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));
+        bytes = text.size();
+    }
+    setCounters(state, bytes);
+}
+
+void BM_ReadDataFile(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        MainData data;
+        readDataFile(file, data);
+        benchmark::DoNotOptimize(data.EntryList.data());
+    }
+    setCounters(state, fs::file_size(file));
+}
+
+// The limit of writing: the same bytes saved the same way (temporary file, fsync, rename).
+void BM_Baseline_SaveBytes(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    const std::string bytes = LoadStringFromFile(file);
+    const fs::path target = file.parent_path() / "copy.vx";
+    for (auto _ : state) SaveStringToFile(target, bytes);
+    setCounters(state, bytes.size());
+}
+
+void BM_WriteDataFile(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    MainData data;
+    readDataFile(file, data);
+    const fs::path target = file.parent_path() / "copy.vx";
+    for (auto _ : state) writeDataFile(target, data);
+    setCounters(state, fs::file_size(file));
+}
+
+// Rebuilding the list as at start-up: empty distinct-value lists and genre choices.
+void BM_RebuildRows_First(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    MainData loaded;
+    readDataFile(file, loaded);
+    for (auto _ : state) {
+        state.PauseTiming();
+        MainData data;
+        data.EntryList = loaded.EntryList;
+        DistinctList choices(true);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rebuildRows(data, {}, choices).size());
+    }
+    setCounters(state, fs::file_size(file));
+}
+
+// Rebuilding again under a genre filter: the lists already hold every value.
+void BM_RebuildRows_Filter(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    MainData data;
+    readDataFile(file, data);
+    DistinctList choices(true);
+    rebuildRows(data, {}, choices);
+    for (auto _ : state) benchmark::DoNotOptimize(rebuildRows(data, "Work", choices).size());
+    setCounters(state, fs::file_size(file));
+}
+
+#define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Baseline_ReadAndCountLines) SIZES;
+BENCHMARK(BM_ReadDataFile) SIZES;
+BENCHMARK(BM_Baseline_SaveBytes) SIZES;
+BENCHMARK(BM_WriteDataFile) SIZES;
+BENCHMARK(BM_RebuildRows_First) SIZES;
+BENCHMARK(BM_RebuildRows_Filter) SIZES;
+
+} // namespace
+
+BENCHMARK_MAIN();

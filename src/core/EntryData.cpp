@@ -1,0 +1,120 @@
+#include "core/EntryData.h"
+
+#include "platform/Files.h"
+
+namespace {
+constexpr std::string_view kCrLf = "\r\n";
+}
+
+EntryFields splitEntryView(std::string_view line) {
+    EntryFields fields{};
+    size_t start = 0;
+    int piece = 0;
+    for (; piece < FieldCount - 1; ++piece) {
+        const size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) break;
+        fields[piece] = line.substr(start, comma - start);
+        start = comma + 1;
+    }
+    fields[FieldCount - 1] = line.substr(start);
+    return fields;
+}
+
+Entry SplitEntry(std::string_view line) {
+    const EntryFields view = splitEntryView(line);
+    Entry entry;
+    for (int i = 0; i < FieldCount; ++i)
+        entry[i] = std::string(view[i]);
+    return entry;
+}
+
+std::string JoinEntry(const Entry& entry) {
+    std::string line;
+    for (int i = 0; i < FieldCount; ++i) {
+        if (i > 0) line += ',';
+        line += entry[i];
+    }
+    return line;
+}
+
+void MyXorPassInPlace(std::string& text, std::string_view key) {
+    if (key.empty()) key = "GzdgGnqgTvioaaa";
+    unsigned char keyByte = 0;
+    for (unsigned char c : key)
+        keyByte = static_cast<unsigned char>(keyByte + c);
+    for (char& c : text)
+        c = static_cast<char>(static_cast<unsigned char>(c) ^ keyByte);
+}
+
+std::string MyXorPass(std::string_view text, std::string_view key) {
+    std::string out(text);
+    MyXorPassInPlace(out, key);
+    return out;
+}
+
+void parseDataText(std::string_view text, MainData& data) {
+    const bool finalLineBreak = text.ends_with(kCrLf);
+    if (finalLineBreak) text.remove_suffix(kCrLf.size());
+
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(kCrLf, start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + kCrLf.size();
+    }
+    if (lines.size() < 2)
+        throw DataFileDamaged("データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)");
+
+    data.DataHeader = std::move(lines[0]);
+    data.MasterPassword = std::move(lines[1]);
+    lines.erase(lines.begin(), lines.begin() + 2);
+    data.EntryList = std::move(lines);
+    data.FinalLineBreak = finalLineBreak;
+}
+
+std::string buildDataText(const MainData& data) {
+    size_t size = data.DataHeader.size() + data.MasterPassword.size() + 4;
+    for (const std::string& line : data.EntryList)
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    text += data.DataHeader;
+    text += kCrLf;
+    text += data.MasterPassword;
+    for (const std::string& line : data.EntryList) {
+        text += kCrLf;
+        text += line;
+    }
+    if (data.FinalLineBreak) text += kCrLf;
+    return text;
+}
+
+void readDataFile(const std::filesystem::path& path, MainData& data) {
+    std::string text = LoadStringFromFile(path);
+    MyXorPassInPlace(text, DataFileKey);
+    MainData read;
+    try {
+        parseDataText(text, read);
+    } catch (const DataFileDamaged& e) {
+        throw DataFileDamaged(displayPath(path) + ": " + e.what());
+    }
+    data.DataHeader = std::move(read.DataHeader);
+    data.MasterPassword = std::move(read.MasterPassword);
+    data.EntryList = std::move(read.EntryList);
+    data.FinalLineBreak = read.FinalLineBreak;
+}
+
+void writeDataFile(const std::filesystem::path& path, const MainData& data) {
+    std::string text = buildDataText(data);
+    MyXorPassInPlace(text, DataFileKey);
+    SaveStringToFile(path, text, FileMode::Secret);
+}
+
+std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name) {
+    return appDir / "data" / name;
+}

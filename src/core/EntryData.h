@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/DistinctList.h"
+
+#include <array>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An entry is held and stored as one line: eight CP932 fields joined by commas, with no
+// quoting. The fields, in order:
+enum EntryField {
+    FieldTitle,
+    FieldLogin,
+    FieldPassword,
+    FieldWeb,
+    FieldMail,
+    FieldGenre,
+    FieldRegistered,
+    FieldUpdated,
+    FieldCount
+};
+
+using EntryFields = std::array<std::string_view, FieldCount>;
+using Entry = std::array<std::string, FieldCount>;
+
+// Splits an entry line at its commas from the left. With seven commas or more, the first
+// seven pieces are fields 1 to 7 and the rest of the line, commas included, is field 8, so
+// nothing read is ever lost. With fewer commas, the pieces before the last fill fields 1, 2,
+// ... in order, the last piece is field 8 and the fields in between are empty.
+EntryFields splitEntryView(std::string_view line);
+Entry SplitEntry(std::string_view line);
+std::string JoinEntry(const Entry& entry);
+
+// One-byte XOR scrambler: the key byte is the sum of the key's bytes modulo 256; an empty key
+// stands for "GzdgGnqgTvioaaa". The same call scrambles and unscrambles.
+std::string MyXorPass(std::string_view text, std::string_view key);
+void MyXorPassInPlace(std::string& text, std::string_view key);
+
+inline constexpr std::string_view DataFileKey = "kqz";
+
+// Everything the main window owns for the whole run.
+struct MainData {
+    std::string DataHeader;     // the defaults string
+    std::string MasterPassword; // empty: no password is asked for
+    std::vector<std::string> EntryList;
+    std::vector<std::string> StartupList;
+    DistinctList LoginList, PasswordList, MailList, GenreList;
+    bool DataModified = false;
+    // Whether the data file's text ended with CR LF. A file that did not is written back the
+    // same way, so a file read and written without edits stays identical byte for byte.
+    bool FinalLineBreak = true;
+};
+
+// The damaged data file: its text holds fewer than the two header lines.
+class DataFileDamaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Plain text of the data file <-> header lines and entry lines.
+void parseDataText(std::string_view text, MainData& data);
+std::string buildDataText(const MainData& data);
+
+// Reads `path` into DataHeader, MasterPassword, EntryList and FinalLineBreak of `data`.
+// Throws FileError or DataFileDamaged; on failure `data` is left unchanged.
+void readDataFile(const std::filesystem::path& path, MainData& data);
+// Writes the data file atomically; throws FileError.
+void writeDataFile(const std::filesystem::path& path, const MainData& data);
+
+// AppDir + "data/" + name.
+std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/DistinctList.h"
+#include "core/EntryData.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+// "（すべて）" in CP932: the first item of the genre selector, standing for no filter.
+const std::string& allGenres();
+
+// Whether an entry of genre `entryGenre` is listed under the filter `genre`: an empty filter
+// and "（すべて）" list everything, any other filter only the exact same bytes.
+bool genreMatches(std::string_view genre, std::string_view entryGenre);
+
+// The core of rebuilding the main list. Offers every line's login name, password, mail
+// address and genre to the distinct-value lists of `data`, and its genre to `genreChoices`
+// (empty genre included), whether or not the filter hides the line; returns the numbers of
+// the EntryList lines that the filter lists, in order.
+std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
+                                     DistinctList& genreChoices);

@@ -1,0 +1,528 @@
+#include "core/frmMain.h"
+
+#include "core/ClickLabel.h"
+#include "core/EntryListModel.h"
+#include "core/EntryRows.h"
+#include "core/IconList.h"
+#include "platform/AnsiText.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+TMain* Main = nullptr;
+
+namespace {
+
+// Client area and the places of the list parts. The genre tab and the list change height
+// when the genre selector is shown or hidden.
+constexpr int kClientWidth = 542;
+constexpr int kClientHeight = 468;
+constexpr int kTopBarHeight = 41;
+constexpr int kBottomBarTop = 446;
+constexpr int kFrameTop = 70, kListTop = 78;
+struct ListGeometry {
+    int frameHeight, listHeight, imageTop, labelTop;
+};
+constexpr ListGeometry kSelectorShown{346, 330, 418, 420};
+constexpr ListGeometry kSelectorHidden{321, 305, 393, 395};
+
+const QString kBlackTab = QStringLiteral(
+    "background-color: black; border-top-left-radius: 6px; border-top-right-radius: 6px;");
+const QString kGreyTab = QStringLiteral(
+    "background-color: grey; color: white; padding-left: 4px;"
+    " border-top-left-radius: 5px; border-top-right-radius: 5px;");
+const QString kWhiteText = QStringLiteral("color: white; background: transparent;");
+
+template <class W, class... Args> W* make(QWidget* parent, const char* name, Args&&... args) {
+    W* w = new W(std::forward<Args>(args)..., parent);
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QFont mainFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("MS UI Gothic"), QStringLiteral("IPAGothic"),
+                      QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
+                      QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
+    font.setPixelSize(12);
+    return font;
+}
+
+// A tab-shaped image with a white caption laid over it; both react to a click.
+std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageName,
+                                            const char* labelName, const char* caption,
+                                            const char* hint, QRect place) {
+    auto* image = make<ClickLabel>(parent, imageName);
+    image->setStyleSheet(kBlackTab);
+    image->setGeometry(place);
+    auto* label = make<ClickLabel>(parent, labelName, QString::fromUtf8(caption));
+    label->setStyleSheet(kWhiteText);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setGeometry(place.adjusted(0, 2, 0, 0));
+    for (ClickLabel* part : {image, label}) {
+        part->setCursor(Qt::PointingHandCursor);
+        part->setToolTip(QString::fromUtf8(hint));
+    }
+    return {image, label};
+}
+
+} // namespace
+
+TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Vaultrix"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(mainFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    createMenus();
+    createToolBars();
+    createListAndDetail();
+
+    pnlHide = make<QFrame>(client, "pnlHide");
+    pnlHide->setFrameShape(QFrame::Panel);
+    pnlHide->setAutoFillBackground(true);
+    pnlHide->setGeometry(0, kTopBarHeight, kClientWidth, kBottomBarTop - kTopBarHeight);
+    pnlHide->hide();
+
+    tmrViewPW = new QTimer(this);
+    tmrViewPW->setObjectName(QStringLiteral("tmrViewPW"));
+
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TMain::~TMain() {
+    if (Main == this) Main = nullptr;
+}
+
+void TMain::createMenus() {
+    int image = -1;
+    auto item = [&](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
+                    int tag) {
+        auto* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setProperty("Tag", tag);
+        if (image >= 0) action->setIcon(IconList::icon(image));
+        image = -1;
+        return action;
+    };
+    auto menu = [&](QMenu*& member, const char* name, const char* caption) {
+        member = menuBar()->addMenu(QString::fromUtf8(caption));
+        member->setObjectName(QLatin1String(name));
+        return member;
+    };
+    const QKeySequence none;
+
+    menu(mnuFile, "mnuFile", "ﾌｧｲﾙ(&F)");
+    image = IconList::Revert;
+    mnuDataInitialize = item(mnuFile, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
+                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), 1);
+    mnuFile->addSeparator();
+    image = IconList::ReadCsv;
+    mnuReadCSV = item(mnuFile, "mnuReadCSV", "CSV からの読み込み(&L)",
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), 1);
+    image = IconList::WriteCsv;
+    mnuWriteCSV = item(mnuFile, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 1);
+    mnuFile->addSeparator();
+    image = IconList::OnTop;
+    mnuWindows = item(mnuFile, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), 0);
+    mnuWindows->setCheckable(true);
+    mnuFile->addSeparator();
+    image = IconList::Exit;
+    mnuExit = item(mnuFile, "mnuExit", "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), 0);
+
+    menu(mnuEdit, "mnuEdit", "編集(&E)");
+    image = IconList::Add;
+    mnuAdd = item(mnuEdit, "mnuAdd", "追加(&A)", QKeySequence(Qt::CTRL | Qt::Key_A), 1);
+    image = IconList::Change;
+    mnuChange = item(mnuEdit, "mnuChange", "変更(&C)", QKeySequence(Qt::CTRL | Qt::Key_R), 1);
+    image = IconList::Delete;
+    mnuDelete = item(mnuEdit, "mnuDelete", "削除(&D)", QKeySequence(Qt::Key_Delete), 1);
+    image = IconList::Kill;
+    mnuKill = item(mnuEdit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, 1);
+    mnuEdit->addSeparator();
+    image = IconList::Up;
+    mnuUp = item(mnuEdit, "mnuUp", "上へ(&U)", QKeySequence(Qt::CTRL | Qt::Key_Up), 1);
+    image = IconList::Down;
+    mnuDown = item(mnuEdit, "mnuDown", "下へ(&D)", QKeySequence(Qt::CTRL | Qt::Key_Down), 1);
+    mnuEdit->addSeparator();
+    // Not shown in the menu. Qt disables hidden actions and ignores their shortcuts, so
+    // Shift+Enter reaches it through a window shortcut that the lock turns off.
+    mnuViewPW = item(mnuEdit, "mnuViewPW", "一時表示", none, 1);
+    mnuViewPW->setVisible(false);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (unlocked_) emit mnuViewPW->triggered();
+        });
+    }
+    image = IconList::List;
+    mnuList = item(mnuEdit, "mnuList", "一括ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_T), 1);
+    image = IconList::Default;
+    mnuDefaultIN =
+        item(mnuEdit, "mnuDefaultIN", "入力初期設定(&I)", QKeySequence(Qt::CTRL | Qt::Key_I), 1);
+    mnuEdit->addSeparator();
+    // Ctrl+Alt+P belongs to mnuWindows, the first item that carries it; this item only shows it.
+    image = IconList::Print;
+    mnuPrint = item(mnuEdit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, 1);
+    mnuEdit->addSeparator();
+    image = IconList::Option;
+    mnuOption = item(mnuEdit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), 0);
+
+    menu(mnuSearch, "mnuSearch", "検索(&S)");
+    image = IconList::Find;
+    mnuFind = item(mnuSearch, "mnuFind", "ﾘｽﾄ内検索(&F)", QKeySequence(Qt::CTRL | Qt::Key_F), 1);
+    image = IconList::FindPrev;
+    mnuFindB = item(mnuSearch, "mnuFindB", "前を検索 (&B)", QKeySequence(Qt::CTRL | Qt::Key_B), 1);
+    image = IconList::FindNext;
+    mnuFindN = item(mnuSearch, "mnuFindN", "次を検索(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), 1);
+    image = IconList::Buffer;
+    mnuBuffer =
+        item(mnuSearch, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", QKeySequence(Qt::CTRL | Qt::Key_E), 1);
+
+    menu(mnuClipBoard, "mnuClipBoard", "ﾌｧﾝｸｼｮﾝ(&F)");
+    image = IconList::Copy;
+    mnuCopyLogin = item(mnuClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", QKeySequence(Qt::Key_F1), 0);
+    image = IconList::Copy;
+    mnuCopyPassword =
+        item(mnuClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)", QKeySequence(Qt::Key_F2), 0);
+    image = IconList::Copy;
+    mnuCopyMail = item(mnuClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", QKeySequence(Qt::Key_F4), 0);
+    image = IconList::Copy;
+    mnuCopyURL = item(mnuClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", QKeySequence(Qt::Key_F6), 0);
+    mnuClipBoard->addSeparator();
+    image = IconList::Jump;
+    mnuJump = item(mnuClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", QKeySequence(Qt::Key_F3), 0);
+    mnuClipBoard->addSeparator();
+    image = IconList::Help;
+    mnuAppHelp = item(mnuClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", QKeySequence(Qt::Key_F5), 0);
+
+    // The last title of the menu bar is a command itself.
+    mnuHelp = menuBar()->addAction(QStringLiteral("ｿﾌﾄについて(&W)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+
+    connect(mnuUp, &QAction::triggered, this, &TMain::mnuUpClick);
+    connect(mnuDown, &QAction::triggered, this, &TMain::mnuDownClick);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+}
+
+void TMain::createToolBars() {
+    QWidget* client = centralWidget();
+    tlbMain = make<QToolBar>(client, "tlbMain");
+    tlbMain->setMovable(false);
+    tlbMain->setIconSize(QSize(16, 16));
+    tlbMain->setGeometry(0, 0, kClientWidth, kTopBarHeight);
+    auto button = [&](QToolButton*& member, const char* name, const char* caption, const char* hint,
+                      int image) {
+        member = make<QToolButton>(tlbMain, name);
+        member->setText(QString::fromUtf8(caption));
+        member->setToolTip(QString::fromUtf8(hint));
+        member->setIcon(IconList::icon(image));
+        member->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        member->setAutoRaise(true);
+        member->setFixedSize(51, 35);
+        member->setFocusPolicy(Qt::NoFocus);
+        tlbMain->addWidget(member);
+    };
+    button(btnAdd, "btnAdd", "追加", "新規追加", IconList::Add);
+    button(btnChange, "btnChange", "変更", "変更", IconList::Change);
+    button(btnDelete, "btnDelete", "削除", "削除", IconList::Delete);
+    tlbMain->addSeparator();
+    button(btnUp, "btnUp", "上へ", "上へ", IconList::Up);
+    button(btnDown, "btnDown", "下へ", "下へ", IconList::Down);
+    tlbMain->addSeparator();
+    button(btnlock, "btnlock", "ｱﾝﾛｯｸ", "人などにふと見られないように緊急に画面を隠します。",
+           IconList::Unlocked);
+    tlbMain->addSeparator();
+    button(btnList, "btnList", "ｵｰﾙﾘｽﾄ", "一括編集", IconList::List);
+    button(btnDefault, "btnDefault", "ﾃﾞﾌｫﾙﾄ", "デフォルトの入力を設定します。", IconList::Default);
+    button(btnOption, "btnOption", "ｵﾌﾟｼｮﾝ", "オプション", IconList::Option);
+    tlbMain->addSeparator();
+    button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", "ヘルプ", IconList::Help);
+    connect(btnUp, &QToolButton::clicked, this, &TMain::mnuUpClick);
+    connect(btnDown, &QToolButton::clicked, this, &TMain::mnuDownClick);
+
+    tlb = make<QToolBar>(client, "tlb");
+    tlb->setMovable(false);
+    tlb->setGeometry(0, kBottomBarTop, kClientWidth, kClientHeight - kBottomBarTop);
+    auto fkey = [&](QToolButton*& member, const char* name, const char* caption) {
+        member = make<QToolButton>(tlb, name);
+        member->setText(QString::fromUtf8(caption));
+        member->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        member->setAutoRaise(true);
+        member->setFixedHeight(18);
+        member->setFocusPolicy(Qt::NoFocus);
+        tlb->addWidget(member);
+    };
+    fkey(btnF1, "btnF1", "F1 : ﾛｸﾞｲﾝｺﾋﾟｰ");
+    fkey(btnF2, "btnF2", "F2 : ﾊﾟｽﾜｰﾄﾞｺﾋﾟｰ");
+    fkey(btnF3, "btnF3", "F3 : ｳｪﾌﾞｻｲﾄｼﾞｬﾝﾌﾟ");
+    fkey(btnF4, "btnF4", "F4 : ﾒｰﾙｱﾄﾞﾚｽｺﾋﾟｰ");
+    fkey(btnF5, "btnF5", "F5 : ﾍﾙﾌﾟ");
+}
+
+void TMain::createListAndDetail() {
+    QWidget* client = centralWidget();
+
+    std::tie(Image1, Label1) =
+        makeTab(client, "Image1", "Label1", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
+    shpData = make<QFrame>(client, "shpData");
+    shpData->setFrameShape(QFrame::Box);
+
+    lsvDataModel = new EntryListModel(EntryList, this);
+    lsvData = make<QTreeView>(client, "lsvData");
+    lsvData->setModel(lsvDataModel);
+    lsvData->setRootIsDecorated(false);
+    lsvData->setItemsExpandable(false);
+    lsvData->setUniformRowHeights(true);
+    lsvData->setHeaderHidden(true);
+    lsvData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsvData->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsvData->setAllColumnsShowFocus(true);
+    lsvData->setSortingEnabled(false);
+    lsvData->header()->setMinimumSectionSize(0);
+    lsvData->header()->setStretchLastSection(false);
+    lsvData->header()->setSectionsClickable(false);
+    for (int column = 0; column < FieldCount; ++column)
+        lsvData->setColumnWidth(column, column == 0 ? 200 : 0);
+    // The selection stays visible while the list does not have the focus.
+    QPalette palette = lsvData->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lsvData->setPalette(palette);
+    connect(lsvData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMain::lsvDataClick);
+    connect(lsvData->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TMain::lsvDataClick);
+    connect(lsvDataModel, &QAbstractItemModel::dataChanged, this, &TMain::lsvDataClick);
+    connect(lsvData, &QAbstractItemView::clicked, this, &TMain::lsvDataClick);
+
+    std::tie(imgGenre, lblGenre) = makeTab(client, "imgGenre", "lblGenre", "ｼﾞｬﾝﾙ",
+                                           "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
+    connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
+    connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
+    cmbGenre = make<QComboBox>(client, "cmbGenre");
+    cmbGenre->setGeometry(64, kSelectorShown.imageTop - 2, 154, 22);
+    cmbGenre->setMaxVisibleItems(20);
+    cmbGenre->installEventFilter(this);
+    connect(cmbGenre, &QComboBox::activated, this, &TMain::cmbGenreChange);
+    setGenreSelectorShown(false);
+
+    pnlDetail = make<QFrame>(client, "pnlDetail");
+    pnlDetail->setGeometry(224, 48, 312, 384);
+    struct Row {
+        QLineEdit** box;
+        const char* boxName;
+        const char* caption;
+        ClickLabel** copyImage;
+        ClickLabel** copyLabel;
+        const char* imageName;
+        const char* labelName;
+        const char* copyCaption;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {&txtTitle, "txtTitle", "ﾀｲﾄﾙ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {&txtLogin, "txtLogin", "ﾛｸﾞｲﾝ名", &imgCopyLogin, &lblCopyLogin, "imgCopyLogin",
+         "lblCopyLogin", "ｺﾋﾟｰ", "ﾛｸﾞｲﾝ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtPassword, "txtPassword", "ﾊﾟｽﾜｰﾄﾞ", &imgCopyPassword, &lblCopyPassword,
+         "imgCopyPassword", "lblCopyPassword", "ｺﾋﾟｰ", "ﾊﾟｽﾜｰﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtWeb, "txtWeb", "ｳｪﾌﾞｻｲﾄ", &imgJump, &lblJump, "imgJump", "lblJump", "ｼﾞｬﾝﾌﾟ",
+         "ｳｪﾌﾞｻｲﾄへｼﾞｬﾝﾌﾟします。"},
+        {&txtMail, "txtMail", "ﾒｰﾙｱﾄﾞﾚｽ", &imgCopyMail, &lblCopyMail, "imgCopyMail", "lblCopyMail",
+         "ｺﾋﾟｰ", "ﾒｰﾙｱﾄﾞﾚｽをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtGenre, "txtGenre", "ｼﾞｬﾝﾙ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    int top = 4;
+    for (const Row& row : rows) {
+        auto* caption = new QLabel(QString::fromUtf8(row.caption), pnlDetail);
+        caption->setStyleSheet(kGreyTab);
+        caption->setGeometry(4, top, 80, 18);
+        QLineEdit* box = make<QLineEdit>(pnlDetail, row.boxName);
+        box->setReadOnly(true);
+        box->setGeometry(4, top + 20, 236, 22);
+        box->installEventFilter(this);
+        *row.box = box;
+        if (row.copyLabel)
+            std::tie(*row.copyImage, *row.copyLabel) =
+                makeTab(pnlDetail, row.imageName, row.labelName, row.copyCaption, row.hint,
+                        QRect(246, top + 21, 56, 20));
+        top += 62;
+    }
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+
+    popData = new QMenu(this);
+    popData->setObjectName(QStringLiteral("popData"));
+    popNew = popData->addAction(QStringLiteral("ﾃﾞｰﾀの新規作成(&N)"));
+    popNew->setObjectName(QStringLiteral("popNew"));
+    popChange = popData->addAction(QString());
+    popChange->setObjectName(QStringLiteral("popChange"));
+    popDelete = popData->addAction(QString());
+    popDelete->setObjectName(QStringLiteral("popDelete"));
+    lsvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lsvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const bool row = selectedRow() >= 0;
+        popChange->setVisible(row);
+        popDelete->setVisible(row);
+        popData->popup(lsvData->viewport()->mapToGlobal(at));
+    });
+}
+
+void TMain::FormCreate() {
+    genreChoices_.offer(allGenres());
+    cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
+    AppDir = host.AppDir;
+    DataModified = false;
+
+    const std::filesystem::path file = dataPath(AppDir, "data.vx");
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    try {
+        readDataFile(file, *this);
+    } catch (const std::exception& e) {
+        // The file stays untouched: the program ends without writing anything.
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        Terminated = true;
+        return;
+    }
+    StartupList = EntryList;
+    LoadData({});
+    lsvData->setFocus();
+}
+
+int TMain::LoadData(std::string_view genre) {
+    lsvData->setUpdatesEnabled(false);
+    std::vector<std::size_t> rows = rebuildRows(*this, genre, genreChoices_);
+    const int count = static_cast<int>(rows.size());
+    lsvDataModel->setRows(std::move(rows));
+    for (std::size_t i = static_cast<std::size_t>(cmbGenre->count()); i < genreChoices_.size(); ++i)
+        cmbGenre->addItem(toQString(genreChoices_[i]), QByteArray::fromStdString(genreChoices_[i]));
+    cmbGenre->setCurrentIndex(
+        genre.empty() ? -1
+                      : cmbGenre->findData(QByteArray(genre.data(), static_cast<qsizetype>(genre.size()))));
+    lsvData->setUpdatesEnabled(true);
+    return count;
+}
+
+void TMain::lsvDataClick() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const EntryFields f = splitEntryView(EntryList[lineOfRow(row)]);
+    txtTitle->setText(toQString(f[FieldTitle]));
+    txtLogin->setText(toQString(f[FieldLogin]));
+    txtPassword->setText(toQString(f[FieldPassword]));
+    txtWeb->setText(toQString(f[FieldWeb]));
+    txtMail->setText(toQString(f[FieldMail]));
+    txtGenre->setText(toQString(f[FieldGenre]));
+    for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
+        box->setCursorPosition(0);
+}
+
+void TMain::cmbGenreChange() {
+    LoadData(cmbGenre->currentData().toByteArray().toStdString());
+    lsvDataClick();
+}
+
+void TMain::setGenreSelectorShown(bool shown) {
+    const ListGeometry& g = shown ? kSelectorShown : kSelectorHidden;
+    shpData->setGeometry(4, kFrameTop, 214, g.frameHeight);
+    lsvData->setGeometry(8, kListTop, 206, g.listHeight);
+    imgGenre->move(8, g.imageTop);
+    lblGenre->move(8, g.labelTop);
+    cmbGenre->setVisible(shown);
+}
+
+void TMain::lblGenreClick() {
+    const bool show = cmbGenre->isHidden();
+    setGenreSelectorShown(show);
+    if (show) cmbGenre->setFocus();
+}
+
+int TMain::selectedRow() const {
+    const QModelIndexList rows = lsvData->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TMain::selectRow(int row) {
+    QItemSelectionModel* selection = lsvData->selectionModel();
+    if (row < 0 || row >= rowCount()) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = lsvDataModel->index(row, 0);
+    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TMain::rowCount() const {
+    return lsvDataModel->rowCount();
+}
+
+std::size_t TMain::lineOfRow(int row) const {
+    return lsvDataModel->lineOf(row);
+}
+
+void TMain::ListViewExchange(int a, int b, int s) {
+    std::swap(EntryList[lineOfRow(a)], EntryList[lineOfRow(b)]);
+    lsvDataModel->rowsChanged(a, b);
+    selectRow(s);
+    DataModified = true;
+}
+
+void TMain::mnuUpClick() {
+    const int row = selectedRow();
+    if (row > 0) ListViewExchange(row, row - 1, row - 1);
+}
+
+void TMain::mnuDownClick() {
+    const int row = selectedRow();
+    if (row >= 0 && row < rowCount() - 1) ListViewExchange(row, row + 1, row + 1);
+}
+
+void TMain::Enabler(bool unlocked) {
+    unlocked_ = unlocked;
+    for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                action->setEnabled(unlocked || action->property("Tag").toInt() == 0);
+}
+
+bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    // Typed characters only: keys without text (caret movement, shortcuts) pass.
+    return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) && txtTitleKeyPress(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/DistinctList.h"
+#include "core/EntryData.h"
+#include "platform/Host.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <string_view>
+
+class ClickLabel;
+class EntryListModel;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+// The main window: the entry list with its genre filter, the detail panel and the commands.
+// It owns all of the user's data for the whole run (MainData).
+class TMain : public QMainWindow, public MainData {
+    Q_OBJECT
+public:
+    explicit TMain(Host& host, QWidget* parent = nullptr);
+    ~TMain() override;
+
+    Host& host;
+    std::filesystem::path AppDir;
+    // Start-up asked the program to end (the data file could not be read).
+    bool Terminated = false;
+
+    // Rebuilds the list under the genre filter `genre` (CP932; empty: no filter) and returns
+    // the number of rows. No row is selected afterwards.
+    int LoadData(std::string_view genre);
+    void lsvDataClick();
+    void cmbGenreChange();
+    void lblGenreClick();
+    // Swaps rows a and b and the EntryList lines they stand for, then selects row s.
+    void ListViewExchange(int a, int b, int s);
+    void mnuUpClick();
+    void mnuDownClick();
+    // Enables every menu item when unlocked; when locked only those tagged 0.
+    void Enabler(bool unlocked);
+
+    // The selected row, or -1.
+    int selectedRow() const;
+    void selectRow(int row);
+    int rowCount() const;
+    // The EntryList line that `row` stands for.
+    std::size_t lineOfRow(int row) const;
+
+    // Components, named as the property persistence and the other windows find them.
+    QToolBar* tlbMain;
+    QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList,
+        *btnDefault, *btnOption, *btnHelp;
+    QLabel* Image1;
+    ClickLabel* Label1;
+    QFrame* shpData;
+    QTreeView* lsvData;
+    EntryListModel* lsvDataModel;
+    QComboBox* cmbGenre;
+    ClickLabel *imgGenre, *lblGenre;
+    QFrame* pnlDetail;
+    QLineEdit *txtTitle, *txtLogin, *txtPassword, *txtWeb, *txtMail, *txtGenre;
+    ClickLabel *lblCopyLogin, *lblCopyPassword, *lblCopyMail, *lblJump;
+    ClickLabel *imgCopyLogin, *imgCopyPassword, *imgCopyMail, *imgJump;
+    QToolBar* tlb;
+    QToolButton *btnF1, *btnF2, *btnF3, *btnF4, *btnF5;
+    QFrame* pnlHide;
+    QMenu* popData;
+    QAction *popNew, *popChange, *popDelete;
+    QTimer* tmrViewPW;
+
+    QMenu *mnuFile, *mnuEdit, *mnuSearch, *mnuClipBoard;
+    QAction* mnuHelp;
+    QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuWindows, *mnuExit;
+    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
+        *mnuDefaultIN, *mnuPrint, *mnuOption;
+    QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
+    QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void createMenus();
+    void createToolBars();
+    void createListAndDetail();
+    // Discards typed characters: the detail boxes and the genre selector are not edited by
+    // typing. Returns whether the key was consumed.
+    bool txtTitleKeyPress(QObject* watched, QEvent* event);
+    void setGenreSelectorShown(bool shown);
+
+    bool unlocked_ = true;
+    // Genre selector items as CP932, in the order of cmbGenre's items.
+    DistinctList genreChoices_{true};
+};
+
+// The one main window of the running program.
+extern TMain* Main;

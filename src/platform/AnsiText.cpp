@@ -1,0 +1,27 @@
+#include "platform/AnsiText.h"
+
+#include "platform/Cp932.h"
+
+QString toQString(std::string_view cp932) {
+    return QString::fromStdU16String(cp932::toUtf16(cp932));
+}
+
+std::optional<std::string> toAnsi(const QString& text) {
+    return cp932::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                                static_cast<size_t>(text.size())));
+}
+
+std::string keepOrConvert(const std::string& original, const QString& shown, const QString& edited) {
+    if (edited == shown) return original;
+    return toAnsi(edited).value_or(original);
+}
+
+std::string ansi(const char* utf8) {
+    return cp932::fromUtf8(utf8);
+}
+
+QValidator::State AnsiValidator::validate(QString& input, int&) const {
+    for (QChar c : std::as_const(input))
+        if (!cp932::encodable(c.unicode())) return Invalid;
+    return Acceptable;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+// Whole-file reads and atomic whole-file writes. Failures throw FileError, whose message
+// (UTF-8, Japanese) is meant to be shown to the user as it stands.
+
+class FileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Secret files (the data file, plain copies of entries) are readable by their owner only.
+enum class FileMode { Secret, Normal };
+
+struct FileInfo {
+    std::uintmax_t size = 0;
+    bool isDirectory = false;
+};
+
+// The directory entry of `path`; throws path + "の情報の取得に失敗しました。" when it
+// cannot be read.
+FileInfo FindFile(const std::filesystem::path& path);
+
+// The whole content of `path`.
+std::string LoadStringFromFile(const std::filesystem::path& path);
+
+// Replaces the content of `path` with `bytes`. Missing folders are created (mode 0700);
+// the file is written to a temporary file in the same folder, flushed to disk and renamed
+// over the old one, so a failure leaves the old file as it was.
+void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
+                      FileMode mode = FileMode::Secret);
+
+// Text of a path for messages.
+std::string displayPath(const std::filesystem::path& path);

@@ -1,0 +1,40 @@
+#include "platform/AnsiText.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+TEST(AnsiText, UnchangedTextKeepsItsOriginalBytes) {
+    // An invalid byte shows as U+FFFD; NEC and IBM codes exist twice. Unedited text is stored
+    // as it was read.
+    for (const std::string original : {"\x80pw", "\xFA\x40", "\xED\x40", "plain"}) {
+        const QString shown = toQString(original);
+        EXPECT_EQ(keepOrConvert(original, shown, shown), original);
+    }
+    EXPECT_EQ(keepOrConvert("\x80pw", toQString("\x80pw"), QStringLiteral("new")), "new");
+    EXPECT_EQ(keepOrConvert("x", QStringLiteral("x"), QStringLiteral("ア")), "\x83\x41");
+}
+
+namespace {
+// Types each character as a key press carrying it (QTest::keyClicks takes only ASCII).
+void type(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+} // namespace
+
+TEST(AnsiText, ValidatorRefusesCharactersWithoutCp932Form) {
+    QLineEdit edit;
+    edit.setValidator(new AnsiValidator(&edit));
+    type(&edit, QStringLiteral("aア한①"));
+    EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
+    edit.insert(QStringLiteral("한글"));
+    EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
+    edit.insert(QStringLiteral("x\U0001F600"));
+    EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
+}

@@ -1,0 +1,101 @@
+#include "platform/Files.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Files other than `keep` in `folder`: leftovers of a failed save.
+std::vector<std::string> othersIn(const fs::path& folder, const std::string& keep) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != keep) names.push_back(e.path().filename().string());
+    return names;
+}
+
+void expectMessage(const std::function<void()>& f, const std::string& message) {
+    try {
+        f();
+        ADD_FAILURE() << "no error, expected: " << message;
+    } catch (const FileError& e) {
+        EXPECT_EQ(std::string(e.what()).substr(0, message.size()), message);
+    }
+}
+
+} // namespace
+
+TEST(Files, SaveCreatesFoldersAndKeepsSecretsPrivate) {
+    TempDir dir;
+    const fs::path file = dir / "a/b/data/data.vx";
+    SaveStringToFile(file, std::string("x\0y\r\n", 5));
+    EXPECT_EQ(readBytes(file), std::string("x\0y\r\n", 5));
+    EXPECT_EQ(modeOf(file), 0600u);
+    EXPECT_EQ(modeOf(dir / "a/b/data"), 0700u);
+    EXPECT_EQ(LoadStringFromFile(file), std::string("x\0y\r\n", 5));
+    EXPECT_EQ(FindFile(file).size, 5u);
+
+    SaveStringToFile(file, "");
+    EXPECT_EQ(readBytes(file), "");
+    EXPECT_TRUE(othersIn(file.parent_path(), "data.vx").empty());
+}
+
+TEST(Files, NormalFilesFollowTheUmask) {
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    SaveStringToFile(dir / "option.dat", "[a]\r\n", FileMode::Normal);
+    ::umask(old);
+    EXPECT_EQ(modeOf(dir / "option.dat"), 0644u);
+}
+
+TEST(Files, ReportsMissingFilesAndFolders) {
+    TempDir dir;
+    const fs::path missing = dir / "none.vx";
+    expectMessage([&] { LoadStringFromFile(missing); }, missing.string() + "の情報の取得に失敗しました。");
+    expectMessage([&] { FindFile(missing); }, missing.string() + "の情報の取得に失敗しました。");
+
+    writeBytes(dir / "plain", "not a folder");
+    expectMessage([&] { SaveStringToFile(dir / "plain/data/data.vx", "x"); },
+                  "ディレクトリ" + (dir / "plain").string() + "が作れません。");
+}
+
+TEST(Files, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    TempDir dir;
+    const fs::path file = dir / "data.vx";
+    writeBytes(file, "old contents");
+
+    // The write itself fails half-way: the file size limit stops it after a few bytes.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    expectMessage([&] { SaveStringToFile(file, std::string(100, 'n')); },
+                  file.string() + "の書き込みに失敗しました。");
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(readBytes(file), "old contents");
+    EXPECT_TRUE(othersIn(dir.path(), "data.vx").empty());
+
+    // The rename fails: a folder stands where the file should go.
+    fs::create_directory(dir / "taken");
+    expectMessage([&] { SaveStringToFile(dir / "taken", "x"); }, (dir / "taken").string());
+    EXPECT_TRUE(fs::is_directory(dir / "taken"));
+    EXPECT_EQ(othersIn(dir.path(), "data.vx"), std::vector<std::string>{"taken"});
+}
+
+TEST(Files, ReadOnlyFolderRefusesTheSave) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    TempDir dir;
+    const fs::path file = dir / "data/data.vx";
+    writeBytes(file, "old");
+    fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec);
+    expectMessage([&] { SaveStringToFile(file, "new"); }, file.string() + "の書き込みに失敗しました。");
+    EXPECT_EQ(readBytes(file), "old");
+}

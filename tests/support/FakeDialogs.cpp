@@ -1,0 +1,108 @@
+#include "FakeDialogs.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace {
+const char* callName(int call) {
+    static const char* const names[] = {"message box", "input box", "open dialog", "save dialog",
+                                        "modal window"};
+    return names[call];
+}
+} // namespace
+
+FakeDialogs::~FakeDialogs() {
+    done();
+}
+
+FakeDialogs& FakeDialogs::expectMessage(Box kind, const QString& text, Buttons buttons,
+                                        Button answer) {
+    script_.push_back({Call::Message, kind, text, {}, buttons, answer, {}, {}});
+    return *this;
+}
+
+FakeDialogs& FakeDialogs::expectInput(const QString& caption, const QString& prompt,
+                                      std::optional<QString> answer) {
+    script_.push_back({Call::Input, Box::Notice, caption, prompt, 0, NoButton, std::move(answer), {}});
+    return *this;
+}
+
+FakeDialogs& FakeDialogs::expectOpenFile(QString answer) {
+    script_.push_back({Call::OpenFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}});
+    return *this;
+}
+
+FakeDialogs& FakeDialogs::expectSaveFile(QString answer) {
+    script_.push_back({Call::SaveFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}});
+    return *this;
+}
+
+FakeDialogs& FakeDialogs::expectModal(std::function<int(QDialog&)> drive) {
+    script_.push_back({Call::Modal, Box::Notice, {}, {}, 0, NoButton, {}, std::move(drive)});
+    return *this;
+}
+
+bool FakeDialogs::done() {
+    for (const Expected& e : script_)
+        ADD_FAILURE() << "expected " << callName(static_cast<int>(e.call))
+                      << " did not happen: " << e.text.toStdString();
+    const bool ok = script_.empty();
+    script_.clear();
+    return ok;
+}
+
+std::optional<FakeDialogs::Expected> FakeDialogs::next(Call call, const QString& what) {
+    if (script_.empty() || script_.front().call != call) {
+        ADD_FAILURE() << "unexpected " << callName(static_cast<int>(call)) << ": "
+                      << what.toStdString()
+                      << (script_.empty() ? std::string(" (script is empty)")
+                                          : std::string(" (expected ") +
+                                                callName(static_cast<int>(script_.front().call)) +
+                                                ": " + script_.front().text.toStdString() + ")");
+        return std::nullopt;
+    }
+    Expected e = std::move(script_.front());
+    script_.pop_front();
+    return e;
+}
+
+Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Buttons buttons) {
+    log << title(kind) + QStringLiteral(": ") + text;
+    const auto e = next(Call::Message, text);
+    if (!e) return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
+    EXPECT_EQ(static_cast<int>(e->kind), static_cast<int>(kind)) << text.toStdString();
+    EXPECT_EQ(e->text.toStdString(), text.toStdString());
+    EXPECT_EQ(e->buttons, buttons) << text.toStdString();
+    return e->answer;
+}
+
+std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption, const QString& prompt,
+                                             const QString& value) {
+    log << QStringLiteral("input: ") + caption + QStringLiteral(": ") + prompt;
+    lastInputValue = value;
+    const auto e = next(Call::Input, caption);
+    if (!e) return std::nullopt;
+    EXPECT_EQ(e->text.toStdString(), caption.toStdString());
+    EXPECT_EQ(e->prompt.toStdString(), prompt.toStdString());
+    return e->input;
+}
+
+QString FakeDialogs::openFileName(QWidget*, const FileRequest& request) {
+    fileRequests.push_back(request);
+    const auto e = next(Call::OpenFile, request.title);
+    return e ? e->input.value_or(QString()) : QString();
+}
+
+QString FakeDialogs::saveFileName(QWidget*, const FileRequest& request) {
+    fileRequests.push_back(request);
+    const auto e = next(Call::SaveFile, request.title);
+    return e ? e->input.value_or(QString()) : QString();
+}
+
+int FakeDialogs::showModal(QDialog& dialog) {
+    log << QStringLiteral("modal: ") + dialog.objectName();
+    const auto e = next(Call::Modal, dialog.objectName());
+    if (!e) return QDialog::Rejected;
+    return e->drive(dialog);
+}

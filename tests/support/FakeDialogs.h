@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/Dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+
+// Dialogs for tests: answers each call from a script of expected calls, in order. A call that
+// the script does not expect fails the test and answers as if cancelled. `log` records every
+// box and input box shown ("kind: text").
+class FakeDialogs : public Dialogs {
+public:
+    ~FakeDialogs() override;
+
+    // Expects a message box of `kind` whose text equals `text` and whose buttons are
+    // `buttons`; answers `answer`.
+    FakeDialogs& expectMessage(Box kind, const QString& text, Buttons buttons, Button answer);
+    // Expects an input box with this caption and prompt; answers `answer` (nullopt: cancel).
+    FakeDialogs& expectInput(const QString& caption, const QString& prompt,
+                             std::optional<QString> answer);
+    FakeDialogs& expectOpenFile(QString answer);
+    FakeDialogs& expectSaveFile(QString answer);
+    // Expects a modal window; `drive` receives the real dialog, works its widgets and returns
+    // the result code.
+    FakeDialogs& expectModal(std::function<int(QDialog&)> drive);
+
+    // Whether every expected call happened; reports the rest as test failures.
+    bool done();
+
+    Button message(QWidget* parent, Box kind, const QString& text, Buttons buttons) override;
+    std::optional<QString> inputBox(QWidget* parent, const QString& caption, const QString& prompt,
+                                    const QString& value) override;
+    QString openFileName(QWidget* parent, const FileRequest& request) override;
+    QString saveFileName(QWidget* parent, const FileRequest& request) override;
+    int showModal(QDialog& dialog) override;
+
+    QStringList log;
+    // The requests of the file dialogs shown, and the initial value of the last input box.
+    std::vector<FileRequest> fileRequests;
+    QString lastInputValue;
+
+private:
+    enum class Call { Message, Input, OpenFile, SaveFile, Modal };
+    struct Expected {
+        Call call;
+        Box kind = Box::Notice;
+        QString text, prompt;
+        Buttons buttons = 0;
+        Button answer = NoButton;
+        std::optional<QString> input;
+        std::function<int(QDialog&)> drive;
+    };
+    std::optional<Expected> next(Call call, const QString& what);
+    std::deque<Expected> script_;
+};
