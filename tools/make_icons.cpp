@@ -2,12 +2,12 @@
 // of the wanted name) as 32x32 PNGs with a transparent background.
 //
 // Not part of the CMake build. Build and run from the project folder:
-//   g++ -std=c++20 -fPIC tools/make_icons.cpp $(pkg-config --cflags --libs Qt6Gui) \
-//       -o /tmp/make_icons && QT_QPA_PLATFORM=offscreen /tmp/make_icons resources/icons
+// g++ -std=c++20 -fPIC tools/make_icons.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_icons
+// QT_QPA_PLATFORM=offscreen /tmp/make_icons resources/icons
 //
 // An optional second argument names a PNG file that receives an overview of all icons at 32 and
 // 16 pixels, for checking them by eye:
-//   QT_QPA_PLATFORM=offscreen /tmp/make_icons resources/icons /tmp/icons_sheet.png
+// QT_QPA_PLATFORM=offscreen /tmp/make_icons resources/icons /tmp/icons_sheet.png
 //
 // The output folder must exist. resources/icons.qrc lists the files; keep it in step when an
 // icon is added here.
@@ -126,13 +126,13 @@ QPainterPath arrow(QPointF from, QPointF to, qreal shaft, qreal headWidth, qreal
 
 // A sheet of paper with a folded top-right corner.
 void sheet(QPainter& p, const QRectF& r, qreal fold) {
-    const QPainterPath page = polygonPath({r.topLeft(), QPointF(r.right() - fold, r.top()),
-                                           QPointF(r.right(), r.top() + fold), r.bottomRight(),
-                                           r.bottomLeft()});
+    const QPainterPath page =
+        polygonPath({r.topLeft(), QPointF(r.right() - fold, r.top()),
+                     QPointF(r.right(), r.top() + fold), r.bottomRight(), r.bottomLeft()});
     shape(p, page, kPaper, kInk);
     const QPainterPath corner =
-        polygonPath({QPointF(r.right() - fold, r.top()),
-                     QPointF(r.right() - fold, r.top() + fold), QPointF(r.right(), r.top() + fold)});
+        polygonPath({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                     QPointF(r.right(), r.top() + fold)});
     shape(p, corner, kLightGrey, kInk);
 }
 
@@ -154,8 +154,8 @@ QPainterPath star(QPointF c, qreal outer, qreal inner) {
 void magnifier(QPainter& p, QPointF c, qreal r, qreal handleAngle, qreal handleLength) {
     const qreal a = handleAngle * std::numbers::pi / 180;
     const QPointF dir(std::cos(a), std::sin(a));
-    const QPainterPath handle = thick(segment(c + dir * (r + 1), c + dir * (r + handleLength)),
-                                      5.0, Qt::RoundCap);
+    const QPainterPath handle =
+        thick(segment(c + dir * (r + 1), c + dir * (r + handleLength)), 5.0, Qt::RoundCap);
     shape(p, handle, kBrown, kBrownDark);
     shape(p, circlePath(c, r), kLightBlue, kGreyDark, 3.0);
     // a small glint on the glass
@@ -296,6 +296,9 @@ std::vector<std::pair<const char*, Painter>> icons() {
              box.lineTo(5, 27);
              box.lineTo(25, 27);
              box.lineTo(25, 17);
+             p.setPen(Qt::NoPen);
+             p.setBrush(kPaper);
+             p.drawRect(QRectF(5, 7, 20, 20));
              p.setBrush(Qt::NoBrush);
              p.setPen(QPen(kInk, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
              p.drawPath(box);
@@ -303,19 +306,17 @@ std::vector<std::pair<const char*, Painter>> icons() {
          }},
         {"readcsv",
          [](QPainter& p) {
-             const QPainterPath back = polygonPath({{3, 27}, {3, 9}, {4, 8}, {11, 8}, {13, 10},
-                                                    {26, 10}, {26, 27}});
+             const QPainterPath back =
+                 polygonPath({{3, 27}, {3, 9}, {4, 8}, {11, 8}, {13, 10}, {26, 10}, {26, 27}});
              shape(p, back, kFolderBack, kYellowDark);
              shape(p, arrow(QPointF(19, 1), QPointF(19, 18), 5, 13, 7), kGreen, kGreenDark);
-             const QPainterPath front =
-                 polygonPath({{3, 27}, {7, 16}, {30, 16}, {26, 27}});
+             const QPainterPath front = polygonPath({{3, 27}, {7, 16}, {30, 16}, {26, 27}});
              shape(p, front, kYellow, kYellowDark);
          }},
         {"writecsv",
          [](QPainter& p) {
              // floppy disk
-             const QPainterPath body =
-                 polygonPath({{2, 4}, {19, 4}, {24, 9}, {24, 29}, {2, 29}});
+             const QPainterPath body = polygonPath({{2, 4}, {19, 4}, {24, 9}, {24, 29}, {2, 29}});
              shape(p, body, kBlue, kBlueDark);
              shape(p, rectPath(QRectF(7, 4, 11, 7)), kLightGrey, kBlueDark);
              p.setPen(Qt::NoPen);
@@ -462,8 +463,7 @@ bool writeSheet(const std::vector<std::pair<QString, QImage>>& images, const QSt
     for (size_t i = 0; i < images.size(); ++i) {
         const int x = int(i % columns) * cellW, y = int(i / columns) * cellH;
         const QImage& icon = images[i].second;
-        const QImage small =
-            icon.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage small = icon.scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         p.fillRect(QRect(x + 2, y + 2, cellW - 4, cellH - 4), Qt::white);
         p.drawImage(x + 10, y + 8, icon);
         p.drawImage(x + 52, y + 16, small);

@@ -118,21 +118,29 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// Folded UTF-16 of `bytes`; an invalid byte b becomes the lone surrogate U+DC00 + b, which
-// case folding leaves alone and which no valid character decodes to.
-std::u16string foldedUnits(std::string_view bytes) {
-    std::u16string units;
-    units.reserve(bytes.size());
+// Folds `bytes` into `out` as UTF-16; an invalid byte b becomes the lone surrogate
+// U+DC00 + b, which case folding leaves alone and which no valid character decodes to.
+void foldUnits(std::string_view bytes, std::u16string& out) {
+    thread_local std::u16string units;
+    units.clear();
     forEachChar(bytes, tables(), [&](char16_t u, unsigned char b) {
         units.push_back(u == kInvalid ? static_cast<char16_t>(0xDC00 + b) : u);
     });
-    std::u16string folded(units.size() * 3 + 1, u'\0');
+    out.resize(units.size() * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
-    int32_t len = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), units.data(),
-                                static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
-    if (U_FAILURE(status)) return units;
-    folded.resize(static_cast<size_t>(len));
-    return folded;
+    const int32_t len = u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), units.data(),
+                                      static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
+    if (U_FAILURE(status)) {
+        out = units;
+        return;
+    }
+    out.resize(static_cast<size_t>(len));
+}
+
+std::u16string foldedUnits(std::string_view bytes) {
+    std::u16string out;
+    foldUnits(bytes, out);
+    return out;
 }
 
 } // namespace
@@ -166,19 +174,30 @@ bool encodable(char16_t unit) {
 void foldKey(std::string_view bytes, std::string& out) {
     out.clear();
     if (isAscii(bytes)) {
-        // Default case folding of ASCII is plain lower-casing; same key layout as below.
-        out.reserve(bytes.size() * 2);
-        for (unsigned char c : bytes) {
-            out.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
-            out.push_back('\0');
+        // Default case folding of ASCII is plain lower-casing.
+        out.resize(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            out[i] = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
         }
         return;
     }
-    const std::u16string folded = foldedUnits(bytes);
-    out.reserve(folded.size() * 2);
+    // Each folded unit in the UTF-8 byte pattern (lone surrogates included), so ASCII keys
+    // come out the same as above and stay short.
+    thread_local std::u16string folded;
+    foldUnits(bytes, folded);
+    out.reserve(folded.size() * 3);
     for (char16_t u : folded) {
-        out.push_back(static_cast<char>(u & 0xFF));
-        out.push_back(static_cast<char>(u >> 8));
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
     }
 }
 
