@@ -2,6 +2,11 @@
 
 #include <QHash>
 
+// The icons are compiled into this static library; its resources must be registered by hand.
+static void registerOwnIcons() {
+    Q_INIT_RESOURCE(icons);
+}
+
 namespace IconList {
 namespace {
 
@@ -46,6 +51,8 @@ Source sourceOf(int image) {
 
 QIcon icon(int image) {
     static QHash<int, QIcon> cache;
+    static const bool registered = (registerOwnIcons(), true);
+    Q_UNUSED(registered);
     if (const auto it = cache.constFind(image); it != cache.constEnd()) return *it;
     const Source source = sourceOf(image);
     QIcon result;

@@ -45,6 +45,10 @@ const QString kGreyTab = QStringLiteral(
     "background-color: grey; color: white; padding-left: 4px;"
     " border-top-left-radius: 5px; border-top-right-radius: 5px;");
 const QString kWhiteText = QStringLiteral("color: white; background: transparent;");
+// Flat bars whose buttons sit side by side, so all of them fit the fixed width.
+const QString kFlatBar = QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; }"
+                                        " QToolBar::separator { width: 5px; }"
+                                        " QToolButton { padding: 1px; margin: 0px; }");
 
 template <class W, class... Args> W* make(QWidget* parent, const char* name, Args&&... args) {
     W* w = new W(std::forward<Args>(args)..., parent);
@@ -235,6 +239,7 @@ void TMain::createToolBars() {
     QWidget* client = centralWidget();
     tlbMain = make<QToolBar>(client, "tlbMain");
     tlbMain->setMovable(false);
+    tlbMain->setStyleSheet(kFlatBar);
     tlbMain->setIconSize(QSize(16, 16));
     tlbMain->setGeometry(0, 0, kClientWidth, kTopBarHeight);
     auto button = [&](QToolButton*& member, const char* name, const char* caption, const char* hint,
@@ -269,6 +274,7 @@ void TMain::createToolBars() {
 
     tlb = make<QToolBar>(client, "tlb");
     tlb->setMovable(false);
+    tlb->setStyleSheet(kFlatBar);
     tlb->setGeometry(0, kBottomBarTop, kClientWidth, kClientHeight - kBottomBarTop);
     auto fkey = [&](QToolButton*& member, const char* name, const char* caption) {
         member = make<QToolButton>(tlb, name);
