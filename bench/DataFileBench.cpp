@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -86,11 +87,15 @@ void BM_RebuildRows_First(benchmark::State& state) {
     readDataFile(file, loaded);
     for (auto _ : state) {
         state.PauseTiming();
-        MainData data;
-        data.EntryList = loaded.EntryList;
-        DistinctList choices(true);
+        auto data = std::make_unique<MainData>();
+        data->EntryList = loaded.EntryList;
+        auto choices = std::make_unique<DistinctList>(true);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(rebuildRows(data, {}, choices).size());
+        benchmark::DoNotOptimize(rebuildRows(*data, {}, *choices).size());
+        state.PauseTiming(); // freeing the lists is not part of the rebuild
+        data.reset();
+        choices.reset();
+        state.ResumeTiming();
     }
     setCounters(state, fs::file_size(file));
 }

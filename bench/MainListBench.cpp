@@ -25,8 +25,10 @@ struct Window {
     std::unique_ptr<TMain> main;
 };
 
+// Closed before the application ends.
+std::map<std::size_t, std::unique_ptr<Window>> windows;
+
 Window& windowWith(std::size_t count) {
-    static std::map<std::size_t, std::unique_ptr<Window>> windows;
     auto& w = windows[count];
     if (!w) {
         w = std::make_unique<Window>();
@@ -87,5 +89,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    windows.clear();
     return 0;
 }

@@ -2,18 +2,28 @@
 
 #include "platform/Cp932.h"
 
+#include <cstring>
 #include <functional>
 
-namespace {
-std::uint32_t hashOf(std::string_view key) {
+std::uint32_t DistinctList::hashOf(std::string_view key) {
     const std::size_t h = std::hash<std::string_view>{}(key);
     return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
-} // namespace
 
-std::string_view DistinctList::keyAt(std::size_t index) const {
-    const std::size_t begin = index == 0 ? 0 : keyEnds_[index - 1];
-    return std::string_view(keys_).substr(begin, keyEnds_[index] - begin);
+void DistinctList::prefetchSlot(std::uint32_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+void DistinctList::prefetchKey(std::uint32_t hash) const {
+    if (slots_.empty()) return;
+    const std::uint64_t slot = slots_[hash & (slots_.size() - 1)];
+    if (slot != 0) __builtin_prefetch(keys_.data() + static_cast<std::uint32_t>(slot) - 1);
+}
+
+std::string_view DistinctList::keyAt(std::uint32_t offset) const {
+    std::uint32_t length;
+    std::memcpy(&length, keys_.data() + offset, sizeof length);
+    return std::string_view(keys_.data() + offset + sizeof length, length);
 }
 
 std::size_t DistinctList::probe(std::string_view key, std::uint32_t hash) const {
@@ -40,17 +50,22 @@ void DistinctList::grow() {
 }
 
 bool DistinctList::offer(std::string_view value) {
-    if (value.empty() && !takesEmpty_) return false;
-    if ((items_.size() + 1) * 2 > slots_.size()) grow();
     thread_local std::string key;
     cp932::foldKey(value, key);
-    const std::uint32_t hash = hashOf(key);
+    return offerFolded(value, key, hashOf(key));
+}
+
+bool DistinctList::offerFolded(std::string_view value, std::string_view key, std::uint32_t hash) {
+    if (value.empty() && !takesEmpty_) return false;
+    if ((items_.size() + 1) * 2 > slots_.size()) grow();
     const std::size_t i = probe(key, hash);
     if (slots_[i] != 0) return false;
+    const auto offset = static_cast<std::uint32_t>(keys_.size());
+    const auto length = static_cast<std::uint32_t>(key.size());
+    keys_.append(reinterpret_cast<const char*>(&length), sizeof length);
     keys_ += key;
-    keyEnds_.push_back(keys_.size());
     items_.emplace_back(value);
-    slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | items_.size();
+    slots_[i] = (static_cast<std::uint64_t>(hash) << 32) | (offset + 1);
     return true;
 }
 
@@ -63,6 +78,5 @@ bool DistinctList::contains(std::string_view value) const {
 void DistinctList::clear() {
     items_.clear();
     keys_.clear();
-    keyEnds_.clear();
     slots_.clear();
 }

@@ -20,6 +20,14 @@ public:
     // Returns whether it was added.
     bool offer(std::string_view value);
     bool contains(std::string_view value) const;
+
+    // The same in steps, for offering many values at once: the folded key of `value`
+    // (cp932::foldKey) and its hash, hints that bring the slot and then the stored key into
+    // the cache, and the offer itself.
+    static std::uint32_t hashOf(std::string_view key);
+    void prefetchSlot(std::uint32_t hash) const;
+    void prefetchKey(std::uint32_t hash) const;
+    bool offerFolded(std::string_view value, std::string_view key, std::uint32_t hash);
     void clear();
 
     const std::vector<std::string>& items() const { return items_; }
@@ -27,15 +35,16 @@ public:
     const std::string& operator[](std::size_t i) const { return items_[i]; }
 
 private:
-    std::string_view keyAt(std::size_t index) const;
+    std::string_view keyAt(std::uint32_t offset) const;
     // The slot holding `key`, or the empty slot where it would go.
     std::size_t probe(std::string_view key, std::uint32_t hash) const;
     void grow();
 
     std::vector<std::string> items_;
-    std::string keys_;                 // the folded keys of items_, one after another
-    std::vector<std::size_t> keyEnds_; // end of each key in keys_
-    // (hash << 32) | (index + 1); 0 marks an empty slot. The size is a power of two.
+    // The folded keys of items_, one after another, each preceded by its length (4 bytes).
+    std::string keys_;
+    // (hash << 32) | (offset of the key's length in keys_ + 1); 0 marks an empty slot. The
+    // size is a power of two, at least twice the number of items.
     std::vector<std::uint64_t> slots_;
     bool takesEmpty_;
 };

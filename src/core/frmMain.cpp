@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 TMain* Main = nullptr;
 
@@ -301,20 +301,26 @@ void TMain::createListAndDetail() {
     shpData->setFrameShape(QFrame::Box);
 
     lsvDataModel = new EntryListModel(EntryList, this);
-    lsvData = make<QTreeView>(client, "lsvData");
+    // A report view: eight columns of which only the title's is wide, no headers. A table
+    // view keeps no per-row items, so rebuilding a list of 100,000 rows stays cheap.
+    lsvData = make<QTableView>(client, "lsvData");
     lsvData->setModel(lsvDataModel);
-    lsvData->setRootIsDecorated(false);
-    lsvData->setItemsExpandable(false);
-    lsvData->setUniformRowHeights(true);
-    lsvData->setHeaderHidden(true);
+    lsvData->setShowGrid(false);
+    lsvData->setWordWrap(false);
     lsvData->setSelectionBehavior(QAbstractItemView::SelectRows);
     lsvData->setSelectionMode(QAbstractItemView::SingleSelection);
     lsvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lsvData->setAllColumnsShowFocus(true);
     lsvData->setSortingEnabled(false);
-    lsvData->header()->setMinimumSectionSize(0);
-    lsvData->header()->setStretchLastSection(false);
-    lsvData->header()->setSectionsClickable(false);
+    lsvData->setCornerButtonEnabled(false);
+    lsvData->horizontalHeader()->hide();
+    lsvData->horizontalHeader()->setMinimumSectionSize(0);
+    lsvData->horizontalHeader()->setStretchLastSection(false);
+    lsvData->horizontalHeader()->setSectionsClickable(false);
+    lsvData->verticalHeader()->hide();
+    lsvData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lsvData->verticalHeader()->setMinimumSectionSize(0);
+    lsvData->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 2);
+    lsvData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (int column = 0; column < FieldCount; ++column)
         lsvData->setColumnWidth(column, column == 0 ? 200 : 0);
     // The selection stays visible while the list does not have the focus.

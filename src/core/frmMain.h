@@ -20,7 +20,7 @@ class QMenu;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QTreeView;
+class QTableView;
 
 // The main window: the entry list with its genre filter, the detail panel and the commands.
 // It owns all of the user's data for the whole run (MainData).
@@ -62,7 +62,7 @@ public:
     QLabel* Image1;
     ClickLabel* Label1;
     QFrame* shpData;
-    QTreeView* lsvData;
+    QTableView* lsvData;
     EntryListModel* lsvDataModel;
     QComboBox* cmbGenre;
     ClickLabel *imgGenre, *lblGenre;

@@ -20,7 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeView>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
