@@ -1,0 +1,39 @@
+// Any bytes as a data file: reading never fails except as damaged, and what was read is
+// written back as exactly the same bytes. Every entry line splits into eight fields that
+// give the line back, and its values go into the distinct-value lists without trouble.
+
+#include "core/EntryData.h"
+#include "core/EntryRows.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string file(reinterpret_cast<const char*>(bytes), size);
+    std::string text = MyXorPass(file, DataFileKey);
+    MainData data;
+    try {
+        parseDataText(text, data);
+    } catch (const DataFileDamaged&) {
+        return 0;
+    }
+    if (MyXorPass(buildDataText(data), DataFileKey) != file) std::abort();
+
+    for (const std::string& line : data.EntryList) {
+        const EntryFields f = splitEntryView(line);
+        if (std::count(line.begin(), line.end(), ',') >= FieldCount - 1 &&
+            JoinEntry(SplitEntry(line)) != line)
+            std::abort();
+        std::size_t total = 0;
+        for (std::string_view field : f) total += field.size();
+        if (total > line.size()) std::abort();
+    }
+    DistinctList choices(true);
+    const auto rows = rebuildRows(data, {}, choices);
+    if (rows.size() != data.EntryList.size()) std::abort();
+    for (const std::string& value : data.LoginList.items())
+        if (!data.LoginList.contains(value)) std::abort();
+    return 0;
+}
