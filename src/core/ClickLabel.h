@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 // A label that acts on a click (the tab captions and the copy labels of the main window).
+// One given the focus by Tab acts on Space and Enter too.
 class ClickLabel : public QLabel {
     Q_OBJECT
 public:
@@ -17,5 +19,13 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             emit clicked();
         QLabel::mouseReleaseEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Space:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: emit clicked(); return;
+        default: QLabel::keyPressEvent(event);
+        }
     }
 };

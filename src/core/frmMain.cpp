@@ -337,6 +337,10 @@ void TMain::createListAndDetail() {
 
     std::tie(imgGenre, lblGenre) = makeTab(client, "imgGenre", "lblGenre", "ｼﾞｬﾝﾙ",
                                            "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
+    // The genre tab is the one command without a menu item: Tab reaches it, Space acts.
+    lblGenre->setFocusPolicy(Qt::TabFocus);
+    lblGenre->setStyleSheet(QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
+                                .arg(kWhiteText));
     connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     cmbGenre = make<QComboBox>(client, "cmbGenre");

@@ -260,6 +260,11 @@ TEST_F(MainWindowTest, GenreTabShowsAndHidesTheSelector) {
         }
     }
     EXPECT_EQ(main.rowCount(), 2); // hiding the selector keeps the filter
+
+    // The keyboard reaches the tab too.
+    main.lblGenre->setFocus();
+    QTest::keyClick(main.lblGenre, Qt::Key_Space);
+    EXPECT_TRUE(main.cmbGenre->isVisible());
 }
 
 TEST_F(MainWindowTest, LockDisablesExactlyTheTaggedMenuItems) {
