@@ -67,7 +67,8 @@ void BM_Baseline_SaveBytes(benchmark::State& state) {
     const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
     const std::string bytes = LoadStringFromFile(file);
     const fs::path target = file.parent_path() / "copy.vx";
-    for (auto _ : state) SaveStringToFile(target, bytes);
+    for (auto _ : state)
+        SaveStringToFile(target, bytes);
     setCounters(state, bytes.size());
 }
 
@@ -76,7 +77,8 @@ void BM_WriteDataFile(benchmark::State& state) {
     MainData data;
     readDataFile(file, data);
     const fs::path target = file.parent_path() / "copy.vx";
-    for (auto _ : state) writeDataFile(target, data);
+    for (auto _ : state)
+        writeDataFile(target, data);
     setCounters(state, fs::file_size(file));
 }
 
@@ -107,7 +109,8 @@ void BM_RebuildRows_Filter(benchmark::State& state) {
     readDataFile(file, data);
     DistinctList choices(true);
     rebuildRows(data, {}, choices);
-    for (auto _ : state) benchmark::DoNotOptimize(rebuildRows(data, "Work", choices).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rebuildRows(data, "Work", choices).size());
     setCounters(state, fs::file_size(file));
 }
 

@@ -15,7 +15,8 @@ int main(int argc, char* argv[]) {
     installJapaneseTranslations(app);
 
     QtDialogs dialogs;
-    Host host{dialogs, findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
+    Host host{dialogs,
+              findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
     TMain mainWindow(host);
     Main = &mainWindow;
     if (mainWindow.Terminated) return 1;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 
 // A label that acts on a click (the tab captions and the copy labels of the main window).
@@ -24,8 +24,11 @@ protected:
         switch (event->key()) {
         case Qt::Key_Space:
         case Qt::Key_Return:
-        case Qt::Key_Enter: emit clicked(); return;
-        default: QLabel::keyPressEvent(event);
+        case Qt::Key_Enter:
+            emit clicked();
+            return;
+        default:
+            QLabel::keyPressEvent(event);
         }
     }
 };

@@ -44,7 +44,8 @@ void DistinctList::grow() {
     for (std::uint64_t slot : old) {
         if (slot == 0) continue;
         std::size_t i = (slot >> 32) & mask;
-        while (slots_[i] != 0) i = (i + 1) & mask;
+        while (slots_[i] != 0)
+            i = (i + 1) & mask;
         slots_[i] = slot;
     }
 }

@@ -68,7 +68,8 @@ void parseDataText(std::string_view text, MainData& data) {
         start = end + kCrLf.size();
     }
     if (lines.size() < 2)
-        throw DataFileDamaged("データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)");
+        throw DataFileDamaged(
+            "データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)");
 
     data.DataHeader = std::move(lines[0]);
     data.MasterPassword = std::move(lines[1]);

@@ -32,8 +32,8 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const captions[FieldCount] = {"登録名",     "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
-                                                     "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",   "更新日"};
+    static const char* const captions[FieldCount] = {"登録名",   "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
+                                                     "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
         section >= FieldCount)
         return {};

@@ -47,12 +47,14 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
         }
         for (std::size_t j = 0; j < count; ++j) {
             const Pending& p = batch[j];
-            for (int l = 0; l < kLists; ++l) lists[l]->prefetchKey(p.hashes[l]);
+            for (int l = 0; l < kLists; ++l)
+                lists[l]->prefetchKey(p.hashes[l]);
             genreChoices.prefetchKey(p.hashes[kLists - 1]);
         }
         for (std::size_t j = 0; j < count; ++j) {
             const Pending& p = batch[j];
-            for (int l = 0; l < kLists; ++l) lists[l]->offerFolded(p.f[fields[l]], p.keys[l], p.hashes[l]);
+            for (int l = 0; l < kLists; ++l)
+                lists[l]->offerFolded(p.f[fields[l]], p.keys[l], p.hashes[l]);
             genreChoices.offerFolded(p.f[FieldGenre], p.keys[kLists - 1], p.hashes[kLists - 1]);
             if (genreMatches(genre, p.f[FieldGenre])) rows.push_back(start + j);
         }

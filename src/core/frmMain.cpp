@@ -17,10 +17,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 
 TMain* Main = nullptr;
 
@@ -41,9 +41,9 @@ constexpr ListGeometry kSelectorHidden{321, 305, 393, 395};
 
 const QString kBlackTab = QStringLiteral(
     "background-color: black; border-top-left-radius: 6px; border-top-right-radius: 6px;");
-const QString kGreyTab = QStringLiteral(
-    "background-color: grey; color: white; padding-left: 4px;"
-    " border-top-left-radius: 5px; border-top-right-radius: 5px;");
+const QString kGreyTab =
+    QStringLiteral("background-color: grey; color: white; padding-left: 4px;"
+                   " border-top-left-radius: 5px; border-top-right-radius: 5px;");
 const QString kWhiteText = QStringLiteral("color: white; background: transparent;");
 // Flat bars whose buttons sit side by side, so all of them fit the fixed width.
 const QString kFlatBar = QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; }"
@@ -211,12 +211,14 @@ void TMain::createMenus() {
 
     menu(mnuClipBoard, "mnuClipBoard", "ﾌｧﾝｸｼｮﾝ(&F)");
     image = IconList::Copy;
-    mnuCopyLogin = item(mnuClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", QKeySequence(Qt::Key_F1), 0);
+    mnuCopyLogin =
+        item(mnuClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", QKeySequence(Qt::Key_F1), 0);
     image = IconList::Copy;
     mnuCopyPassword =
         item(mnuClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)", QKeySequence(Qt::Key_F2), 0);
     image = IconList::Copy;
-    mnuCopyMail = item(mnuClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", QKeySequence(Qt::Key_F4), 0);
+    mnuCopyMail =
+        item(mnuClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", QKeySequence(Qt::Key_F4), 0);
     image = IconList::Copy;
     mnuCopyURL = item(mnuClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", QKeySequence(Qt::Key_F6), 0);
     mnuClipBoard->addSeparator();
@@ -339,8 +341,9 @@ void TMain::createListAndDetail() {
                                            "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
     // The genre tab is the one command without a menu item: Tab reaches it, Space acts.
     lblGenre->setFocusPolicy(Qt::TabFocus);
-    lblGenre->setStyleSheet(QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
-                                .arg(kWhiteText));
+    lblGenre->setStyleSheet(
+        QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
+            .arg(kWhiteText));
     connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     cmbGenre = make<QComboBox>(client, "cmbGenre");
@@ -441,8 +444,9 @@ int TMain::LoadData(std::string_view genre) {
     for (std::size_t i = static_cast<std::size_t>(cmbGenre->count()); i < genreChoices_.size(); ++i)
         cmbGenre->addItem(toQString(genreChoices_[i]), QByteArray::fromStdString(genreChoices_[i]));
     cmbGenre->setCurrentIndex(
-        genre.empty() ? -1
-                      : cmbGenre->findData(QByteArray(genre.data(), static_cast<qsizetype>(genre.size()))));
+        genre.empty()
+            ? -1
+            : cmbGenre->findData(QByteArray(genre.data(), static_cast<qsizetype>(genre.size()))));
     lsvData->setUpdatesEnabled(true);
     return count;
 }
@@ -493,7 +497,8 @@ void TMain::selectRow(int row) {
         return;
     }
     const QModelIndex index = lsvDataModel->index(row, 0);
-    selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int TMain::rowCount() const {
@@ -538,7 +543,8 @@ bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) && txtTitleKeyPress(watched, event))
+    if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) &&
+        txtTitleKeyPress(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -57,8 +57,8 @@ public:
 
     // Components, named as the property persistence and the other windows find them.
     QToolBar* tlbMain;
-    QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList,
-        *btnDefault, *btnOption, *btnHelp;
+    QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
+        *btnOption, *btnHelp;
     QLabel* Image1;
     ClickLabel* Label1;
     QFrame* shpData;

@@ -11,7 +11,8 @@ std::optional<std::string> toAnsi(const QString& text) {
                                                 static_cast<size_t>(text.size())));
 }
 
-std::string keepOrConvert(const std::string& original, const QString& shown, const QString& edited) {
+std::string keepOrConvert(const std::string& original, const QString& shown,
+                          const QString& edited) {
     if (edited == shown) return original;
     return toAnsi(edited).value_or(original);
 }

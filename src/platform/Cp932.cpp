@@ -43,9 +43,9 @@ struct Iconv {
 };
 
 struct Tables {
-    std::array<char16_t, 256> single{};    // character of a single byte, or kInvalid
-    std::array<bool, 256> lead{};          // byte starts a double-byte character
-    std::vector<char16_t> pair;            // [lead << 8 | trail] -> character or kInvalid
+    std::array<char16_t, 256> single{}; // character of a single byte, or kInvalid
+    std::array<bool, 256> lead{};       // byte starts a double-byte character
+    std::vector<char16_t> pair;         // [lead << 8 | trail] -> character or kInvalid
 
     Tables() : pair(65536, kInvalid) {
         Iconv dec(kUtf16, "CP932");
@@ -128,8 +128,9 @@ void foldUnits(std::string_view bytes, std::u16string& out) {
     });
     out.resize(units.size() * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t len = u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), units.data(),
-                                      static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
+    const int32_t len =
+        u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), units.data(),
+                      static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status)) {
         out = units;
         return;

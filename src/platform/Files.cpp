@@ -56,7 +56,7 @@ std::string displayPath(const fs::path& path) {
 }
 
 FileInfo FindFile(const fs::path& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         throw FileError(displayPath(path) + "の情報の取得に失敗しました。");
     return FileInfo{static_cast<std::uintmax_t>(st.st_size), S_ISDIR(st.st_mode)};
@@ -118,7 +118,8 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
     }
     temp.path.clear(); // renamed: nothing to remove
     // Make the rename itself durable.
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -11,21 +11,30 @@ namespace {
 
 QMessageBox::Icon iconOf(Dialogs::Box kind) {
     switch (kind) {
-    case Dialogs::Box::Warning: return QMessageBox::Warning;
-    case Dialogs::Box::Error: return QMessageBox::Critical;
-    case Dialogs::Box::Information: return QMessageBox::Information;
-    case Dialogs::Box::Confirmation: return QMessageBox::Question;
-    case Dialogs::Box::Notice: break;
+    case Dialogs::Box::Warning:
+        return QMessageBox::Warning;
+    case Dialogs::Box::Error:
+        return QMessageBox::Critical;
+    case Dialogs::Box::Information:
+        return QMessageBox::Information;
+    case Dialogs::Box::Confirmation:
+        return QMessageBox::Question;
+    case Dialogs::Box::Notice:
+        break;
     }
     return QMessageBox::NoIcon;
 }
 
 QMessageBox::ButtonRole roleOf(Dialogs::Button button) {
     switch (button) {
-    case Dialogs::Yes: return QMessageBox::YesRole;
-    case Dialogs::No: return QMessageBox::NoRole;
-    case Dialogs::Ok: return QMessageBox::AcceptRole;
-    default: return QMessageBox::RejectRole;
+    case Dialogs::Yes:
+        return QMessageBox::YesRole;
+    case Dialogs::No:
+        return QMessageBox::NoRole;
+    case Dialogs::Ok:
+        return QMessageBox::AcceptRole;
+    default:
+        return QMessageBox::RejectRole;
     }
 }
 
@@ -40,7 +49,8 @@ QString runFileDialog(QWidget* parent, const Dialogs::FileRequest& request, bool
 
 } // namespace
 
-Dialogs::Button QtDialogs::message(QWidget* parent, Box kind, const QString& text, Buttons buttons) {
+Dialogs::Button QtDialogs::message(QWidget* parent, Box kind, const QString& text,
+                                   Buttons buttons) {
     QMessageBox box(iconOf(kind), title(kind), text, QMessageBox::NoButton, parent);
     std::map<QAbstractButton*, Button> answers;
     Button escape = NoButton;

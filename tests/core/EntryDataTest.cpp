@@ -50,8 +50,8 @@ TEST(DataText, ParsesHeaderPasswordAndEntries) {
         std::vector<std::string> entries;
     } cases[] = {
         {"H\r\nP\r\nA\r\nB\r\n", "H", "P", {"A", "B"}},
-        {"H\r\n\r\n", "H", "", {}},                  // no master password, no entries
-        {"H\r\nP\r\nA", "H", "P", {"A"}},            // no final CR LF: nothing lost
+        {"H\r\n\r\n", "H", "", {}},                   // no master password, no entries
+        {"H\r\nP\r\nA", "H", "P", {"A"}},             // no final CR LF: nothing lost
         {"H\r\nP\r\nA\r\n\r\n", "H", "P", {"A", ""}}, // two final CR LFs: an empty last line
         {"H\r\nP\r\na\rb\nc\r\n", "H", "P", {"a\rb\nc"}},
         {"H\r\nP\r\r\nA\r\n", "H", "P\r", {"A"}},
@@ -88,14 +88,14 @@ TEST(DataText, WritesHeaderPasswordAndEntriesWithCrLf) {
 TEST(DataFile, RoundTripsEveryByte) {
     const std::string texts[] = {
         "H\r\nP\r\nt,l,p,w,m,g,2020/01/01,2020/01/02\r\n",
-        "\x83\x41,\x83\x5C\r\n\x83\x5C\r\n\x83\x5C,\x83\x41\r\n",   // ア, ソ
-        "\x80\xFF\xFD\r\n\x83\r\n\x83,\xA0\r\n",                      // invalid bytes
-        "a\0b\r\n\0\r\n\0,\0\r\n"s,                                    // NUL bytes
+        "\x83\x41,\x83\x5C\r\n\x83\x5C\r\n\x83\x5C,\x83\x41\r\n", // ア, ソ
+        "\x80\xFF\xFD\r\n\x83\r\n\x83,\xA0\r\n",                  // invalid bytes
+        "a\0b\r\n\0\r\n\0,\0\r\n"s,                               // NUL bytes
         "H\r\n\r\nlone\rcr\r\nlone\nlf\r\n",
         "H\r\nP\r\nno final line break",
         "H\r\nP",
         "H\r\nP\r\nlast empty\r\n\r\n",
-        "H\r\nP\r\nt,l,p,w,m,g,r,u,x,y\r\n",                          // extra commas
+        "H\r\nP\r\nt,l,p,w,m,g,r,u,x,y\r\n", // extra commas
         "H\r\nP\r\r\r\n\r",
     };
     TempDir dir;

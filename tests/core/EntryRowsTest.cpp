@@ -24,11 +24,9 @@ TEST(EntryRows, FilterListsExactGenresOnly) {
         std::string genre;
         Rows rows;
     } cases[] = {
-        {"", {0, 1, 2, 3, 4}},
-        {allGenres(), {0, 1, 2, 3, 4}},
-        {"Money", {0, 3}},   // letter case counts for the filter
-        {"money", {1}},
-        {"Nothing", {}},
+        {"", {0, 1, 2, 3, 4}}, {allGenres(), {0, 1, 2, 3, 4}},
+        {"Money", {0, 3}}, // letter case counts for the filter
+        {"money", {1}},        {"Nothing", {}},
     };
     for (const Case& c : cases) {
         MainData data = sample();

@@ -14,13 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QRegularExpression>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -58,13 +58,15 @@ protected:
 
     QStringList genreItems() const {
         QStringList out;
-        for (int i = 0; i < window->cmbGenre->count(); ++i) out << window->cmbGenre->itemText(i);
+        for (int i = 0; i < window->cmbGenre->count(); ++i)
+            out << window->cmbGenre->itemText(i);
         return out;
     }
 
     // Picks an item of the genre selector as the user does.
     void pickGenre(const QString& text) {
-        const int index = window->cmbGenre->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int index =
+            window->cmbGenre->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         ASSERT_GE(index, 0) << text.toStdString();
         window->cmbGenre->setCurrentIndex(index);
         emit window->cmbGenre->activated(index);
@@ -107,10 +109,11 @@ TEST_F(MainWindowTest, UnreadableDataFileIsReportedAndLeftUntouched) {
     const auto file = dataPath(dir.path(), "data.vx");
     const std::string damaged = MyXorPass("one line only", DataFileKey);
     writeBytes(file, damaged);
-    dialogs.expectMessage(Dialogs::Box::Error,
-                          QString::fromStdString(file.string()) +
-                              ": データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)",
-                          Dialogs::Ok, Dialogs::Ok);
+    dialogs.expectMessage(
+        Dialogs::Box::Error,
+        QString::fromStdString(file.string()) +
+            ": データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)",
+        Dialogs::Ok, Dialogs::Ok);
     EXPECT_TRUE(open().Terminated);
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(readBytes(file), damaged);
@@ -153,7 +156,8 @@ TEST_F(MainWindowTest, MovingUnderAFilterSwapsTheTwoEntriesShown) {
     pickGenre(QStringLiteral("Money"));
     main.selectRow(0);
     main.mnuDownClick();
-    EXPECT_EQ(main.EntryList, (std::vector<std::string>{kEntries[3], kEntries[1], kEntries[2], kEntries[0]}));
+    EXPECT_EQ(main.EntryList,
+              (std::vector<std::string>{kEntries[3], kEntries[1], kEntries[2], kEntries[0]}));
     EXPECT_EQ(titles(), (QStringList{"クラブ", "銀行"}));
     EXPECT_EQ(main.selectedRow(), 1);
     EXPECT_EQ(main.txtTitle->text(), QStringLiteral("銀行"));
@@ -273,14 +277,15 @@ TEST_F(MainWindowTest, LockDisablesExactlyTheTaggedMenuItems) {
         QStringList names;
         for (QMenu* menu : {main.mnuFile, main.mnuEdit, main.mnuSearch, main.mnuClipBoard})
             for (QAction* a : menu->actions())
-                if (!a->isSeparator() && a->isVisible() && !a->isEnabled()) names << a->objectName();
+                if (!a->isSeparator() && a->isVisible() && !a->isEnabled())
+                    names << a->objectName();
         return names;
     };
     main.Enabler(false);
-    EXPECT_EQ(disabled(), (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuAdd",
-                                       "mnuChange", "mnuDelete", "mnuKill", "mnuUp", "mnuDown",
-                                       "mnuList", "mnuDefaultIN", "mnuPrint",
-                                       "mnuFind", "mnuFindB", "mnuFindN", "mnuBuffer"}));
+    EXPECT_EQ(disabled(),
+              (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuAdd", "mnuChange",
+                           "mnuDelete", "mnuKill", "mnuUp", "mnuDown", "mnuList", "mnuDefaultIN",
+                           "mnuPrint", "mnuFind", "mnuFindB", "mnuFindN", "mnuBuffer"}));
     EXPECT_TRUE(main.mnuHelp->isEnabled());
     EXPECT_TRUE(main.btnUp->isEnabled());
     // The hidden mnuViewPW is locked too: see KeyboardMovesEntriesAndShowsThePassword.
@@ -301,22 +306,44 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
     }
     EXPECT_EQ(tree, (QStringList{
                         "ﾌｧｲﾙ(&F)",
-                        "  ﾃﾞｰﾀを起動時に戻す(&R)|Ctrl+Alt+R", "  -",
-                        "  CSV からの読み込み(&L)|Ctrl+Alt+L", "  CSV 形式での書き出し(&S)|Ctrl+Alt+S", "  -",
-                        "  常に最前面にｳｨﾝﾄﾞｳを表示(&P)|Ctrl+Alt+P", "  -",
+                        "  ﾃﾞｰﾀを起動時に戻す(&R)|Ctrl+Alt+R",
+                        "  -",
+                        "  CSV からの読み込み(&L)|Ctrl+Alt+L",
+                        "  CSV 形式での書き出し(&S)|Ctrl+Alt+S",
+                        "  -",
+                        "  常に最前面にｳｨﾝﾄﾞｳを表示(&P)|Ctrl+Alt+P",
+                        "  -",
                         "  終了(&Q)|Ctrl+Q",
                         "編集(&E)",
-                        "  追加(&A)|Ctrl+A", "  変更(&C)|Ctrl+R", "  削除(&D)|Del", "  ﾃﾞｰﾀ全破棄(&K)|", "  -",
-                        "  上へ(&U)|Ctrl+Up", "  下へ(&D)|Ctrl+Down", "  -",
-                        "  一時表示|", "  一括ﾘｽﾄ(&L)|Ctrl+T", "  入力初期設定(&I)|Ctrl+I", "  -",
-                        "  印刷(&P)\tCtrl+Alt+P|", "  -",
+                        "  追加(&A)|Ctrl+A",
+                        "  変更(&C)|Ctrl+R",
+                        "  削除(&D)|Del",
+                        "  ﾃﾞｰﾀ全破棄(&K)|",
+                        "  -",
+                        "  上へ(&U)|Ctrl+Up",
+                        "  下へ(&D)|Ctrl+Down",
+                        "  -",
+                        "  一時表示|",
+                        "  一括ﾘｽﾄ(&L)|Ctrl+T",
+                        "  入力初期設定(&I)|Ctrl+I",
+                        "  -",
+                        "  印刷(&P)\tCtrl+Alt+P|",
+                        "  -",
                         "  ｵﾌﾟｼｮﾝ(&O)|Ctrl+O",
                         "検索(&S)",
-                        "  ﾘｽﾄ内検索(&F)|Ctrl+F", "  前を検索 (&B)|Ctrl+B", "  次を検索(&N)|Ctrl+N",
+                        "  ﾘｽﾄ内検索(&F)|Ctrl+F",
+                        "  前を検索 (&B)|Ctrl+B",
+                        "  次を検索(&N)|Ctrl+N",
                         "  検索文字列ﾊﾞｯﾌｧ(&R)|Ctrl+E",
                         "ﾌｧﾝｸｼｮﾝ(&F)",
-                        "  ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)|F1", "  ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)|F2", "  ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)|F4",
-                        "  URLをｺﾋﾟｰ(&U)|F6", "  -", "  ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)|F3", "  -", "  ﾍﾙﾌﾟ(&H)|F5",
+                        "  ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)|F1",
+                        "  ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)|F2",
+                        "  ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)|F4",
+                        "  URLをｺﾋﾟｰ(&U)|F6",
+                        "  -",
+                        "  ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)|F3",
+                        "  -",
+                        "  ﾍﾙﾌﾟ(&H)|F5",
                         "ｿﾌﾄについて(&W)",
                     }));
     EXPECT_FALSE(main.mnuViewPW->isVisible());
@@ -326,7 +353,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
             if (!item->isSeparator() && item->isVisible()) {
                 EXPECT_FALSE(item->icon().pixmap(16).isNull()) << item->objectName().toStdString();
             }
-    for (QToolButton* button : main.tlbMain->findChildren<QToolButton*>(
-             QRegularExpression(QStringLiteral("^btn"))))
+    for (QToolButton* button :
+         main.tlbMain->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^btn"))))
         EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
 }

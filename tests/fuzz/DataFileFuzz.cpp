@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             JoinEntry(SplitEntry(line)) != line)
             std::abort();
         std::size_t total = 0;
-        for (std::string_view field : f) total += field.size();
+        for (std::string_view field : f)
+            total += field.size();
         if (total > line.size()) std::abort();
     }
     DistinctList choices(true);

@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     auto run = [](const std::string& s) {
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(s.data()), s.size());
     };
-    for (const std::string& s : seeds) run(s);
+    for (const std::string& s : seeds)
+        run(s);
 
     std::mt19937 rng(12345);
     for (int round = 0; round < 20000; ++round) {
@@ -31,11 +32,15 @@ int main(int argc, char** argv) {
         for (int e = 0; e < edits; ++e) {
             const std::size_t at = input.empty() ? 0 : rng() % (input.size() + 1);
             switch (rng() % 3) {
-            case 0: input.insert(at, 1, static_cast<char>(rng())); break;
+            case 0:
+                input.insert(at, 1, static_cast<char>(rng()));
+                break;
             case 1:
                 if (at < input.size()) input.erase(at, 1);
                 break;
-            default: input.insert(at, seeds[rng() % seeds.size()].substr(0, rng() % 64)); break;
+            default:
+                input.insert(at, seeds[rng() % seeds.size()].substr(0, rng() % 64));
+                break;
             }
         }
         run(input);

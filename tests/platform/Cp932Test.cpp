@@ -10,14 +10,14 @@ TEST(Cp932, DecodesCharactersAndReplacesInvalidBytes) {
         std::u16string text;
     } cases[] = {
         {"abc", u"abc"},
-        {"\x83\x41", u"ア"},                 // trail byte looks like 'A'
-        {"\x83\x5C", u"ソ"},                 // trail byte looks like '\'
+        {"\x83\x41", u"ア"},                // trail byte looks like 'A'
+        {"\x83\x5C", u"ソ"},                // trail byte looks like '\'
         {"\x87\x40", u"①"},                 // NEC extension, missing from plain Shift_JIS
         {"\xB1\xDD", u"ｱﾝ"},                // half-width katakana
         {"\x1A\x1C\x7F"s, u"\x1A\x1C\x7F"}, // control codes stay themselves
         {"a\0b"s, u"a\0b"s},
-        {"\x83", u"\uFFFD"},                 // lead byte at the end
-        {"\x83\x20", u"\uFFFD "},            // lead byte before an invalid trail
+        {"\x83", u"\uFFFD"},      // lead byte at the end
+        {"\x83\x20", u"\uFFFD "}, // lead byte before an invalid trail
         {"\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
     };
     for (const Case& c : cases)
@@ -41,12 +41,12 @@ TEST(Cp932, ComparesWithoutCaseOnCharactersNotBytes) {
         bool equal;
     } cases[] = {
         {"Mail", "mAIL", true},
-        {"\x83\x41", "\x83\x61", false},         // ア and ヂ differ only in the trail byte's case
-        {"\x82\x60", "\x82\x81", true},          // full-width Ａ and ａ
-        {"\x83\x9F", "\x83\xBF", true},          // Greek Α and α
-        {"\x83\x5C", "\xBF", false},             // ソ and ｿ are different characters
-        {"\x80", "\xFD", false},                 // distinct invalid bytes stay distinct
-        {"\x80", "\xEF\xBF\xBD", false},         // and distinct from anything valid
+        {"\x83\x41", "\x83\x61", false}, // ア and ヂ differ only in the trail byte's case
+        {"\x82\x60", "\x82\x81", true},  // full-width Ａ and ａ
+        {"\x83\x9F", "\x83\xBF", true},  // Greek Α and α
+        {"\x83\x5C", "\xBF", false},     // ソ and ｿ are different characters
+        {"\x80", "\xFD", false},         // distinct invalid bytes stay distinct
+        {"\x80", "\xEF\xBF\xBD", false}, // and distinct from anything valid
         {"", "", true},
     };
     for (const Case& c : cases)
@@ -57,7 +57,7 @@ TEST(Cp932, SearchesWholeCharacters) {
     EXPECT_TRUE(cp932::containsIgnoreCase("My Bank", "BANK"));
     EXPECT_TRUE(cp932::containsIgnoreCase("\x83\x41\x83\x5C", "\x83\x5C"));
     EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x61", "\x83\x41")); // ア is not in ヂ
-    EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x5C", "\\"));      // nor \ in ソ
-    EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x41", "a"));       // nor a in ア
+    EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x5C", "\\"));       // nor \ in ソ
+    EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x41", "a"));        // nor a in ア
     EXPECT_FALSE(cp932::containsIgnoreCase("anything", ""));
 }

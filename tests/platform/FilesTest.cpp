@@ -57,7 +57,8 @@ TEST(Files, NormalFilesFollowTheUmask) {
 TEST(Files, ReportsMissingFilesAndFolders) {
     TempDir dir;
     const fs::path missing = dir / "none.vx";
-    expectMessage([&] { LoadStringFromFile(missing); }, missing.string() + "の情報の取得に失敗しました。");
+    expectMessage([&] { LoadStringFromFile(missing); },
+                  missing.string() + "の情報の取得に失敗しました。");
     expectMessage([&] { FindFile(missing); }, missing.string() + "の情報の取得に失敗しました。");
 
     writeBytes(dir / "plain", "not a folder");
@@ -96,6 +97,7 @@ TEST(Files, ReadOnlyFolderRefusesTheSave) {
     const fs::path file = dir / "data/data.vx";
     writeBytes(file, "old");
     fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec);
-    expectMessage([&] { SaveStringToFile(file, "new"); }, file.string() + "の書き込みに失敗しました。");
+    expectMessage([&] { SaveStringToFile(file, "new"); },
+                  file.string() + "の書き込みに失敗しました。");
     EXPECT_EQ(readBytes(file), "old");
 }

@@ -16,7 +16,8 @@
 namespace {
 
 // Runs `act` on the modal window once the event loop of `show` is running.
-template <typename T> T whileModal(const std::function<void(QWidget*)>& act, const std::function<T()>& show) {
+template <typename T>
+T whileModal(const std::function<void(QWidget*)>& act, const std::function<T()>& show) {
     QMetaObject::invokeMethod(
         qApp, [act] { act(QApplication::activeModalWidget()); }, Qt::QueuedConnection);
     return show();
@@ -24,7 +25,8 @@ template <typename T> T whileModal(const std::function<void(QWidget*)>& act, con
 
 QStringList buttonTexts(QWidget* box) {
     QStringList texts;
-    for (QAbstractButton* b : box->findChildren<QAbstractButton*>()) texts << b->text();
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        texts << b->text();
     return texts;
 }
 
@@ -48,7 +50,8 @@ TEST(QtDialogs, MessageBoxesCarryTheirTitlesAndCaptions) {
             buttonCalled(box, QStringLiteral("いいえ(&N)"))->click();
         },
         [&] {
-            return dialogs.message(nullptr, Dialogs::Box::Information, QStringLiteral("保存しますか？"),
+            return dialogs.message(nullptr, Dialogs::Box::Information,
+                                   QStringLiteral("保存しますか？"),
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
         });
     EXPECT_EQ(answer, Dialogs::No);
@@ -93,11 +96,16 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothing) {
             EXPECT_TRUE(buttonTexts(box).contains(QStringLiteral("キャンセル")));
             input->accept();
         },
-        [&] { return dialogs.inputBox(nullptr, QStringLiteral("ﾘｽﾄ内検索"), QStringLiteral("検索文字列を記入..."), QStringLiteral("前回")); });
+        [&] {
+            return dialogs.inputBox(nullptr, QStringLiteral("ﾘｽﾄ内検索"),
+                                    QStringLiteral("検索文字列を記入..."), QStringLiteral("前回"));
+        });
     EXPECT_EQ(typed, std::optional<QString>(QStringLiteral("銀行")));
     const auto cancelled = whileModal<std::optional<QString>>(
         [&](QWidget* box) { qobject_cast<QDialog*>(box)->reject(); },
-        [&] { return dialogs.inputBox(nullptr, QStringLiteral("c"), QStringLiteral("p"), QString()); });
+        [&] {
+            return dialogs.inputBox(nullptr, QStringLiteral("c"), QStringLiteral("p"), QString());
+        });
     EXPECT_EQ(cancelled, std::nullopt);
 }
 

@@ -24,7 +24,8 @@ FakeDialogs& FakeDialogs::expectMessage(Box kind, const QString& text, Buttons b
 
 FakeDialogs& FakeDialogs::expectInput(const QString& caption, const QString& prompt,
                                       std::optional<QString> answer) {
-    script_.push_back({Call::Input, Box::Notice, caption, prompt, 0, NoButton, std::move(answer), {}});
+    script_.push_back(
+        {Call::Input, Box::Notice, caption, prompt, 0, NoButton, std::move(answer), {}});
     return *this;
 }
 
@@ -77,8 +78,8 @@ Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Bu
     return e->answer;
 }
 
-std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption, const QString& prompt,
-                                             const QString& value) {
+std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption,
+                                             const QString& prompt, const QString& value) {
     log << QStringLiteral("input: ") + caption + QStringLiteral(": ") + prompt;
     lastInputValue = value;
     const auto e = next(Call::Input, caption);
