@@ -18,7 +18,6 @@ int main(int argc, char* argv[]) {
     Host host{dialogs,
               findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
     TMain mainWindow(host);
-    Main = &mainWindow;
     if (mainWindow.Terminated) return 1;
     mainWindow.show();
     return app.exec();

@@ -86,6 +86,7 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
 } // namespace
 
 TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
+    Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -407,9 +408,14 @@ void TMain::createListAndDetail() {
     popDelete->setObjectName(QStringLiteral("popDelete"));
     lsvData->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lsvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        const bool row = selectedRow() >= 0;
-        popChange->setVisible(row);
-        popDelete->setVisible(row);
+        const int row = selectedRow();
+        if (row >= 0) {
+            const QString title = lsvDataModel->index(row, 0).data().toString();
+            popChange->setText(QStringLiteral("『%1』の変更(&C)").arg(title));
+            popDelete->setText(QStringLiteral("『%1』の削除(&D)").arg(title));
+        }
+        popChange->setVisible(row >= 0);
+        popDelete->setVisible(row >= 0);
         popData->popup(lsvData->viewport()->mapToGlobal(at));
     });
 }
@@ -419,6 +425,7 @@ void TMain::FormCreate() {
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
     AppDir = host.AppDir;
     DataModified = false;
+    lsvData->setFocus();
 
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
     std::error_code ec;
@@ -433,7 +440,6 @@ void TMain::FormCreate() {
     }
     StartupList = EntryList;
     LoadData({});
-    lsvData->setFocus();
 }
 
 int TMain::LoadData(std::string_view genre) {

@@ -45,7 +45,6 @@ protected:
     TMain& open() {
         host = std::make_unique<Host>(Host{dialogs, dir.path()});
         window = std::make_unique<TMain>(*host);
-        Main = window.get();
         return *window;
     }
 
@@ -356,4 +355,22 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
     for (QToolButton* button :
          main.tlbMain->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^btn"))))
         EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
+}
+
+TEST_F(MainWindowTest, PopupMenuNamesTheSelectedEntry) {
+    writeVault(kEntries);
+    TMain& main = open();
+    main.show();
+    emit main.lsvData->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_FALSE(main.popChange->isVisible());
+    EXPECT_FALSE(main.popDelete->isVisible());
+    EXPECT_TRUE(main.popNew->isVisible());
+    main.popData->hide();
+
+    main.selectRow(2);
+    emit main.lsvData->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_EQ(main.popChange->text(), QStringLiteral("『ソフト』の変更(&C)"));
+    EXPECT_EQ(main.popDelete->text(), QStringLiteral("『ソフト』の削除(&D)"));
+    EXPECT_TRUE(main.popChange->isVisible());
+    main.popData->hide();
 }
