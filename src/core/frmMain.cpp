@@ -3,6 +3,7 @@
 #include "core/ClickLabel.h"
 #include "core/EntryListModel.h"
 #include "core/EntryRows.h"
+#include "core/FormStyle.h"
 #include "core/IconList.h"
 #include "platform/AnsiText.h"
 #include "platform/Dialogs.h"
@@ -24,6 +25,9 @@
 
 TMain* Main = nullptr;
 
+using FormStyle::make;
+using FormStyle::makeTab;
+
 namespace {
 
 // Client area and the places of the list parts. The genre tab and the list change height
@@ -39,49 +43,10 @@ struct ListGeometry {
 constexpr ListGeometry kSelectorShown{346, 330, 418, 420};
 constexpr ListGeometry kSelectorHidden{321, 305, 393, 395};
 
-const QString kBlackTab = QStringLiteral(
-    "background-color: black; border-top-left-radius: 6px; border-top-right-radius: 6px;");
-const QString kGreyTab =
-    QStringLiteral("background-color: grey; color: white; padding-left: 4px;"
-                   " border-top-left-radius: 5px; border-top-right-radius: 5px;");
-const QString kWhiteText = QStringLiteral("color: white; background: transparent;");
 // Flat bars whose buttons sit side by side, so all of them fit the fixed width.
 const QString kFlatBar = QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; }"
                                         " QToolBar::separator { width: 5px; }"
                                         " QToolButton { padding: 1px; margin: 0px; }");
-
-template <class W, class... Args> W* make(QWidget* parent, const char* name, Args&&... args) {
-    W* w = new W(std::forward<Args>(args)..., parent);
-    w->setObjectName(QLatin1String(name));
-    return w;
-}
-
-QFont mainFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("MS UI Gothic"), QStringLiteral("IPAGothic"),
-                      QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP"),
-                      QStringLiteral("VL Gothic"), QStringLiteral("TakaoGothic")});
-    font.setPixelSize(12);
-    return font;
-}
-
-// A tab-shaped image with a white caption laid over it; both react to a click.
-std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageName,
-                                            const char* labelName, const char* caption,
-                                            const char* hint, QRect place) {
-    auto* image = make<ClickLabel>(parent, imageName);
-    image->setStyleSheet(kBlackTab);
-    image->setGeometry(place);
-    auto* label = make<ClickLabel>(parent, labelName, QString::fromUtf8(caption));
-    label->setStyleSheet(kWhiteText);
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(place.adjusted(0, 2, 0, 0));
-    for (ClickLabel* part : {image, label}) {
-        part->setCursor(Qt::PointingHandCursor);
-        part->setToolTip(QString::fromUtf8(hint));
-    }
-    return {image, label};
-}
 
 } // namespace
 
@@ -91,7 +56,7 @@ TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
     setWindowTitle(QStringLiteral("Vaultrix"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(mainFont());
+    setFont(FormStyle::uiFont());
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
@@ -344,7 +309,7 @@ void TMain::createListAndDetail() {
     lblGenre->setFocusPolicy(Qt::TabFocus);
     lblGenre->setStyleSheet(
         QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
-            .arg(kWhiteText));
+            .arg(FormStyle::whiteText));
     connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     cmbGenre = make<QComboBox>(client, "cmbGenre");
@@ -381,9 +346,7 @@ void TMain::createListAndDetail() {
     };
     int top = 4;
     for (const Row& row : rows) {
-        auto* caption = new QLabel(QString::fromUtf8(row.caption), pnlDetail);
-        caption->setStyleSheet(kGreyTab);
-        caption->setGeometry(4, top, 80, 18);
+        FormStyle::fieldLabel(pnlDetail, row.caption, QRect(4, top, 80, 18));
         QLineEdit* box = make<QLineEdit>(pnlDetail, row.boxName);
         box->setReadOnly(true);
         box->setGeometry(4, top + 20, 236, 22);
