@@ -141,6 +141,10 @@ void IniFile::eraseLines(std::string_view section) {
 }
 
 int parseIniInteger(std::string_view value) {
+    return tryParseIniInteger(value).value_or(0);
+}
+
+std::optional<int> tryParseIniInteger(std::string_view value) {
     int base = 10;
     std::string_view digits = value;
     bool negative = false;
@@ -154,16 +158,16 @@ int parseIniInteger(std::string_view value) {
         negative = digits.front() == '-';
         digits.remove_prefix(1);
     }
-    if (digits.empty() || digits.front() == '-' || digits.front() == '+') return 0;
+    if (digits.empty() || digits.front() == '-' || digits.front() == '+') return std::nullopt;
     long long result = 0;
     const auto [end, ec] =
         std::from_chars(digits.data(), digits.data() + digits.size(), result, base);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+    if (ec != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
     if (negative) result = -result;
     // Hexadecimal values take all 32 bits, as "$FFFFFFFF" for -1.
     if (base == 16 && result >= 0 && result <= 0xFFFFFFFFLL)
         return static_cast<int>(static_cast<unsigned>(result));
-    if (result < INT32_MIN || result > INT32_MAX) return 0;
+    if (result < INT32_MIN || result > INT32_MAX) return std::nullopt;
     return static_cast<int>(result);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -62,8 +63,9 @@ private:
 };
 
 // An INI value as an integer: decimal with an optional sign, or hexadecimal after "$" or
-// "0x"/"0X"; anything else is 0.
+// "0x"/"0X"; anything else is 0 (parseIniInteger) or nothing (tryParseIniInteger).
 int parseIniInteger(std::string_view value);
+std::optional<int> tryParseIniInteger(std::string_view value);
 // A floating value written with a "." as decimal point; anything else is 0.
 double parseIniFloat(std::string_view value);
 
