@@ -5,7 +5,9 @@
 
 #include "core/frmMain.h"
 #include "platform/Files.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtHelpViewer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,6 +23,8 @@ namespace {
 struct Window {
     QTemporaryDir dir;
     QtDialogs dialogs;
+    QtClipboard clipboard;
+    QtHelpViewer help;
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };
@@ -34,7 +38,7 @@ Window& windowWith(std::size_t count) {
         w = std::make_unique<Window>();
         const std::filesystem::path appDir = w->dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
-        w->host = std::make_unique<Host>(Host{w->dialogs, appDir});
+        w->host = std::make_unique<Host>(Host{w->dialogs, w->clipboard, w->help, appDir});
         w->main = std::make_unique<TMain>(*w->host);
         w->main->show();
     }

@@ -1,9 +1,13 @@
-// The program block: the application, its title, the main window and the message loop.
+// The program block: the application, its title, the main window, the options dialog and the
+// message loop.
 
 #include "core/frmMain.h"
 #include "platform/AppDir.h"
+#include "platform/QtClipboard.h"
 #include "platform/QtDialogs.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/Translations.h"
+#include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,10 +19,14 @@ int main(int argc, char* argv[]) {
     installJapaneseTranslations(app);
 
     QtDialogs dialogs;
-    Host host{dialogs,
+    QtClipboard clipboard;
+    QtHelpViewer help;
+    Host host{dialogs, clipboard, help,
               findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
     TMain mainWindow(host);
-    if (mainWindow.Terminated) return 1;
+    // The data file could not be read, or the login was left: end without touching anything.
+    if (mainWindow.Terminated) return 0;
+    TOption option(host, &mainWindow);
     mainWindow.show();
     return app.exec();
 }

@@ -5,11 +5,19 @@
 #include "core/EntryRows.h"
 #include "core/FormStyle.h"
 #include "core/IconList.h"
+#include "core/frmLogin.h"
+#include "core/frmPasswordChange.h"
 #include "platform/AnsiText.h"
+#include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/HelpViewer.h"
+#include "settings/SaveProp.h"
+#include "settings/frmOption.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
@@ -201,6 +209,7 @@ void TMain::createMenus() {
     connect(mnuUp, &QAction::triggered, this, &TMain::mnuUpClick);
     connect(mnuDown, &QAction::triggered, this, &TMain::mnuDownClick);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    connect(mnuWindows, &QAction::triggered, this, &TMain::applyStayOnTop);
 }
 
 void TMain::createToolBars() {
@@ -387,22 +396,105 @@ void TMain::FormCreate() {
     genreChoices_.offer(allGenres());
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
     AppDir = host.AppDir;
-    DataModified = false;
     lsvData->setFocus();
+
+    // The window's place and the stay-on-top choice; the window stays centred when the file
+    // holds no place.
+    isp = new TIniSaveProps(this);
+    isp->setObjectName(QStringLiteral("isp"));
+    isp->AutoLoad = false;
+    isp->setAutoSave(false);
+    isp->Props.add(mnuWindows, QStringLiteral("Checked"));
+    isp->Props.add(this, QStringLiteral("Top"));
+    isp->Props.add(this, QStringLiteral("Left"));
+    isp->FileName = dataPath(AppDir, "setting.ini");
+    try {
+        isp->LoadProps();
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+    }
+    DataModified = false;
+    applyStayOnTop();
 
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
+    if (!std::filesystem::exists(file, ec)) {
+        host.dialogs.notice(this, QStringLiteral("初回起動時です。パスワードの設定を行います。"));
+        TPasswordChange dialog(host, *this, this);
+        host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral(
+                "尚、「旧パスワード」の所は空白にし、「新パスワード」と「確認用パスワード」のみを"
+                "記入して下さい！ここで設定したパスワードが次回起動時に必要となります。"
+                "不必要ならそのまま「OK」を押して下さい。"),
+            Dialogs::Ok);
+        host.dialogs.showModal(dialog);
+        return;
+    }
     try {
         readDataFile(file, *this);
     } catch (const std::exception& e) {
-        // The file stays untouched: the program ends without writing anything.
+        // The program ends without writing anything, so the file stays for the user to
+        // recover.
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         Terminated = true;
         return;
     }
     StartupList = EntryList;
+    if (!MasterPassword.empty()) {
+        TLogin login(host, *this, this);
+        if (host.dialogs.showModal(login) != QDialog::Accepted) {
+            // Exit: the program ends at once; nothing is saved and nothing is touched.
+            Terminated = true;
+            return;
+        }
+    }
     LoadData({});
+}
+
+void TMain::applyStayOnTop() {
+    const bool onTop = mnuWindows->isChecked();
+    if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (shown) show(); // changing the flags hides a window
+}
+
+void TMain::closeEvent(QCloseEvent* event) {
+    FormClose(event);
+}
+
+void TMain::FormClose(QCloseEvent* event) {
+    bool close = true;
+    if (DataModified) {
+        const Dialogs::Button answer = host.dialogs.message(
+            this, Dialogs::Box::Information,
+            QStringLiteral("データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
+                           "セーブせずに終了しますので気を付けて下さい。"),
+            Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        if (answer == Dialogs::Cancel) {
+            close = false;
+        } else if (answer == Dialogs::Yes) {
+            try {
+                writeDataFile(dataPath(AppDir, "data.vx"), *this);
+            } catch (const std::exception& e) {
+                // Nothing changed and the previous file is intact: the user can try again.
+                host.dialogs.error(this, QString::fromUtf8(e.what()));
+                event->ignore();
+                return;
+            }
+        }
+    }
+    if (Option && Option->chkClipboardFree->isChecked()) host.clipboard.setText(QString());
+    try {
+        isp->SaveProps();
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+    }
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }
 
 int TMain::LoadData(std::string_view genre) {
@@ -501,6 +593,15 @@ void TMain::Enabler(bool unlocked) {
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 action->setEnabled(unlocked || action->property("Tag").toInt() == 0);
+}
+
+void TMain::Helper(int topic) {
+    const std::filesystem::path file = AppDir / "vrix.html";
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec))
+        host.help.showTopic(file, topic);
+    else
+        host.dialogs.notice(this, QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
 }
 
 bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {

@@ -12,6 +12,7 @@
 class ClickLabel;
 class EntryListModel;
 class QAction;
+class QCloseEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -21,6 +22,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTableView;
+class TIniSaveProps;
 
 // The main window: the entry list with its genre filter, the detail panel and the commands.
 // It owns all of the user's data for the whole run (MainData).
@@ -32,7 +34,8 @@ public:
 
     Host& host;
     std::filesystem::path AppDir;
-    // Start-up asked the program to end (the data file could not be read).
+    // Start-up asked the program to end (the data file could not be read, or the login was
+    // left with Exit): the window is never shown and nothing is saved.
     bool Terminated = false;
 
     // Rebuilds the list under the genre filter `genre` (CP932; empty: no filter) and returns
@@ -47,6 +50,9 @@ public:
     void mnuDownClick();
     // Enables every menu item when unlocked; when locked only those tagged 0.
     void Enabler(bool unlocked);
+    // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
+    // editor, 29 defaults. The file is looked for at every call.
+    void Helper(int topic);
 
     // The selected row, or -1.
     int selectedRow() const;
@@ -77,6 +83,8 @@ public:
     QAction *popNew, *popChange, *popDelete;
     QTimer* tmrViewPW;
 
+    TIniSaveProps* isp;
+
     QMenu *mnuFile, *mnuEdit, *mnuSearch, *mnuClipBoard;
     QAction* mnuHelp;
     QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuWindows, *mnuExit;
@@ -85,10 +93,17 @@ public:
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
     QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
 
+    // The close sequence: the save question, the data file, the clipboard, the settings.
+    void FormClose(QCloseEvent* event);
+    // Keeps the window above others while mnuWindows is checked.
+    void applyStayOnTop();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The start-up sequence: settings, first run or data file, login, the first list.
     void FormCreate();
     void createMenus();
     void createToolBars();

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 
+class Clipboard;
 class Dialogs;
+class HelpViewer;
 
 // The platform services handed to every window, and the program folder whose data/ folder
 // holds the user's files.
 struct Host {
     Dialogs& dialogs;
+    Clipboard& clipboard;
+    HelpViewer& help;
     std::filesystem::path AppDir;
 };

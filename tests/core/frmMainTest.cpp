@@ -5,7 +5,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Files.h"
 
-#include "FakeDialogs.h"
+#include "FakePlatform.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -42,9 +42,10 @@ protected:
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
     }
 
+    // Starts the window; without a data file that is the first run, whose dialog is cancelled.
     TMain& open() {
-        host = std::make_unique<Host>(Host{dialogs, dir.path()});
-        window = std::make_unique<TMain>(*host);
+        if (!std::filesystem::exists(dataPath(dir.path(), "data.vx"))) expectFirstRun(dialogs);
+        window = std::make_unique<TMain>(platform.host);
         return *window;
     }
 
@@ -72,8 +73,8 @@ protected:
     }
 
     TempDir dir;
-    FakeDialogs dialogs;
-    std::unique_ptr<Host> host;
+    FakePlatform platform{dir.path()};
+    FakeDialogs& dialogs = platform.dialogs;
     std::unique_ptr<TMain> window;
 };
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/EntryData.h"
+#include "platform/Host.h"
+
+#include <QDialog>
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Asks for the master password at start-up. Accepted only with the right password; Exit and
+// the close box reject, and the caller then ends the program. A wrong password shows a short
+// notice over the password box and lets the user try again, as often as they like.
+class TLogin : public QDialog {
+    Q_OBJECT
+public:
+    TLogin(Host& host, const MainData& data, QWidget* parent = nullptr);
+
+    Host& host;
+
+    // Compares the typed text, as CP932 bytes, with the master password.
+    void btnOKClick();
+    // Ends the error notice: hides it and empties the password box for the next try.
+    void tmrErrorTimer();
+
+    QLabel* Label1;
+    QLineEdit* txtPassword;
+    QPushButton *btnOK, *btnCancel;
+    QFrame* pnlError;
+    QLabel* lblError;
+    QTimer* tmrError;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Enter in the password box presses OK. Returns whether the key was consumed.
+    bool txtPasswordKeyPress(QKeyEvent* event);
+
+    const MainData& data_;
+};

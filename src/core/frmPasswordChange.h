@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/EntryData.h"
+#include "platform/Host.h"
+
+#include <QDialog>
+
+class QKeyEvent;
+class QLineEdit;
+class QPushButton;
+
+// Sets, changes or removes the master password. The old password is asked for only when one
+// is set; an empty new password removes it.
+class TPasswordChange : public QDialog {
+    Q_OBJECT
+public:
+    TPasswordChange(Host& host, MainData& data, QWidget* parent = nullptr);
+
+    Host& host;
+
+    // Checks the old password and the two new texts; on success stores the new password and
+    // accepts, otherwise says why and stays open.
+    void Button1Click();
+
+    QLineEdit *txtOld, *txtNew1, *txtNew2;
+    QPushButton *Button1, *btnCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Enter in a password box moves on to the next control. Returns whether the key was
+    // consumed.
+    bool FormKeyDown(QObject* watched, QKeyEvent* event);
+
+    MainData& data_;
+};

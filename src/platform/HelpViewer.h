@@ -1,0 +1,12 @@
+#pragma once
+
+#include <filesystem>
+
+// Shows a topic of the program's help document in a help window of its own, which stays open
+// beside the program's windows. Tests use a recording fake.
+class HelpViewer {
+public:
+    virtual ~HelpViewer() = default;
+    // Opens `file` at the anchor "topic" + number and brings the window forward.
+    virtual void showTopic(const std::filesystem::path& file, int topic) = 0;
+};

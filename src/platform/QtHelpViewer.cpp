@@ -1,0 +1,28 @@
+#include "platform/QtHelpViewer.h"
+
+#include "core/FormStyle.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+
+QtHelpViewer::~QtHelpViewer() {
+    delete browser_;
+}
+
+void QtHelpViewer::showTopic(const std::filesystem::path& file, int topic) {
+    if (!browser_) {
+        browser_ = new QTextBrowser;
+        browser_->setObjectName(QStringLiteral("HelpViewer"));
+        browser_->setWindowTitle(QStringLiteral("Vaultrix ヘルプ"));
+        browser_->setFont(FormStyle::uiFont());
+        browser_->setOpenExternalLinks(false);
+        browser_->resize(640, 560);
+    }
+    QUrl url = QUrl::fromLocalFile(QFile::decodeName(file.c_str()));
+    url.setFragment(QStringLiteral("topic%1").arg(topic));
+    browser_->setSource(url);
+    browser_->show();
+    browser_->raise();
+    browser_->activateWindow();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/Host.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class TIniSaveProps;
+
+// The options dialog. Made once after the main window and kept for the whole run: its
+// controls are the live option store that the rest of the program reads by name, and it is
+// only shown and hidden. The options are kept in data/option.dat.
+class TOption : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOption(Host& host, QWidget* parent = nullptr);
+    ~TOption() override;
+
+    Host& host;
+
+    void btnOKClick();
+    void btnCancelClick();
+    void btnDefaultClick();
+    void btnChangePWClick();
+    void btnHelpClick();
+
+    // Saves the options (also used by the defaults dialog); shows the error and returns false
+    // when the file cannot be written.
+    bool saveOptions();
+
+    QGroupBox *grpSecurity, *grpGeneral, *grpAutoPW, *grpList;
+    QCheckBox *chkViewPW, *chkViewPWEdit;
+    QSpinBox* updViewPW;
+    QLineEdit* txtViewPW;
+    QPushButton* btnChangePW;
+    QCheckBox *chkCopyPW, *chkCopySound, *chkClipboardFree;
+    QCheckBox *chkAutoPW, *chkLC, *chkUC, *chkNumber, *chkMark;
+    QSpinBox* updPWDigit;
+    QLineEdit* txtPWDigit;
+    QLineEdit* txtUseMark;
+    QCheckBox *chkList1, *chkList2, *chkList3, *chkList4, *chkList5, *chkList6, *chkList7;
+    QPushButton *btnOK, *btnDefault, *btnCancel, *btnHelp;
+    TIniSaveProps* isp;
+
+private:
+    void FormCreate();
+};
+
+// The one options dialog of the running program.
+extern TOption* Option;

@@ -1,0 +1,248 @@
+// The program's start-up and close sequences, through the real windows.
+
+#include "core/frmLogin.h"
+#include "core/frmMain.h"
+#include "core/frmPasswordChange.h"
+#include "platform/AnsiText.h"
+#include "settings/frmOption.h"
+
+#include "FakePlatform.h"
+#include "TestFiles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+const QString kSaveQuestion =
+    QStringLiteral("データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
+                   "セーブせずに終了しますので気を付けて下さい。");
+
+class StartupTest : public testing::Test {
+protected:
+    ~StartupTest() override { quit(); }
+
+    // Starts the program: the main window, then (unless start-up ended it) the options.
+    TMain& start() {
+        quit();
+        window = std::make_unique<TMain>(platform.host);
+        if (!window->Terminated) option = std::make_unique<TOption>(platform.host, window.get());
+        return *window;
+    }
+    // Asks the main window to close; whether it did.
+    bool close() { return window->close(); }
+    void quit() {
+        option.reset();
+        window.reset();
+    }
+
+    void writeVault(const std::string& password, const std::vector<std::string>& entries) {
+        MainData data;
+        data.MasterPassword = password;
+        data.EntryList = entries;
+        writeDataFile(dataFile(), data);
+    }
+    std::filesystem::path dataFile() const { return dataPath(dir.path(), "data.vx"); }
+    std::filesystem::path settingFile() const { return dataPath(dir.path(), "setting.ini"); }
+
+    TempDir dir;
+    FakePlatform platform{dir.path()};
+    std::unique_ptr<TMain> window;
+    std::unique_ptr<TOption> option;
+};
+
+int setPassword(QDialog& dialog, const QString& password) {
+    auto& change = dynamic_cast<TPasswordChange&>(dialog);
+    change.txtNew1->setText(password);
+    change.txtNew2->setText(password);
+    change.Button1->click();
+    return change.result();
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstRunCancelledWritesNothing) {
+    expectFirstRun(platform.dialogs);
+    TMain& main = start();
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_EQ(main.rowCount(), 0);
+    EXPECT_EQ(main.cmbGenre->count(), 1);
+    EXPECT_TRUE(close()); // nothing changed: no question
+    EXPECT_FALSE(std::filesystem::exists(dataFile()));
+}
+
+TEST_F(StartupTest, FirstRunPasswordIsAskedAtTheNextStart) {
+    expectFirstRun(platform.dialogs,
+                   [](QDialog& d) { return setPassword(d, QStringLiteral("パス")); });
+    start();
+    EXPECT_TRUE(window->DataModified);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    MainData saved;
+    readDataFile(dataFile(), saved);
+    EXPECT_EQ(saved.MasterPassword, "\x83\x70\x83\x58");
+    EXPECT_TRUE(saved.EntryList.empty());
+
+    // The next start asks for it: refused in another case, then accepted.
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& login = dynamic_cast<TLogin&>(d);
+        login.txtPassword->setText(QStringLiteral("ぱす"));
+        login.btnOK->click();
+        EXPECT_TRUE(login.pnlError->isVisibleTo(&login));
+        login.tmrErrorTimer();
+        login.txtPassword->setText(QStringLiteral("パス"));
+        login.btnOK->click();
+        return login.result();
+    });
+    EXPECT_FALSE(start().Terminated);
+}
+
+TEST_F(StartupTest, FirstRunWithEmptyPasswordAsksNothingNextTime) {
+    expectFirstRun(platform.dialogs, [](QDialog& d) { return setPassword(d, QString()); });
+    start();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    close();
+    ASSERT_TRUE(std::filesystem::exists(dataFile()));
+    TMain& main = start(); // no login, no first run
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
+    writeVault("secret", {"a,,,,,,,"});
+    const std::string before = readBytes(dataFile());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& login = dynamic_cast<TLogin&>(d);
+        login.btnCancel->click();
+        return login.result();
+    });
+    EXPECT_TRUE(start().Terminated);
+    quit();
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    EXPECT_EQ(platform.clipboard.writes, 0);
+}
+
+TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
+    writeVault("", {"a,,,,,,,", "b,,,,,,,"});
+    const std::string before = readBytes(dataFile());
+    TMain& main = start();
+    main.show();
+    main.selectRow(0);
+    main.mnuDownClick();
+    platform.clipboard.setText(QStringLiteral("copied"));
+
+    // Cancel: the window stays, yet the clipboard is emptied and the settings saved.
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Cancel);
+    EXPECT_FALSE(close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(platform.clipboard.text(), QString());
+    EXPECT_TRUE(std::filesystem::exists(settingFile()));
+
+    // No: nothing written.
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::No);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(readBytes(dataFile()), before);
+
+    // Yes: the moved entries are written.
+    TMain& again = start();
+    again.selectRow(1);
+    again.mnuUpClick();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    MainData saved;
+    readDataFile(dataFile(), saved);
+    EXPECT_EQ(saved.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
+TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
+    writeVault("", {});
+    start();
+    option->chkClipboardFree->setChecked(false);
+    platform.clipboard.setText(QStringLiteral("kept"));
+    EXPECT_TRUE(close());
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("kept"));
+}
+
+TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
+    writeVault("", {"a,,,,,,,", "b,,,,,,,"});
+    const std::string before = readBytes(dataFile());
+    TMain& main = start();
+    main.show();
+    main.selectRow(0);
+    main.mnuDownClick();
+    platform.clipboard.setText(QStringLiteral("copied"));
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit tiny = old;
+    tiny.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(dataFile().string()) +
+                                       "の書き込みに失敗しました。(File too large)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    const bool closed = close();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.DataModified);
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("copied")); // the close went no further
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close()); // trying again works
+}
+
+TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
+    writeVault("", {});
+    TMain& main = start();
+    main.show();
+    main.move(123, 77);
+    main.mnuWindows->trigger();
+    EXPECT_TRUE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(readBytes(settingFile()),
+              "[mnuWindows]\r\nChecked=1\r\n\r\n[Main]\r\nTop=77\r\nLeft=123\r\n\r\n");
+
+    TMain& again = start();
+    EXPECT_EQ(again.pos(), QPoint(123, 77));
+    EXPECT_TRUE(again.mnuWindows->isChecked());
+    EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
+    writeVault("", {});
+    TMain& main = start();
+    const QString missing = QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。");
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
+    main.Helper(1);
+    writeBytes(dir / "vrix.html", "<html><a name=\"topic1\"></a></html>");
+    main.Helper(1);
+    main.Helper(29);
+    std::filesystem::remove(dir / "vrix.html");
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
+    main.Helper(2);
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[0].topic, 1);
+    EXPECT_EQ(platform.help.shown[1].topic, 29);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "FakeDialogs.h"
+
+#include "platform/Clipboard.h"
+#include "platform/HelpViewer.h"
+#include "platform/Host.h"
+
+#include <filesystem>
+#include <vector>
+
+class FakeClipboard : public Clipboard {
+public:
+    void setText(const QString& value, bool isSecret = false) override {
+        text_ = value;
+        secret = isSecret;
+        ++writes;
+    }
+    QString text() const override { return text_; }
+
+    bool secret = false;
+    int writes = 0;
+
+private:
+    QString text_;
+};
+
+class FakeHelpViewer : public HelpViewer {
+public:
+    void showTopic(const std::filesystem::path& file, int topic) override {
+        shown.push_back({file, topic});
+    }
+    struct Shown {
+        std::filesystem::path file;
+        int topic;
+    };
+    std::vector<Shown> shown;
+};
+
+// Every fake service and a Host over them, for one test.
+struct FakePlatform {
+    explicit FakePlatform(std::filesystem::path appDir)
+        : host{dialogs, clipboard, help, std::move(appDir)} {}
+    FakeDialogs dialogs;
+    FakeClipboard clipboard;
+    FakeHelpViewer help;
+    Host host;
+};
+
+// The first start without a data file: two messages, then the password change dialog, which
+// `drive` works (by default it is cancelled).
+inline void expectFirstRun(
+    FakeDialogs& dialogs, std::function<int(QDialog&)> drive = [](QDialog&) { return 0; }) {
+    dialogs.expectMessage(Dialogs::Box::Notice,
+                          QStringLiteral("初回起動時です。パスワードの設定を行います。"),
+                          Dialogs::Ok, Dialogs::Ok);
+    dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral(
+            "尚、「旧パスワード」の所は空白にし、「新パスワード」と「確認用パスワード」のみを"
+            "記入して下さい！ここで設定したパスワードが次回起動時に必要となります。"
+            "不必要ならそのまま「OK」を押して下さい。"),
+        Dialogs::Ok, Dialogs::Ok);
+    dialogs.expectModal(std::move(drive));
+}
