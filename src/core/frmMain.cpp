@@ -210,6 +210,8 @@ void TMain::createMenus() {
     connect(mnuDown, &QAction::triggered, this, &TMain::mnuDownClick);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     connect(mnuWindows, &QAction::triggered, this, &TMain::applyStayOnTop);
+    connect(mnuOption, &QAction::triggered, this, &TMain::mnuOptionClick);
+    connect(mnuAppHelp, &QAction::triggered, this, [this] { Helper(1); });
 }
 
 void TMain::createToolBars() {
@@ -247,6 +249,8 @@ void TMain::createToolBars() {
     tlbMain->addSeparator();
     button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", "ヘルプ", IconList::Help);
     connect(btnUp, &QToolButton::clicked, this, &TMain::mnuUpClick);
+    connect(btnOption, &QToolButton::clicked, this, &TMain::mnuOptionClick);
+    connect(btnHelp, &QToolButton::clicked, this, &TMain::btnHelpClick);
     connect(btnDown, &QToolButton::clicked, this, &TMain::mnuDownClick);
 
     tlb = make<QToolBar>(client, "tlb");
@@ -524,6 +528,7 @@ void TMain::lsvDataClick() {
     txtGenre->setText(toQString(f[FieldGenre]));
     for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
         box->setCursorPosition(0);
+    if (Option && Option->chkCopyPW->isChecked()) host.clipboard.setText(txtPassword->text(), true);
 }
 
 void TMain::cmbGenreChange() {
@@ -593,6 +598,14 @@ void TMain::Enabler(bool unlocked) {
         for (QAction* action : menu->actions())
             if (!action->isSeparator())
                 action->setEnabled(unlocked || action->property("Tag").toInt() == 0);
+}
+
+void TMain::mnuOptionClick() {
+    if (Option) host.dialogs.showModal(*Option); // shown and hidden, never destroyed
+}
+
+void TMain::btnHelpClick() {
+    Helper(1);
 }
 
 void TMain::Helper(int topic) {

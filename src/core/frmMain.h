@@ -50,6 +50,9 @@ public:
     void mnuDownClick();
     // Enables every menu item when unlocked; when locked only those tagged 0.
     void Enabler(bool unlocked);
+    // Shows the options dialog modally.
+    void mnuOptionClick();
+    void btnHelpClick();
     // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
     // editor, 29 defaults. The file is looked for at every call.
     void Helper(int topic);

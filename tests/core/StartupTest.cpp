@@ -15,6 +15,7 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +246,32 @@ TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
     ASSERT_EQ(platform.help.shown.size(), 2u);
     EXPECT_EQ(platform.help.shown[0].topic, 1);
     EXPECT_EQ(platform.help.shown[1].topic, 29);
+}
+
+TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
+    writeVault("", {"t,login,pw,,,,,"});
+    TMain& main = start();
+    writeBytes(dir / "vrix.html", "<html></html>");
+    main.btnHelp->click();
+    main.mnuAppHelp->trigger(); // F5 in the menu opens the help too
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[1].topic, 1);
+
+    // The options dialog is shown modally and kept; an option set there is in effect at once.
+    platform.dialogs.expectModal([&](QDialog& d) {
+        EXPECT_EQ(&d, option.get());
+        option->chkCopyPW->setChecked(true);
+        option->btnOK->click();
+        return d.result();
+    });
+    main.mnuOption->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    main.selectRow(0); // showing an entry copies its password, marked as a secret
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("pw"));
+    EXPECT_TRUE(platform.clipboard.secret);
+
+    // It survives a restart.
+    TMain& again = start();
+    EXPECT_TRUE(option->chkCopyPW->isChecked());
+    EXPECT_FALSE(again.Terminated);
 }
