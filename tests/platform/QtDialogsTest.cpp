@@ -1,4 +1,5 @@
 #include "platform/QtDialogs.h"
+#include "platform/QtHelpViewer.h"
 #include "platform/Translations.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +115,20 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothing) {
 TEST(QtDialogs, QtsOwnDialogsSpeakJapanese) {
     ASSERT_TRUE(installJapaneseTranslations(*qApp));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+}
+
+TEST(QtHelpViewer, OpensTheDocumentAtItsTopicInOneWindow) {
+    TempDir dir;
+    writeBytes(dir / "vrix.html", "<html><body><a name=\"topic1\"></a><h1>1</h1>"
+                                  "<a name=\"topic6\"></a><h1>6</h1></body></html>");
+    QtHelpViewer viewer;
+    viewer.showTopic(dir / "vrix.html", 6);
+    QTextBrowser* window = viewer.window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isModal());
+    EXPECT_EQ(window->source().fragment(), QStringLiteral("topic6"));
+    viewer.showTopic(dir / "vrix.html", 1);
+    EXPECT_EQ(viewer.window(), window); // the same window, at the new topic
+    EXPECT_EQ(window->source().fragment(), QStringLiteral("topic1"));
 }
