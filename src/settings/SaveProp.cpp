@@ -328,32 +328,27 @@ void TIniSaveProps::EndWrite() {
     store_.endWrite();
 }
 
-bool TIniSaveProps::ValueExists(const std::string& section, const std::string& key) {
+template <class F> auto TIniSaveProps::reading(F read) {
     BeginRead();
-    const bool exists = store_.ini().valueExists(section, key);
+    auto value = read(store_.ini());
     EndRead();
-    return exists;
+    return value;
+}
+
+bool TIniSaveProps::ValueExists(const std::string& section, const std::string& key) {
+    return reading([&](const IniFile& ini) { return ini.valueExists(section, key); });
 }
 
 int TIniSaveProps::ReadInteger(const std::string& section, const std::string& key) {
-    BeginRead();
-    const int value = store_.ini().readInteger(section, key);
-    EndRead();
-    return value;
+    return reading([&](const IniFile& ini) { return ini.readInteger(section, key); });
 }
 
 std::string TIniSaveProps::ReadString(const std::string& section, const std::string& key) {
-    BeginRead();
-    std::string value = store_.ini().readString(section, key);
-    EndRead();
-    return value;
+    return reading([&](const IniFile& ini) { return ini.readString(section, key); });
 }
 
 double TIniSaveProps::ReadFloat(const std::string& section, const std::string& key) {
-    BeginRead();
-    const double value = store_.ini().readFloat(section, key);
-    EndRead();
-    return value;
+    return reading([&](const IniFile& ini) { return ini.readFloat(section, key); });
 }
 
 void TIniSaveProps::WriteInteger(const std::string& section, const std::string& key, int value) {

@@ -187,5 +187,7 @@ public:
 
 private:
     std::filesystem::path fileName() const;
+    // Runs `read` on the open store.
+    template <class F> auto reading(F read);
     IniStore store_;
 };

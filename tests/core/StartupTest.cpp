@@ -19,9 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 namespace {
 
 const QString kSaveQuestion =
@@ -188,20 +185,17 @@ TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
     main.mnuDownClick();
     platform.clipboard.setText(QStringLiteral("copied"));
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     platform.dialogs.expectMessage(Dialogs::Box::Error,
                                    QString::fromStdString(dataFile().string()) +
                                        "の書き込みに失敗しました。(File too large)",
                                    Dialogs::Ok, Dialogs::Ok);
-    const bool closed = close();
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    bool closed;
+    {
+        FileSizeLimit limit(4);
+        closed = close();
+    }
     EXPECT_FALSE(closed);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.DataModified);

@@ -3,6 +3,7 @@
 #include "platform/AnsiText.h"
 
 #include "FakePlatform.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -20,20 +21,6 @@
 #include <memory>
 
 namespace {
-
-// Types `utf8` into `box`: ASCII as key clicks, other characters committed the way an input
-// method hands them over.
-void typeInto(QLineEdit* box, const char* utf8) {
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(box, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
-}
 
 class LoginTest : public testing::Test {
 protected:
@@ -89,7 +76,7 @@ TEST_F(LoginTest, AcceptsOnlyTheExactBytesOfTheMasterPassword) {
         SCOPED_TRACE(std::string(c.master) + " / " + c.typed);
         TLogin& dialog = open(ansi(c.master));
         QSignalSpy accepted(&dialog, &QDialog::accepted);
-        typeInto(dialog.txtPassword, c.typed);
+        typeInto(dialog.txtPassword, QString::fromUtf8(c.typed));
         ASSERT_EQ(dialog.txtPassword->text(), QString::fromUtf8(c.typed));
         dialog.btnOK->click();
         EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0);

@@ -3,6 +3,7 @@
 #include "platform/AnsiText.h"
 
 #include "FakePlatform.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -16,20 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Types `utf8` into `box`: ASCII as key clicks, other characters committed the way an input
-// method hands them over.
-void typeInto(QLineEdit* box, const char* utf8) {
-    for (const QChar c : QString::fromUtf8(utf8)) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClick(box, c.toLatin1());
-        } else {
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(box, &commit);
-        }
-    }
-}
 
 const QString kWrongOld = QStringLiteral("昔のパスワードが間違っています。");
 const QString kMismatch = QStringLiteral("両者のパスワードが違います。");
@@ -47,7 +34,7 @@ protected:
     }
 
     static void type(QLineEdit* box, const char* utf8) {
-        typeInto(box, utf8);
+        typeInto(box, QString::fromUtf8(utf8));
         ASSERT_EQ(box->text(), QString::fromUtf8(utf8));
     }
 

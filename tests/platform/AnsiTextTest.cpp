@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "TypeText.h"
+
 #include <gtest/gtest.h>
 
 TEST(AnsiText, UnchangedTextKeepsItsOriginalBytes) {
@@ -18,20 +20,10 @@ TEST(AnsiText, UnchangedTextKeepsItsOriginalBytes) {
     EXPECT_EQ(keepOrConvert("x", QStringLiteral("x"), QStringLiteral("ア")), "\x83\x41");
 }
 
-namespace {
-// Types each character as a key press carrying it (QTest::keyClicks takes only ASCII).
-void type(QWidget* widget, const QString& text) {
-    for (QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QApplication::sendEvent(widget, &press);
-    }
-}
-} // namespace
-
 TEST(AnsiText, ValidatorRefusesCharactersWithoutCp932Form) {
     QLineEdit edit;
     edit.setValidator(new AnsiValidator(&edit));
-    type(&edit, QStringLiteral("aア한①"));
+    typeInto(&edit, QStringLiteral("aア한①"));
     EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
     edit.insert(QStringLiteral("한글"));
     EXPECT_EQ(edit.text(), QStringLiteral("aア①"));

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,15 +70,11 @@ TEST(Files, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     writeBytes(file, "old contents");
 
     // The write itself fails half-way: the file size limit stops it after a few bytes.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit tiny = old;
-    tiny.rlim_cur = 4;
-    ::setrlimit(RLIMIT_FSIZE, &tiny);
-    expectMessage([&] { SaveStringToFile(file, std::string(100, 'n')); },
-                  file.string() + "の書き込みに失敗しました。");
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    {
+        FileSizeLimit limit(4);
+        expectMessage([&] { SaveStringToFile(file, std::string(100, 'n')); },
+                      file.string() + "の書き込みに失敗しました。");
+    }
     EXPECT_EQ(readBytes(file), "old contents");
     EXPECT_TRUE(othersIn(dir.path(), "data.vx").empty());
 

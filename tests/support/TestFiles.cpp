@@ -1,7 +1,9 @@
 #include "TestFiles.h"
 
+#include <csignal>
 #include <fstream>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -40,4 +42,20 @@ unsigned modeOf(const fs::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
+}
+
+FileSizeLimit::FileSizeLimit(unsigned long bytes) {
+    std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of ending the process
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    oldSoft_ = old.rlim_cur;
+    oldHard_ = old.rlim_max;
+    rlimit tiny = old;
+    tiny.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    rlimit old{oldSoft_, oldHard_};
+    ::setrlimit(RLIMIT_FSIZE, &old);
 }

@@ -22,3 +22,16 @@ std::string readBytes(const std::filesystem::path& path);
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 // Mode bits (permissions) of a file or folder.
 unsigned modeOf(const std::filesystem::path& path);
+
+// While it lives, no file of this process can grow past `bytes`: a write beyond fails with
+// EFBIG (as on a full disk), also for root, whom read-only folders do not stop.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long oldSoft_, oldHard_;
+};
