@@ -49,6 +49,17 @@ protected:
         data.EntryList = entries;
         writeDataFile(dataFile(), data);
     }
+    // A shown window over two entries, the first moved down, and text on the clipboard;
+    // returns the data file as it was.
+    std::string startWithAChange() {
+        writeVault("", {"a,,,,,,,", "b,,,,,,,"});
+        const std::string before = readBytes(dataFile());
+        start().show();
+        window->selectRow(0);
+        window->mnuDownClick();
+        platform.clipboard.setText(QStringLiteral("copied"));
+        return before;
+    }
     std::filesystem::path dataFile() const { return dataPath(dir.path(), "data.vx"); }
     std::filesystem::path settingFile() const { return dataPath(dir.path(), "setting.ini"); }
 
@@ -133,13 +144,8 @@ TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
 }
 
 TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
-    writeVault("", {"a,,,,,,,", "b,,,,,,,"});
-    const std::string before = readBytes(dataFile());
-    TMain& main = start();
-    main.show();
-    main.selectRow(0);
-    main.mnuDownClick();
-    platform.clipboard.setText(QStringLiteral("copied"));
+    const std::string before = startWithAChange();
+    TMain& main = *window;
 
     // Cancel: the window stays, yet the clipboard is emptied and the settings saved.
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
@@ -177,13 +183,8 @@ TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
 }
 
 TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
-    writeVault("", {"a,,,,,,,", "b,,,,,,,"});
-    const std::string before = readBytes(dataFile());
-    TMain& main = start();
-    main.show();
-    main.selectRow(0);
-    main.mnuDownClick();
-    platform.clipboard.setText(QStringLiteral("copied"));
+    const std::string before = startWithAChange();
+    TMain& main = *window;
 
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
