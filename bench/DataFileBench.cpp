@@ -3,6 +3,7 @@
 #include "VaultGenerator.h"
 
 #include "core/EntryRows.h"
+#include "platform/Cp932.h"
 #include "platform/Files.h"
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,26 @@ void BM_RebuildRows_Filter(benchmark::State& state) {
     setCounters(state, fs::file_size(file));
 }
 
+// Find next from the top with no match: every title is folded and searched.
+void findNothing(benchmark::State& state, const char* utf8) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    MainData data;
+    readDataFile(file, data);
+    std::vector<std::size_t> rows(data.EntryList.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = i;
+    const std::string needle = cp932::fromUtf8(utf8);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(findTitle(data.EntryList, rows, needle, 0, 1));
+    setCounters(state, fs::file_size(file));
+}
+void BM_FindTitle_Ascii(benchmark::State& state) {
+    findNothing(state, "nowhere");
+}
+void BM_FindTitle_Japanese(benchmark::State& state) {
+    findNothing(state, "存在しない");
+}
+
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Baseline_ReadAndCountLines) SIZES;
 BENCHMARK(BM_ReadDataFile) SIZES;
@@ -121,6 +142,8 @@ BENCHMARK(BM_Baseline_SaveBytes) SIZES;
 BENCHMARK(BM_WriteDataFile) SIZES;
 BENCHMARK(BM_RebuildRows_First) SIZES;
 BENCHMARK(BM_RebuildRows_Filter) SIZES;
+BENCHMARK(BM_FindTitle_Ascii) SIZES;
+BENCHMARK(BM_FindTitle_Japanese) SIZES;
 
 } // namespace
 

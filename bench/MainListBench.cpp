@@ -8,6 +8,8 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
+#include "platform/QtShell.h"
+#include "platform/QtSound.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,6 +27,8 @@ struct Window {
     QtDialogs dialogs;
     QtClipboard clipboard;
     QtHelpViewer help;
+    QtSound sound;
+    QtShell shell;
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };
@@ -38,7 +42,8 @@ Window& windowWith(std::size_t count) {
         w = std::make_unique<Window>();
         const std::filesystem::path appDir = w->dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
-        w->host = std::make_unique<Host>(Host{w->dialogs, w->clipboard, w->help, appDir});
+        w->host = std::make_unique<Host>(
+            Host{w->dialogs, w->clipboard, w->help, w->sound, w->shell, appDir});
         w->main = std::make_unique<TMain>(*w->host);
         w->main->show();
     }

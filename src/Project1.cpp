@@ -6,6 +6,8 @@
 #include "platform/QtClipboard.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
+#include "platform/QtShell.h"
+#include "platform/QtSound.h"
 #include "platform/Translations.h"
 #include "settings/frmOption.h"
 
@@ -21,7 +23,13 @@ int main(int argc, char* argv[]) {
     QtDialogs dialogs;
     QtClipboard clipboard;
     QtHelpViewer help;
-    Host host{dialogs, clipboard, help,
+    QtSound sound;
+    QtShell shell;
+    Host host{dialogs,
+              clipboard,
+              help,
+              sound,
+              shell,
               findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.

@@ -17,6 +17,15 @@ void EntryListModel::rowsChanged(int a, int b) {
     emit dataChanged(index(b, 0), index(b, FieldCount - 1));
 }
 
+void EntryListModel::removeRowOfErasedLine(int row) {
+    beginRemoveRows({}, row, row);
+    const std::size_t line = lines_[static_cast<std::size_t>(row)];
+    lines_.erase(lines_.begin() + row);
+    for (std::size_t& l : lines_)
+        if (l > line) --l;
+    endRemoveRows();
+}
+
 int EntryListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(lines_.size());
 }
@@ -28,7 +37,10 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
     const std::string& line = entryList_[lineOf(index.row())];
-    return toQString(splitEntryView(line)[static_cast<std::size_t>(index.column())]);
+    // A cell shows at most a screenful; a field of megabytes is not decoded at every paint.
+    constexpr std::size_t kShown = 1024;
+    return toQString(
+        splitEntryView(line)[static_cast<std::size_t>(index.column())].substr(0, kShown));
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {

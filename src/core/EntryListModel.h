@@ -16,8 +16,12 @@ public:
     // Replaces all rows; each stands for the EntryList line of the same index in `lines`.
     void setRows(std::vector<std::size_t> lines);
     std::size_t lineOf(int row) const { return lines_[static_cast<std::size_t>(row)]; }
+    const std::vector<std::size_t>& rows() const { return lines_; }
     // Tells the views that rows a and b show other texts now (their lines were swapped).
     void rowsChanged(int a, int b);
+    // Removes `row`, whose EntryList line has just been erased: the rows below it stand for
+    // the lines one up.
+    void removeRowOfErasedLine(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

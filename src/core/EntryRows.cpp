@@ -61,3 +61,17 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
     }
     return rows;
 }
+
+int findTitle(const std::vector<std::string>& entryList, const std::vector<std::size_t>& rows,
+              std::string_view needle, int from, int step) {
+    if (needle.empty()) return -1;
+    std::u16string folded;
+    cp932::foldText(needle, folded);
+    std::u16string title;
+    for (int row = from; row >= 0 && row < static_cast<int>(rows.size()); row += step) {
+        const std::string& line = entryList[rows[static_cast<std::size_t>(row)]];
+        cp932::foldText(splitEntryView(line)[FieldTitle], title);
+        if (title.find(folded) != std::u16string::npos) return row;
+    }
+    return -1;
+}

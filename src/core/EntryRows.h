@@ -20,3 +20,10 @@ bool genreMatches(std::string_view genre, std::string_view entryGenre);
 // the EntryList lines that the filter lists, in order.
 std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
                                      DistinctList& genreChoices);
+
+// The title search of the main list: the first of the listed rows, from row `from` on in
+// the direction `step` (+1 or -1), whose title contains `needle` without regard to letter
+// case, compared on whole characters; -1 when there is none. `rows` are the EntryList lines
+// that the list shows. An empty needle is found nowhere.
+int findTitle(const std::vector<std::string>& entryList, const std::vector<std::size_t>& rows,
+              std::string_view needle, int from, int step);

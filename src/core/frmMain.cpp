@@ -1,6 +1,7 @@
 #include "core/frmMain.h"
 
 #include "core/ClickLabel.h"
+#include "core/EntryCsv.h"
 #include "core/EntryListModel.h"
 #include "core/EntryRows.h"
 #include "core/FormStyle.h"
@@ -12,13 +13,17 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
 #include "settings/SaveProp.h"
 #include "settings/frmOption.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +31,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -83,6 +89,7 @@ TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
 
     tmrViewPW = new QTimer(this);
     tmrViewPW->setObjectName(QStringLiteral("tmrViewPW"));
+    connectCommands();
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = this->screen())
@@ -205,13 +212,6 @@ void TMain::createMenus() {
     // The last title of the menu bar is a command itself.
     mnuHelp = menuBar()->addAction(QStringLiteral("ｿﾌﾄについて(&W)"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-
-    connect(mnuUp, &QAction::triggered, this, &TMain::mnuUpClick);
-    connect(mnuDown, &QAction::triggered, this, &TMain::mnuDownClick);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    connect(mnuWindows, &QAction::triggered, this, &TMain::applyStayOnTop);
-    connect(mnuOption, &QAction::triggered, this, &TMain::mnuOptionClick);
-    connect(mnuAppHelp, &QAction::triggered, this, [this] { Helper(1); });
 }
 
 void TMain::createToolBars() {
@@ -248,10 +248,6 @@ void TMain::createToolBars() {
     button(btnOption, "btnOption", "ｵﾌﾟｼｮﾝ", "オプション", IconList::Option);
     tlbMain->addSeparator();
     button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", "ヘルプ", IconList::Help);
-    connect(btnUp, &QToolButton::clicked, this, &TMain::mnuUpClick);
-    connect(btnOption, &QToolButton::clicked, this, &TMain::mnuOptionClick);
-    connect(btnHelp, &QToolButton::clicked, this, &TMain::btnHelpClick);
-    connect(btnDown, &QToolButton::clicked, this, &TMain::mnuDownClick);
 
     tlb = make<QToolBar>(client, "tlb");
     tlb->setMovable(false);
@@ -323,8 +319,6 @@ void TMain::createListAndDetail() {
     lblGenre->setStyleSheet(
         QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
             .arg(FormStyle::whiteText));
-    connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
-    connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     cmbGenre = make<QComboBox>(client, "cmbGenre");
     cmbGenre->setGeometry(64, kSelectorShown.imageTop - 2, 154, 22);
     cmbGenre->setMaxVisibleItems(20);
@@ -396,6 +390,62 @@ void TMain::createListAndDetail() {
     });
 }
 
+void TMain::connectCommands() {
+    // One handler serves a menu item, tool-bar buttons and clickable labels alike.
+    const auto on = [this](auto* sender, void (TMain::*handler)()) {
+        using Sender = std::remove_pointer_t<decltype(sender)>;
+        if constexpr (std::is_same_v<Sender, QAction>)
+            connect(sender, &QAction::triggered, this, handler);
+        else if constexpr (std::is_same_v<Sender, ClickLabel>)
+            connect(sender, &ClickLabel::clicked, this, handler);
+        else
+            connect(sender, &QAbstractButton::clicked, this, handler);
+    };
+    on(mnuDataInitialize, &TMain::mnuDataInitializeClick);
+    on(mnuReadCSV, &TMain::mnuReadCSVClick);
+    on(mnuWriteCSV, &TMain::mnuWriteCSVClick);
+    on(mnuWindows, &TMain::mnuWindowsClick);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    on(mnuDelete, &TMain::mnuDeleteClick);
+    on(btnDelete, &TMain::mnuDeleteClick);
+    on(popDelete, &TMain::mnuDeleteClick);
+    on(mnuKill, &TMain::mnuKillClick);
+    on(mnuUp, &TMain::mnuUpClick);
+    on(btnUp, &TMain::mnuUpClick);
+    on(mnuDown, &TMain::mnuDownClick);
+    on(btnDown, &TMain::mnuDownClick);
+    on(mnuViewPW, &TMain::mnuViewPWClick);
+    connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
+    on(mnuOption, &TMain::mnuOptionClick);
+    on(btnOption, &TMain::mnuOptionClick);
+    on(mnuFind, &TMain::mnuFindClick);
+    on(mnuFindN, &TMain::mnuFindNClick);
+    on(mnuFindB, &TMain::mnuFindBClick);
+    on(mnuBuffer, &TMain::mnuBufferClick);
+    on(mnuCopyLogin, &TMain::mnuCopyLoginClick);
+    on(btnF1, &TMain::mnuCopyLoginClick);
+    on(lblCopyLogin, &TMain::mnuCopyLoginClick);
+    on(imgCopyLogin, &TMain::mnuCopyLoginClick);
+    on(mnuCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(btnF2, &TMain::mnuCopyPasswordClick);
+    on(lblCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(imgCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(mnuCopyMail, &TMain::mnuCopyMailClick);
+    on(btnF4, &TMain::mnuCopyMailClick);
+    on(lblCopyMail, &TMain::mnuCopyMailClick);
+    on(imgCopyMail, &TMain::mnuCopyMailClick);
+    on(mnuCopyURL, &TMain::mnuCopyURLClick);
+    on(mnuJump, &TMain::mnuJumpClick);
+    on(btnF3, &TMain::mnuJumpClick);
+    on(lblJump, &TMain::mnuJumpClick);
+    on(imgJump, &TMain::mnuJumpClick);
+    on(mnuAppHelp, &TMain::btnHelpClick);
+    on(btnHelp, &TMain::btnHelpClick);
+    on(btnlock, &TMain::btnlockClick);
+    on(imgGenre, &TMain::lblGenreClick);
+    on(lblGenre, &TMain::lblGenreClick);
+}
+
 void TMain::FormCreate() {
     genreChoices_.offer(allGenres());
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
@@ -454,6 +504,10 @@ void TMain::FormCreate() {
         }
     }
     LoadData({});
+}
+
+void TMain::mnuWindowsClick() {
+    applyStayOnTop(); // the menu item has flipped its check mark already
 }
 
 void TMain::applyStayOnTop() {
@@ -630,4 +684,195 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
         txtTitleKeyPress(watched, event))
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+// ------------------------------------------------------------------ commands
+
+void TMain::copyToClipboard(const QLineEdit* box, bool secret) {
+    host.clipboard.setText(box->text(), secret);
+    if (Option && Option->chkCopySound->isChecked()) host.sound.play(dataPath(AppDir, "copy.wav"));
+}
+
+void TMain::mnuCopyLoginClick() {
+    copyToClipboard(txtLogin, false);
+}
+
+void TMain::mnuCopyPasswordClick() {
+    copyToClipboard(txtPassword, true);
+}
+
+void TMain::mnuCopyMailClick() {
+    copyToClipboard(txtMail, false);
+}
+
+void TMain::mnuCopyURLClick() {
+    copyToClipboard(txtWeb, false);
+}
+
+void TMain::mnuJumpClick() {
+    if (!txtWeb->text().isEmpty()) host.shell.openWebAddress(txtWeb->text());
+}
+
+void TMain::mnuViewPWClick() {
+    if (!Option || !Option->chkViewPW->isChecked()) return;
+    tmrViewPW->setInterval(Option->updViewPW->value());
+    tmrViewPW->start();
+    txtPassword->setEchoMode(QLineEdit::Normal);
+}
+
+void TMain::tmrViewPWTimer() {
+    txtPassword->setEchoMode(QLineEdit::Password);
+    tmrViewPW->stop();
+}
+
+bool TMain::locked() const {
+    return pnlHide->isVisible();
+}
+
+void TMain::btnlockClick() {
+    if (!locked()) {
+        btnlock->setIcon(IconList::icon(IconList::Locked));
+        btnlock->setText(QStringLiteral("ﾛｯｸ"));
+        pnlHide->setGeometry(0, kTopBarHeight, kClientWidth, kBottomBarTop - kTopBarHeight);
+        pnlHide->show();
+        pnlHide->raise();
+        // Keys must not move through the covered list either.
+        pnlHide->setFocus();
+        Enabler(false);
+    } else {
+        btnlock->setIcon(IconList::icon(IconList::Unlocked));
+        btnlock->setText(QStringLiteral("ｱﾝﾛｯｸ"));
+        pnlHide->hide();
+        lsvData->setFocus();
+        Enabler(true);
+    }
+}
+
+void TMain::showFound(int row) {
+    if (row < 0) {
+        host.dialogs.notice(this, QStringLiteral("検索結果は見つかりませんでした。"));
+        return;
+    }
+    selectRow(row);
+    lsvData->scrollTo(lsvDataModel->index(row, 0));
+}
+
+void TMain::mnuFindClick() {
+    const auto text =
+        host.dialogs.inputBox(this, QStringLiteral("ﾘｽﾄ内検索"),
+                              QStringLiteral("検索文字列を記入..."), toQString(SearchBuffer));
+    if (!text) return;
+    // A character without a CP932 form is in no title.
+    const auto bytes = toAnsi(*text);
+    if (bytes) SearchBuffer = *bytes;
+    showFound(bytes ? findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, 0, 1) : -1);
+}
+
+void TMain::mnuFindNClick() {
+    const int row = selectedRow();
+    if (row < 0 && rowCount() == 0) return;
+    showFound(findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, row + 1, 1));
+}
+
+void TMain::mnuFindBClick() {
+    const int row = selectedRow();
+    showFound(row <= 0 ? -1
+                       : findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
+}
+
+void TMain::mnuBufferClick() {
+    if (!SearchBuffer.empty())
+        host.dialogs.notice(this, QStringLiteral("現在の検索文字列バッファ : ") +
+                                      toQString(SearchBuffer));
+}
+
+void TMain::mnuDeleteClick() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const QString title = lsvDataModel->index(row, 0).data().toString();
+    if (host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("『%1』を消してもいいですか？").arg(title),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    const bool last = row == rowCount() - 1;
+    const std::size_t line = lineOfRow(row);
+    // Without a selection the view moves no current row while the row goes, so the detail
+    // keeps showing the deleted entry until another is selected.
+    selectRow(-1);
+    EntryList.erase(EntryList.begin() + static_cast<std::ptrdiff_t>(line));
+    lsvDataModel->removeRowOfErasedLine(row);
+    // The next entry takes the place; deleting the first or the last leaves none selected.
+    selectRow(row > 0 && !last ? row : -1);
+    DataModified = true;
+}
+
+void TMain::mnuKillClick() {
+    if (host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral(
+                "データをすべて破棄します。破棄した後に回復するには、終了時に「いいえ」を"
+                "選択するか、起動時の状態に戻すかを行って下さい。"),
+            Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
+        return;
+    EntryList.clear();
+    for (DistinctList* list : {&LoginList, &PasswordList, &MailList, &GenreList})
+        list->clear();
+    lsvDataModel->setRows({});
+    DataModified = true;
+}
+
+void TMain::mnuDataInitializeClick() {
+    if (host.dialogs.message(this, Dialogs::Box::Warning,
+                             QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
+                             Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
+        return;
+    EntryList = StartupList;
+    LoadData({});
+}
+
+namespace {
+std::filesystem::path pathOf(const QString& name) {
+    return QFile::encodeName(name).toStdString();
+}
+} // namespace
+
+void TMain::mnuWriteCSVClick() {
+    const QString name = host.dialogs.saveFileName(
+        this, {QString(),
+               QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
+               QStringLiteral("csv"), QString()});
+    if (name.isEmpty()) return;
+    if (host.dialogs.message(this, Dialogs::Box::Information,
+                             QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    try {
+        // The passwords are in clear: the file is the user's own to read.
+        SaveStringToFile(pathOf(name), joinCsvLines(EntryList), FileMode::Secret);
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    host.dialogs.notice(this, QStringLiteral("書き出しが終わりました。"));
+}
+
+void TMain::mnuReadCSVClick() {
+    const QString name =
+        host.dialogs.openFileName(this, {QString(), QStringLiteral("CSVファイル（*.csv） (*.csv)"),
+                                         QStringLiteral("csv"), QString()});
+    if (name.isEmpty()) return;
+    if (host.dialogs.message(this, Dialogs::Box::Information,
+                             QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(name),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    std::vector<std::string> lines;
+    try {
+        lines = splitCsvLines(LoadStringFromFile(pathOf(name)));
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    EntryList = std::move(lines);
+    LoadData({});
+    DataModified = true;
 }

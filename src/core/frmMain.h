@@ -34,6 +34,8 @@ public:
 
     Host& host;
     std::filesystem::path AppDir;
+    // The last search text (CP932), kept while the program runs.
+    std::string SearchBuffer;
     // Start-up asked the program to end (the data file could not be read, or the login was
     // left with Exit): the window is never shown and nothing is saved.
     bool Terminated = false;
@@ -50,6 +52,28 @@ public:
     void mnuDownClick();
     // Enables every menu item when unlocked; when locked only those tagged 0.
     void Enabler(bool unlocked);
+    // The commands.
+    void mnuCopyLoginClick();
+    void mnuCopyPasswordClick();
+    void mnuCopyMailClick();
+    void mnuCopyURLClick();
+    void mnuJumpClick();
+    // Shows the password in clear for the time the options give.
+    void mnuViewPWClick();
+    void tmrViewPWTimer();
+    // Covers the list and the detail behind pnlHide and locks the lockable menu items.
+    void btnlockClick();
+    bool locked() const;
+    void mnuFindClick();
+    void mnuFindNClick();
+    void mnuFindBClick();
+    void mnuBufferClick();
+    void mnuWindowsClick();
+    void mnuDeleteClick();
+    void mnuKillClick();
+    void mnuDataInitializeClick();
+    void mnuWriteCSVClick();
+    void mnuReadCSVClick();
     // Shows the options dialog modally.
     void mnuOptionClick();
     void btnHelpClick();
@@ -106,6 +130,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void connectCommands();
+    void copyToClipboard(const QLineEdit* box, bool secret);
+    // Selects and shows the found row, or says that nothing was found (-1).
+    void showFound(int row);
     // The start-up sequence: settings, first run or data file, login, the first list.
     void FormCreate();
     void createMenus();

@@ -118,29 +118,39 @@ bool isAscii(std::string_view s) {
     return true;
 }
 
-// Folds `bytes` into `out` as UTF-16; an invalid byte b becomes the lone surrogate
-// U+DC00 + b, which case folding leaves alone and which no valid character decodes to.
-void foldUnits(std::string_view bytes, std::u16string& out) {
-    thread_local std::u16string units;
-    units.clear();
-    forEachChar(bytes, tables(), [&](char16_t u, unsigned char b) {
-        units.push_back(u == kInvalid ? static_cast<char16_t>(0xDC00 + b) : u);
-    });
-    out.resize(units.size() * 3 + 1);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t len =
-        u_strFoldCase(out.data(), static_cast<int32_t>(out.size()), units.data(),
-                      static_cast<int32_t>(units.size()), U_FOLD_CASE_DEFAULT, &status);
-    if (U_FAILURE(status)) {
-        out = units;
-        return;
-    }
-    out.resize(static_cast<size_t>(len));
+// Case folding of every BMP code unit, taken from ICU once. Every character CP932 can hold
+// folds to a single code unit, so per-character folding equals ICU's full folding of the
+// whole text (a test checks this for all of them).
+const std::vector<char16_t>& foldTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> fold(65536);
+        for (uint32_t u = 0; u < 0x10000; ++u) {
+            const UChar32 f =
+                U16_IS_SURROGATE(u) ? UChar32(u) : u_foldCase(UChar32(u), U_FOLD_CASE_DEFAULT);
+            fold[u] = static_cast<char16_t>(f <= 0xFFFF ? f : u);
+        }
+        return fold;
+    }();
+    return table;
 }
+
+} // namespace
+
+// Folds `bytes` into `out` as UTF-16; an invalid byte b becomes the lone surrogate
+// U+DC00 + b, which folding leaves alone and which no valid character decodes to.
+void foldText(std::string_view bytes, std::u16string& out) {
+    const std::vector<char16_t>& fold = foldTable();
+    out.clear();
+    forEachChar(bytes, tables(), [&](char16_t u, unsigned char b) {
+        out.push_back(u == kInvalid ? static_cast<char16_t>(0xDC00 + b) : fold[u]);
+    });
+}
+
+namespace {
 
 std::u16string foldedUnits(std::string_view bytes) {
     std::u16string out;
-    foldUnits(bytes, out);
+    foldText(bytes, out);
     return out;
 }
 
@@ -186,7 +196,7 @@ void foldKey(std::string_view bytes, std::string& out) {
     // Each folded unit in the UTF-8 byte pattern (lone surrogates included), so ASCII keys
     // come out the same as above and stay short.
     thread_local std::u16string folded;
-    foldUnits(bytes, folded);
+    foldText(bytes, folded);
     out.reserve(folded.size() * 3);
     for (char16_t u : folded) {
         if (u < 0x80) {

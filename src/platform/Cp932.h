@@ -28,6 +28,10 @@ std::string foldKey(std::string_view bytes);
 
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// The text folded for comparison without regard to case, as UTF-16 code units (invalid
+// bytes as the lone surrogates U+DC00 + byte), written into `out`.
+void foldText(std::string_view bytes, std::u16string& out);
+
 // Whether `haystack` contains `needle`, both compared without regard to letter case, on
 // whole characters. An empty needle is contained nowhere.
 bool containsIgnoreCase(std::string_view haystack, std::string_view needle);

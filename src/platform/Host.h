@@ -5,6 +5,8 @@
 class Clipboard;
 class Dialogs;
 class HelpViewer;
+class Shell;
+class Sound;
 
 // The platform services handed to every window, and the program folder whose data/ folder
 // holds the user's files.
@@ -12,5 +14,7 @@ struct Host {
     Dialogs& dialogs;
     Clipboard& clipboard;
     HelpViewer& help;
+    Sound& sound;
+    Shell& shell;
     std::filesystem::path AppDir;
 };

@@ -223,10 +223,11 @@ void TOption::btnDefaultClick() {
 }
 
 void TOption::btnChangePWClick() {
+    if (!Main) return;
     TPasswordChange dialog(host, *Main, this);
     host.dialogs.showModal(dialog);
 }
 
 void TOption::btnHelpClick() {
-    Main->Helper(6);
+    if (Main) Main->Helper(6);
 }

@@ -53,3 +53,32 @@ TEST(EntryRows, HiddenLinesStillFeedTheChoices) {
     EXPECT_EQ(data.LoginList.items(), (Items{"alice", "bob", "carol", "dave"}));
     EXPECT_EQ(choices.items(), (Items{allGenres(), "Money", "", "Other"}));
 }
+
+TEST(EntryRows, TitleSearchComparesCharactersFromTheStartRow) {
+    const std::vector<std::string> lines = {
+        "My Bank,,,,,,,",
+        "\x83\x61\x83\x4E,,,,,,,",         // ヂク
+        "\x83\x5C\x83\x74\x83\x67,,,,,,,", // ソフト
+        "mail BANK,,,,,,,",
+        "no title here",
+    };
+    const std::vector<std::size_t> all = {0, 1, 2, 3, 4};
+    struct Case {
+        const char* needle;
+        int from, step, found;
+    } cases[] = {
+        {"bank", 0, 1, 0},      {"BANK", 1, 1, 3},   // the next match after the start
+        {"Bank", 3, -1, 3},                          // backwards, the start row counts
+        {"bank", 2, -1, 0},     {"bank", 4, 1, -1},  // no wrap-around
+        {"\x83\x41", 0, 1, -1},                      // ア is not in ヂ
+        {"\\", 0, 1, -1},                            // nor \ in ソ
+        {"\x83\x5C", 0, 1, 2},  {"title", 0, 1, -1}, // a line without commas has an empty title
+        {"", 0, 1, -1},         {"x", 9, 1, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(findTitle(lines, all, c.needle, c.from, c.step), c.found)
+            << c.needle << " " << c.from;
+    // Only the listed rows are searched, and rows count in the list's order.
+    EXPECT_EQ(findTitle(lines, {2, 3}, "bank", 0, 1), 1);
+    EXPECT_EQ(findTitle(lines, {1, 2}, "bank", 0, 1), -1);
+}

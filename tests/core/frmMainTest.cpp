@@ -217,6 +217,10 @@ TEST_F(MainWindowTest, TypingChangesNeitherTheDetailNorTheSelector) {
         box->setFocus();
         QTest::keyClicks(box, QStringLiteral("xyz"));
         QTest::keyClick(box, Qt::Key_Backspace);
+        // Del is the delete command, also here; answered No, it changes nothing.
+        dialogs.expectMessage(Dialogs::Box::Confirmation,
+                              QStringLiteral("『銀行』を消してもいいですか？"),
+                              Dialogs::Yes | Dialogs::No, Dialogs::No);
         QTest::keyClick(box, Qt::Key_Delete);
         EXPECT_EQ(box->text(), before);
     }

@@ -1,5 +1,8 @@
 #include "platform/Cp932.h"
 
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
 #include <gtest/gtest.h>
 
 using namespace std::string_literals;
@@ -60,4 +63,27 @@ TEST(Cp932, SearchesWholeCharacters) {
     EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x5C", "\\"));       // nor \ in ソ
     EXPECT_FALSE(cp932::containsIgnoreCase("\x83\x41", "a"));        // nor a in ア
     EXPECT_FALSE(cp932::containsIgnoreCase("anything", ""));
+}
+
+// Folding character by character must agree with ICU's full case folding for every character
+// that CP932 can hold.
+TEST(Cp932, FoldingEachCharacterEqualsFullFolding) {
+    int checked = 0;
+    std::u16string folded;
+    for (int lead = 0; lead < 256; ++lead) {
+        for (int trail = -1; trail < 256; ++trail) {
+            std::string bytes(1, static_cast<char>(lead));
+            if (trail >= 0) bytes += static_cast<char>(trail);
+            const std::u16string text = cp932::toUtf16(bytes);
+            if (text.size() != 1 || text[0] == u'\uFFFD') continue;
+            std::u16string full(8, u'\0');
+            UErrorCode status = U_ZERO_ERROR;
+            full.resize(
+                u_strFoldCase(full.data(), 8, text.data(), 1, U_FOLD_CASE_DEFAULT, &status));
+            cp932::foldText(bytes, folded);
+            ASSERT_EQ(folded, full) << bytes;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 7000);
 }

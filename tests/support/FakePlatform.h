@@ -5,6 +5,8 @@
 #include "platform/Clipboard.h"
 #include "platform/HelpViewer.h"
 #include "platform/Host.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
 
 #include <filesystem>
 #include <vector>
@@ -37,13 +39,28 @@ public:
     std::vector<Shown> shown;
 };
 
+class FakeSound : public Sound {
+public:
+    void play(const std::filesystem::path& wavFile) override { played.push_back(wavFile); }
+    std::vector<std::filesystem::path> played;
+};
+
+// Records what reaches it; the real one filters texts before they reach the browser.
+class FakeShell : public Shell {
+public:
+    void openWebAddress(const QString& text) override { opened << text; }
+    QStringList opened;
+};
+
 // Every fake service and a Host over them, for one test.
 struct FakePlatform {
     explicit FakePlatform(std::filesystem::path appDir)
-        : host{dialogs, clipboard, help, std::move(appDir)} {}
+        : host{dialogs, clipboard, help, sound, shell, std::move(appDir)} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
+    FakeSound sound;
+    FakeShell shell;
     Host host;
 };
 
