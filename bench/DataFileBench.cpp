@@ -2,6 +2,7 @@
 
 #include "VaultGenerator.h"
 
+#include "core/EntryCsv.h"
 #include "core/EntryRows.h"
 #include "platform/Cp932.h"
 #include "platform/Files.h"
@@ -115,6 +116,13 @@ void BM_RebuildRows_Filter(benchmark::State& state) {
     setCounters(state, fs::file_size(file));
 }
 
+// The CSV import's reading and splitting of a file of the same size.
+void BM_ImportCsvLines(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(splitCsvLines(LoadStringFromFile(file)).size());
+    setCounters(state, fs::file_size(file));
+}
+
 // Find next from the top with no match: every title is folded and searched.
 void findNothing(benchmark::State& state, const char* utf8) {
     const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
@@ -142,6 +150,7 @@ BENCHMARK(BM_Baseline_SaveBytes) SIZES;
 BENCHMARK(BM_WriteDataFile) SIZES;
 BENCHMARK(BM_RebuildRows_First) SIZES;
 BENCHMARK(BM_RebuildRows_Filter) SIZES;
+BENCHMARK(BM_ImportCsvLines) SIZES;
 BENCHMARK(BM_FindTitle_Ascii) SIZES;
 BENCHMARK(BM_FindTitle_Japanese) SIZES;
 

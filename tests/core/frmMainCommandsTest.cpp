@@ -352,3 +352,35 @@ TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
     EXPECT_EQ(main->rowCount(), 0);
     EXPECT_TRUE(main->DataModified);
 }
+
+TEST_F(MainCommandsTest, OddFilesImportWithoutTrouble) {
+    // A 10 MB line without commas, NUL bytes, bytes that are not CP932 and a lone lead byte.
+    std::string text(10 << 20, 'x');
+    text += "\r\n" + std::string(64, '\0') + "\n\x80\xFF,\x83\r\x83";
+    writeBytes(dir / "odd.csv", text);
+    const QString file = QString::fromStdString((dir / "odd.csv").string());
+    platform.dialogs.expectOpenFile(file);
+    platform.dialogs.expectMessage(Dialogs::Box::Information,
+                                   QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(file),
+                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    main->mnuReadCSV->trigger();
+    ASSERT_EQ(main->EntryList.size(), 4u);
+    EXPECT_EQ(main->EntryList[0].size(), 10u << 20); // kept as bytes
+    EXPECT_EQ(main->EntryList[2], "\x80\xFF,\x83");
+    for (int row = 0; row < 4; ++row) main->selectRow(row);
+    EXPECT_EQ(main->txtTitle->text(), QString()); // no comma: an empty title
+    main->selectRow(2);
+    EXPECT_EQ(main->txtTitle->text(), QStringLiteral("\uFFFD\uFFFD"));
+    main->repaint(); // the list paints the huge line without decoding all of it
+    platform.dialogs.expectSaveFile(QString::fromStdString((dir / "back.csv").string()));
+    platform.dialogs.expectMessage(Dialogs::Box::Information,
+                                   QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
+                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("書き出しが終わりました。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    main->mnuWriteCSV->trigger();
+    // Written back, the lines come out as they went in (with CR LF line ends).
+    EXPECT_EQ(readBytes(dir / "back.csv"),
+              std::string(10 << 20, 'x') + "\r\n" + std::string(64, '\0') +
+                  "\r\n\x80\xFF,\x83\r\n\x83\r\n");
+}
