@@ -116,11 +116,17 @@ void BM_RebuildRows_Filter(benchmark::State& state) {
     setCounters(state, fs::file_size(file));
 }
 
-// The CSV import's reading and splitting of a file of the same size.
+// The CSV import's reading and splitting, over the same entries exported as CSV.
 void BM_ImportCsvLines(benchmark::State& state) {
-    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(splitCsvLines(LoadStringFromFile(file)).size());
-    setCounters(state, fs::file_size(file));
+    const fs::path& vault = vaultFile(static_cast<std::size_t>(state.range(0)));
+    const fs::path csv = vault.parent_path() / "export.csv";
+    if (!fs::exists(csv)) {
+        MainData data;
+        readDataFile(vault, data);
+        SaveStringToFile(csv, joinCsvLines(data.EntryList));
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(splitCsvLines(LoadStringFromFile(csv)).size());
+    setCounters(state, fs::file_size(csv));
 }
 
 // Find next from the top with no match: every title is folded and searched.

@@ -1,16 +1,23 @@
 #include "core/EntryCsv.h"
 
+#include <algorithm>
+
 std::vector<std::string> splitCsvLines(std::string_view text) {
     std::vector<std::string> lines;
+    constexpr std::size_t npos = std::string_view::npos;
+    // The next CR and LF, each looked for again only once passed, so the text is read once.
+    std::size_t cr = text.find('\r'), lf = text.find('\n');
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
+        if (cr != npos && cr < start) cr = text.find('\r', start);
+        if (lf != npos && lf < start) lf = text.find('\n', start);
+        const std::size_t end = std::min(cr, lf);
+        if (end == npos) {
             lines.emplace_back(text.substr(start));
             break;
         }
         lines.emplace_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        start = end + (end == cr && lf == cr + 1 ? 2 : 1);
     }
     return lines;
 }
