@@ -6,6 +6,7 @@
 #include "core/frmMain.h"
 #include "platform/Files.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
 #include "platform/QtShell.h"
@@ -29,6 +30,7 @@ struct Window {
     QtHelpViewer help;
     QtSound sound;
     QtShell shell;
+    QtClock clock;
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };
@@ -43,7 +45,7 @@ Window& windowWith(std::size_t count) {
         const std::filesystem::path appDir = w->dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         w->host = std::make_unique<Host>(
-            Host{w->dialogs, w->clipboard, w->help, w->sound, w->shell, appDir});
+            Host{w->dialogs, w->clipboard, w->help, w->sound, w->shell, w->clock, appDir});
         w->main = std::make_unique<TMain>(*w->host);
         w->main->show();
     }

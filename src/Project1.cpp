@@ -4,6 +4,7 @@
 #include "core/frmMain.h"
 #include "platform/AppDir.h"
 #include "platform/QtClipboard.h"
+#include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
 #include "platform/QtShell.h"
@@ -25,11 +26,13 @@ int main(int argc, char* argv[]) {
     QtHelpViewer help;
     QtSound sound;
     QtShell shell;
+    QtClock clock;
     Host host{dialogs,
               clipboard,
               help,
               sound,
               shell,
+              clock,
               findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.

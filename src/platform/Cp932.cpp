@@ -227,6 +227,20 @@ bool containsIgnoreCase(std::string_view haystack, std::string_view needle) {
     return foldedUnits(haystack).find(foldedUnits(needle)) != std::u16string::npos;
 }
 
+std::vector<std::string> characters(std::string_view bytes) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    forEachChar(bytes, tables(), [&](char16_t u, unsigned char) {
+        const std::size_t length =
+            u == kInvalid
+                ? 1
+                : (tables().single[static_cast<unsigned char>(bytes[at])] != kInvalid ? 1 : 2);
+        out.emplace_back(bytes.substr(at, length));
+        at += length;
+    });
+    return out;
+}
+
 std::string fromUtf8(std::string_view utf8) {
     std::u16string units(utf8.size() + 1, u'\0');
     int32_t len = 0;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Code page 932 (Windows-31J) text, the byte form of every user text.
 //
@@ -35,6 +36,9 @@ void foldText(std::string_view bytes, std::u16string& out);
 // Whether `haystack` contains `needle`, both compared without regard to letter case, on
 // whole characters. An empty needle is contained nowhere.
 bool containsIgnoreCase(std::string_view haystack, std::string_view needle);
+
+// The text cut into its characters (one or two bytes each; an invalid byte alone).
+std::vector<std::string> characters(std::string_view bytes);
 
 // Convenience for literals in the source, which are UTF-8.
 std::string fromUtf8(std::string_view utf8);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 class Clipboard;
+class Clock;
 class Dialogs;
 class HelpViewer;
 class Shell;
@@ -16,5 +17,6 @@ struct Host {
     HelpViewer& help;
     Sound& sound;
     Shell& shell;
+    Clock& clock;
     std::filesystem::path AppDir;
 };

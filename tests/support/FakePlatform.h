@@ -3,6 +3,7 @@
 #include "FakeDialogs.h"
 
 #include "platform/Clipboard.h"
+#include "platform/Clock.h"
 #include "platform/HelpViewer.h"
 #include "platform/Host.h"
 #include "platform/Shell.h"
@@ -52,15 +53,25 @@ public:
     QStringList opened;
 };
 
+// A clock that says what the test sets.
+class FakeClock : public Clock {
+public:
+    std::uint32_t millisecondsSinceMidnightUtc() const override { return milliseconds; }
+    std::string today() const override { return date; }
+    std::uint32_t milliseconds = 12345678;
+    std::string date = "2026/12/12";
+};
+
 // Every fake service and a Host over them, for one test.
 struct FakePlatform {
     explicit FakePlatform(std::filesystem::path appDir)
-        : host{dialogs, clipboard, help, sound, shell, std::move(appDir)} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, std::move(appDir)} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
     FakeSound sound;
     FakeShell shell;
+    FakeClock clock;
     Host host;
 };
 
