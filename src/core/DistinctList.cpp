@@ -51,13 +51,22 @@ void DistinctList::grow() {
 }
 
 bool DistinctList::offer(std::string_view value) {
+    if (value.empty() && !takesEmpty_) return false;
+    return offerEvenEmpty(value);
+}
+
+bool DistinctList::offerEvenEmpty(std::string_view value) {
     thread_local std::string key;
     cp932::foldKey(value, key);
-    return offerFolded(value, key, hashOf(key));
+    return insertFolded(value, key, hashOf(key));
 }
 
 bool DistinctList::offerFolded(std::string_view value, std::string_view key, std::uint32_t hash) {
     if (value.empty() && !takesEmpty_) return false;
+    return insertFolded(value, key, hash);
+}
+
+bool DistinctList::insertFolded(std::string_view value, std::string_view key, std::uint32_t hash) {
     if ((items_.size() + 1) * 2 > slots_.size()) grow();
     const std::size_t i = probe(key, hash);
     if (slots_[i] != 0) return false;

@@ -19,6 +19,8 @@ public:
     // Adds `value` unless it is empty (and empty values are not taken) or already present.
     // Returns whether it was added.
     bool offer(std::string_view value);
+    // The same, taking an empty value too.
+    bool offerEvenEmpty(std::string_view value);
     bool contains(std::string_view value) const;
 
     // The same in steps, for offering many values at once: the folded key of `value`
@@ -35,6 +37,7 @@ public:
     const std::string& operator[](std::size_t i) const { return items_[i]; }
 
 private:
+    bool insertFolded(std::string_view value, std::string_view key, std::uint32_t hash);
     std::string_view keyAt(std::uint32_t offset) const;
     // The slot holding `key`, or the empty slot where it would go.
     std::size_t probe(std::string_view key, std::uint32_t hash) const;

@@ -17,6 +17,13 @@ void EntryListModel::rowsChanged(int a, int b) {
     emit dataChanged(index(b, 0), index(b, FieldCount - 1));
 }
 
+void EntryListModel::appendRow(std::size_t line) {
+    const int row = static_cast<int>(lines_.size());
+    beginInsertRows({}, row, row);
+    lines_.push_back(line);
+    endInsertRows();
+}
+
 void EntryListModel::removeRowOfErasedLine(int row) {
     beginRemoveRows({}, row, row);
     const std::size_t line = lines_[static_cast<std::size_t>(row)];

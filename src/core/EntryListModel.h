@@ -19,6 +19,8 @@ public:
     const std::vector<std::size_t>& rows() const { return lines_; }
     // Tells the views that rows a and b show other texts now (their lines were swapped).
     void rowsChanged(int a, int b);
+    // Adds a row at the end for EntryList line `line`.
+    void appendRow(std::size_t line);
     // Removes `row`, whose EntryList line has just been erased: the rows below it stand for
     // the lines one up.
     void removeRowOfErasedLine(int row);

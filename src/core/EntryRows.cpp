@@ -75,3 +75,9 @@ int findTitle(const std::vector<std::string>& entryList, const std::vector<std::
     }
     return -1;
 }
+
+bool titleExists(const std::vector<std::string>& entryList, std::string_view title) {
+    for (const std::string& line : entryList)
+        if (splitEntryView(line)[FieldTitle] == title) return true;
+    return false;
+}

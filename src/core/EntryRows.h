@@ -27,3 +27,7 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
 // that the list shows. An empty needle is found nowhere.
 int findTitle(const std::vector<std::string>& entryList, const std::vector<std::size_t>& rows,
               std::string_view needle, int from, int step);
+
+// Whether any line of the EntryList has exactly this title (bytes compared, letter case
+// counts).
+bool titleExists(const std::vector<std::string>& entryList, std::string_view title);

@@ -8,6 +8,10 @@
 #include "core/IconList.h"
 #include "core/frmLogin.h"
 #include "core/frmPasswordChange.h"
+#include "editing/AutoPassword.h"
+#include "editing/PasswordGenerator.h"
+#include "editing/frmAddItem.h"
+#include "editing/frmDefault.h"
 #include "platform/AnsiText.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
@@ -29,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSpinBox>
@@ -417,6 +422,16 @@ void TMain::connectCommands() {
     on(mnuViewPW, &TMain::mnuViewPWClick);
     connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
     on(mnuOption, &TMain::mnuOptionClick);
+    on(mnuDefaultIN, &TMain::mnuDefaultINClick);
+    on(mnuAdd, &TMain::mnuAddClick);
+    on(btnAdd, &TMain::mnuAddClick);
+    on(popNew, &TMain::mnuAddClick);
+    on(mnuChange, &TMain::mnuChangeClick);
+    on(btnChange, &TMain::mnuChangeClick);
+    on(popChange, &TMain::mnuChangeClick);
+    // A double click anywhere in the list, on a row or not.
+    lsvData->viewport()->installEventFilter(this);
+    on(btnDefault, &TMain::mnuDefaultINClick);
     on(btnOption, &TMain::mnuOptionClick);
     on(mnuFind, &TMain::mnuFindClick);
     on(mnuFindN, &TMain::mnuFindNClick);
@@ -658,6 +673,69 @@ void TMain::mnuOptionClick() {
     if (Option) host.dialogs.showModal(*Option); // shown and hidden, never destroyed
 }
 
+void TMain::mnuAddClick() {
+    openEntryDialog(false);
+}
+
+void TMain::mnuChangeClick() {
+    openEntryDialog(true);
+}
+
+void TMain::lsvDataDblClick() {
+    openEntryDialog(selectedRow() >= 0);
+}
+
+void TMain::openEntryDialog(bool change) {
+    TAddItem dialog(host, *this, this);
+    if (change) {
+        const int row = selectedRow();
+        if (row < 0) {
+            host.dialogs.notice(this, QStringLiteral("リスト内が選択されていません。"));
+            return;
+        }
+        const Entry entry = SplitEntry(EntryList[lineOfRow(row)]);
+        dialog.ChangeMode = true;
+        dialog.changeRow = row;
+        dialog.setWindowTitle(QStringLiteral("「%1」の変更").arg(toQString(entry[FieldTitle])));
+        dialog.setEntry(entry);
+        dialog.btnAdd->setText(QStringLiteral("変更(&Y)"));
+        dialog.btnAddNext->hide();
+    } else {
+        dialog.setWindowTitle(QStringLiteral("項目の追加"));
+        if (Option && Option->chkAutoPW->isChecked()) {
+            dialog.autoPassword->AutoPWMode = AutoPassword::Once;
+            dialog.autoPassword->RandOut();
+        }
+    }
+    host.dialogs.showModal(dialog);
+}
+
+void TMain::appendEntryLine(std::string line) {
+    EntryList.push_back(std::move(line));
+    lsvDataModel->appendRow(EntryList.size() - 1);
+}
+
+void TMain::setEntryLine(int row, std::string line) {
+    EntryList[lineOfRow(row)] = std::move(line);
+    lsvDataModel->rowsChanged(row, row);
+}
+
+void TMain::addGenreChoice(const std::string& genre) {
+    if (!GenreList.offerEvenEmpty(genre)) return;
+    if (genreChoices_.offer(genre))
+        cmbGenre->addItem(toQString(genre), QByteArray::fromStdString(genre));
+}
+
+void TMain::mnuDefaultINClick() {
+    DefaultsList = ParseDef(DataHeader);
+    {
+        TDefault dialog(host, *this, this);
+        if (DefaultsList.size() >= 4) dialog.setFields(DefaultsList);
+        host.dialogs.showModal(dialog);
+    }
+    DefaultsList.clear();
+}
+
 void TMain::btnHelpClick() {
     Helper(1);
 }
@@ -680,6 +758,10 @@ bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
 }
 
 bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lsvData->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lsvDataDblClick();
+        return true;
+    }
     if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) &&
         txtTitleKeyPress(watched, event))
         return true;

@@ -34,6 +34,8 @@ public:
 
     Host& host;
     std::filesystem::path AppDir;
+    // The defaults string split by ParseDef, held only while a command uses it.
+    std::vector<std::string> DefaultsList;
     // The last search text (CP932), kept while the program runs.
     std::string SearchBuffer;
     // Start-up asked the program to end (the data file could not be read, or the login was
@@ -74,8 +76,20 @@ public:
     void mnuDataInitializeClick();
     void mnuWriteCSVClick();
     void mnuReadCSVClick();
+    // The add/change dialog: mnuAddClick adds (menu, button, pop-up item, double click on no
+    // row); mnuChangeClick changes the selected entry.
+    void mnuAddClick();
+    void mnuChangeClick();
+    void lsvDataDblClick();
+    // Used by the add/change dialog: a new line with a row at the end of the list (also under
+    // a filter), a changed line of a row, and a genre offered to the choices (also empty).
+    void appendEntryLine(std::string line);
+    void setEntryLine(int row, std::string line);
+    void addGenreChoice(const std::string& genre);
     // Shows the options dialog modally.
     void mnuOptionClick();
+    // The defaults dialog, filled from the defaults string.
+    void mnuDefaultINClick();
     void btnHelpClick();
     // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
     // editor, 29 defaults. The file is looked for at every call.
@@ -130,6 +144,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void openEntryDialog(bool change);
     void connectCommands();
     void copyToClipboard(const QLineEdit* box, bool secret);
     // Selects and shows the found row, or says that nothing was found (-1).

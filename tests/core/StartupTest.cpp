@@ -3,6 +3,7 @@
 #include "core/frmLogin.h"
 #include "core/frmMain.h"
 #include "core/frmPasswordChange.h"
+#include "editing/frmAddItem.h"
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
@@ -269,4 +270,26 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     TMain& again = start();
     EXPECT_TRUE(option->chkCopyPW->isChecked());
     EXPECT_FALSE(again.Terminated);
+}
+
+TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
+    writeVault("", {});
+    TMain& main = start();
+    main.DataHeader = "u,p,m,g";
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& add = dynamic_cast<TAddItem&>(d);
+        add.btnDefault->click();
+        add.txtTitle->setText(QStringLiteral("銀行"));
+        add.btnAdd->click();
+        return add.result();
+    });
+    main.mnuAddClick();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+
+    TMain& again = start();
+    EXPECT_EQ(again.DataHeader, "u,p,m,g");
+    ASSERT_EQ(again.EntryList.size(), 1u);
+    EXPECT_EQ(again.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QValidator>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// A field whose text ends up in a comma-joined entry line: commas, carriage returns and line
+// feeds are dropped, typed or pasted (they would shift the fields of the line), and a
+// character without a CP932 form is refused.
+class EntryFieldValidator : public QValidator {
+    Q_OBJECT
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+};
+
+// Gives a line edit, or the edit of an editable combo box, the entry field validator.
+void makeEntryField(QLineEdit* edit);
+void makeEntryField(QComboBox* combo);
+
+// Enter in any of the watched fields moves the focus to the next control in tab order, as the
+// editing dialogs do; it never presses a button by itself.
+class EnterMovesFocus : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Watches `field` (and the edit of a combo box).
+    void watch(QWidget* field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
