@@ -1,5 +1,6 @@
 #include "editing/EntryField.h"
 
+#include "core/DistinctList.h"
 #include "platform/AnsiText.h"
 
 #include <QComboBox>
@@ -28,6 +29,19 @@ void makeEntryField(QComboBox* combo) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     makeEntryField(combo->lineEdit());
     combo->setCompleter(nullptr);
+}
+
+void fillChoices(QComboBox* box, const DistinctList& list) {
+    const QString typed = box->currentText();
+    box->clear();
+    if (box->lineEdit()->echoMode() == QLineEdit::Normal) {
+        QStringList choices;
+        choices.reserve(static_cast<qsizetype>(list.size()));
+        for (const std::string& item : list.items())
+            choices << toQString(item);
+        box->addItems(choices);
+    }
+    box->setEditText(typed);
 }
 
 void EnterMovesFocus::watch(QWidget* field) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QValidator>
 
+class DistinctList;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -20,6 +21,10 @@ public:
 // Gives a line edit, or the edit of an editable combo box, the entry field validator.
 void makeEntryField(QLineEdit* edit);
 void makeEntryField(QComboBox* combo);
+
+// Makes the values of `list` the choices of `box`, keeping its typed text. A masked box (a
+// password kept from view) offers no list, which would show the passwords in clear.
+void fillChoices(QComboBox* box, const DistinctList& list);
 
 // Enter in any of the watched fields moves the focus to the next control in tab order, as the
 // editing dialogs do; it never presses a button by itself.

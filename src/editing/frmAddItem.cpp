@@ -184,17 +184,10 @@ void TAddItem::showEvent(QShowEvent* event) {
 }
 
 void TAddItem::FormShow() {
-    const std::pair<QComboBox*, const DistinctList*> boxes[] = {{cmbLogin, &main.LoginList},
-                                                                {cmbPassword, &main.PasswordList},
-                                                                {cmbMail, &main.MailList},
-                                                                {cmbGenre, &main.GenreList}};
-    for (const auto& [box, list] : boxes) {
-        const QString typed = box->currentText();
-        box->clear();
-        for (const std::string& item : list->items())
-            box->addItem(toQString(item));
-        box->setEditText(typed);
-    }
+    fillChoices(cmbLogin, main.LoginList);
+    fillChoices(cmbPassword, main.PasswordList);
+    fillChoices(cmbMail, main.MailList);
+    fillChoices(cmbGenre, main.GenreList);
 }
 
 void TAddItem::done(int result) {

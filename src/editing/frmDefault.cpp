@@ -136,7 +136,7 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TDefault::btnHelpClick);
     // However the dialog ends, a running generation ends with it.
-    if (false) connect(this, &QDialog::finished, this, [this] {
+    connect(this, &QDialog::finished, this, [this] {
         if (autoPassword->AutoPWMode == AutoPassword::Continuous) autoPassword->lblAutoPWClick();
         tmrAutoPW->stop();
     });
@@ -155,23 +155,10 @@ void TDefault::setFields(const std::vector<std::string>& items) {
 }
 
 void TDefault::FormShow() {
-    const std::array<std::pair<QComboBox*, const DistinctList*>, 4> fields = {{
-        {cmbLogin, &main.LoginList},
-        {cmbPassword, &main.PasswordList},
-        {cmbMail, &main.MailList},
-        {cmbGenre, &main.GenreList},
-    }};
-    for (const auto& [box, list] : fields) {
-        // Changing the items would replace what the box reads.
-        const QString text = box->currentText();
-        box->clear();
-        QStringList choices;
-        choices.reserve(static_cast<qsizetype>(list->size()));
-        for (const std::string& item : list->items())
-            choices << toQString(item);
-        box->addItems(choices);
-        box->setEditText(text);
-    }
+    fillChoices(cmbLogin, main.LoginList);
+    fillChoices(cmbPassword, main.PasswordList);
+    fillChoices(cmbMail, main.MailList);
+    fillChoices(cmbGenre, main.GenreList);
 }
 
 void TDefault::showEvent(QShowEvent* event) {

@@ -287,3 +287,22 @@ TEST_F(AddItemTest, HelpOpensTopicTwo) {
     ASSERT_EQ(platform.help.shown.size(), 1u);
     EXPECT_EQ(platform.help.shown[0].topic, 2);
 }
+
+TEST_F(AddItemTest, MaskedPasswordOffersNoListOfPasswords) {
+    option->chkViewPWEdit->setChecked(false);
+    withDialog([&] { main->mnuAddClick(); },
+               [](TAddItem& d) {
+                   EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Password);
+                   EXPECT_EQ(d.cmbPassword->count(),
+                             0); // the saved passwords are not listed in clear
+                   EXPECT_EQ(d.cmbLogin->count(), 2);
+                   d.btnCancel->click();
+               });
+    option->chkViewPWEdit->setChecked(true);
+    withDialog([&] { main->mnuAddClick(); },
+               [](TAddItem& d) {
+                   EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Normal);
+                   EXPECT_EQ(d.cmbPassword->count(), 2);
+                   d.btnCancel->click();
+               });
+}

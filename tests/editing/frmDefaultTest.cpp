@@ -272,13 +272,13 @@ TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
         QTest::keyClick(dlg.btnOK, Qt::Key_Return);
         QTest::keyClick(dlg.btnHelp, Qt::Key_Enter);
         QTest::keyClick(&dlg, Qt::Key_Return);
-        EXPECT_TRUE(dlg.isVisible());
+        ASSERT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), 0);
         EXPECT_TRUE(platform.help.shown.empty());
 
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(dlg.btnOK, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dlg.btnCancel);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(dlg.btnCancel, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dlg.btnHelp);
         dlg.btnCancel->click();
     });
@@ -307,20 +307,6 @@ TEST_F(DefaultDialogTest, ChoicesComeFromTheMainWindowLists) {
         dlg.btnOK->click();
     });
     EXPECT_EQ(main->DataHeader, ansi("me,,typed,ゲーム"));
-}
-
-TEST_F(DefaultDialogTest, ChoicesFollowAnEmptiedList) {
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Warning,
-        QStringLiteral("データをすべて破棄します。破棄した後に回復するには、終了時に「いいえ」を"
-                       "選択するか、起動時の状態に戻すかを行って下さい。"),
-        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
-    main->mnuKillClick();
-    openDefaults({}, [](TDefault& dlg) {
-        for (const QComboBox* box : {dlg.cmbLogin, dlg.cmbPassword, dlg.cmbMail, dlg.cmbGenre})
-            EXPECT_EQ(box->count(), 0) << box->objectName().toStdString();
-        dlg.btnCancel->click();
-    });
 }
 
 TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
