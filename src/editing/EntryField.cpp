@@ -2,9 +2,12 @@
 
 #include "core/DistinctList.h"
 #include "platform/AnsiText.h"
+#include "settings/frmOption.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -29,6 +32,51 @@ void makeEntryField(QComboBox* combo) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     makeEntryField(combo->lineEdit());
     combo->setCompleter(nullptr);
+}
+
+namespace {
+
+// Keeps input methods away from the password box. A line edit tells an input method that it
+// takes input whatever its WA_InputMethodEnabled says, and the combo box, which holds the focus
+// for its edit, repeats the edit's answer; so the question is answered here for both.
+class NoInputMethod : public QObject {
+public:
+    using QObject::QObject;
+    void watch(QWidget* widget) {
+        widget->setAttribute(Qt::WA_InputMethodEnabled, false);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::InputMethodQuery) return false;
+        auto* query = static_cast<QInputMethodQueryEvent*>(event);
+        const int queries = query->queries().toInt();
+        if (!(queries & Qt::ImEnabled)) return false;
+        const auto* widget = static_cast<const QWidget*>(watched);
+        for (int bit = 0; bit < 32; ++bit) {
+            const auto q = static_cast<Qt::InputMethodQuery>(queries & (1 << bit));
+            if (q)
+                query->setValue(q,
+                                q == Qt::ImEnabled ? QVariant(false) : widget->inputMethodQuery(q));
+        }
+        query->accept();
+        return true;
+    }
+};
+
+} // namespace
+
+void makePasswordBox(QComboBox* box) {
+    QLineEdit* password = box->lineEdit();
+    if (Option && !Option->chkViewPWEdit->isChecked()) {
+        password->setEchoMode(QLineEdit::Password);
+        password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    }
+    // After the echo mode, which sets the input method attribute itself.
+    auto* noInputMethod = new NoInputMethod(box);
+    noInputMethod->watch(password);
+    noInputMethod->watch(box);
 }
 
 void fillChoices(QComboBox* box, const DistinctList& list) {

@@ -22,6 +22,10 @@ public:
 void makeEntryField(QLineEdit* edit);
 void makeEntryField(QComboBox* combo);
 
+// Makes the editing dialogs' password box (already an entry field): shown in clear unless the
+// option "編集時にﾊﾟｽﾜｰﾄﾞを表示する" is off, then masked with "*"; never through an input method.
+void makePasswordBox(QComboBox* box);
+
 // Makes the values of `list` the choices of `box`, keeping its typed text. A masked box (a
 // password kept from view) offers no list, which would show the passwords in clear.
 void fillChoices(QComboBox* box, const DistinctList& list);

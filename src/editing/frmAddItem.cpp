@@ -76,14 +76,7 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
                            static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)})
         field->setMinimumWidth(260);
 
-    // The password is shown in clear unless the options say otherwise, and never goes
-    // through an input method.
-    QLineEdit* password = cmbPassword->lineEdit();
-    password->setAttribute(Qt::WA_InputMethodEnabled, false);
-    if (Option && !Option->chkViewPWEdit->isChecked()) {
-        password->setEchoMode(QLineEdit::Password);
-        password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    }
+    makePasswordBox(cmbPassword);
 
     btnAdd = make<QPushButton>(this, "btnAdd", QStringLiteral("追加(&A)"));
     btnAddNext = make<QPushButton>(this, "btnAddNext", QStringLiteral("連続追加(&S)"));

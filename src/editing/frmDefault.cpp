@@ -30,35 +30,6 @@ constexpr int kBoxWidth = 297;
 // A field caption and its box below it take this much height.
 constexpr int kFieldStep = 50;
 
-// Keeps input methods away from the password box. A line edit tells an input method that it
-// takes input whatever its WA_InputMethodEnabled says, and the combo box, which holds the focus
-// for its edit, repeats the edit's answer; so the question is answered here for both.
-class NoInputMethod : public QObject {
-public:
-    using QObject::QObject;
-    void watch(QWidget* widget) {
-        widget->setAttribute(Qt::WA_InputMethodEnabled, false);
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::InputMethodQuery) return false;
-        auto* query = static_cast<QInputMethodQueryEvent*>(event);
-        const int queries = query->queries().toInt();
-        if (!(queries & Qt::ImEnabled)) return false;
-        const auto* widget = static_cast<const QWidget*>(watched);
-        for (int bit = 0; bit < 32; ++bit) {
-            const auto q = static_cast<Qt::InputMethodQuery>(queries & (1 << bit));
-            if (q)
-                query->setValue(q,
-                                q == Qt::ImEnabled ? QVariant(false) : widget->inputMethodQuery(q));
-        }
-        query->accept();
-        return true;
-    }
-};
-
 } // namespace
 
 TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
@@ -87,15 +58,7 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
     cmbGenre = field("cmbGenre", "ｼﾞｬﾝﾙ", kBoxWidth);
 
     // The password is shown in clear only when the options say so while editing.
-    QLineEdit* password = cmbPassword->lineEdit();
-    if (Option && !Option->chkViewPWEdit->isChecked()) {
-        password->setEchoMode(QLineEdit::Password);
-        password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
-    }
-    // No input method for the password; after the echo mode, which sets the attribute itself.
-    auto* noInputMethod = new NoInputMethod(this);
-    noInputMethod->watch(password);
-    noInputMethod->watch(cmbPassword);
+    makePasswordBox(cmbPassword);
 
     std::tie(Image9, lblAutoPW) =
         FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",

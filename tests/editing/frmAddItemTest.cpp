@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
