@@ -6,7 +6,7 @@
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
-#include "FakePlatform.h"
+#include "ProgramTest.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -32,21 +32,9 @@ const std::vector<std::string> kEntries = {
     ansi("mail BANK,dave,pw-4,,,,,"),
 };
 
-class MainCommandsTest : public testing::Test {
+class MainCommandsTest : public ProgramTest {
 protected:
-    MainCommandsTest() {
-        MainData data;
-        data.EntryList = kEntries;
-        writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(platform.host);
-        option = std::make_unique<TOption>(platform.host, main.get());
-        main->show();
-        QApplication::setActiveWindow(main.get());
-    }
-    ~MainCommandsTest() override {
-        option.reset();
-        main.reset();
-    }
+    MainCommandsTest() { startWith(kEntries); }
 
     QStringList titles() const {
         QStringList out;
@@ -59,16 +47,26 @@ protected:
                                        QStringLiteral("検索結果は見つかりませんでした。"),
                                        Dialogs::Ok, Dialogs::Ok);
     }
+    // The file dialog answered with `file`, then the question of the import answered.
+    void expectImport(const QString& file, Dialogs::Button answer) {
+        platform.dialogs.expectOpenFile(file);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Information,
+            QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(file),
+            Dialogs::Yes | Dialogs::No, answer);
+    }
+    // The save dialog answered with `file`, then the question of the export answered Yes.
+    void expectExport(const QString& file) {
+        platform.dialogs.expectSaveFile(file);
+        platform.dialogs.expectMessage(Dialogs::Box::Information,
+                                       QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
+                                       Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    }
     void answerDelete(const QString& title, Dialogs::Button answer) {
         platform.dialogs.expectMessage(Dialogs::Box::Confirmation,
                                        QStringLiteral("『%1』を消してもいいですか？").arg(title),
                                        Dialogs::Yes | Dialogs::No, answer);
     }
-
-    TempDir dir;
-    FakePlatform platform{dir.path()};
-    std::unique_ptr<TMain> main;
-    std::unique_ptr<TOption> option;
 };
 
 } // namespace
@@ -275,10 +273,7 @@ TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
 TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
     const QString file = QString::fromStdString((dir / "out.csv").string());
     main->LoadData(ansi("Money")); // the export writes every entry all the same
-    platform.dialogs.expectSaveFile(file);
-    platform.dialogs.expectMessage(Dialogs::Box::Information,
-                                   QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectExport(file);
     platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("書き出しが終わりました。"),
                                    Dialogs::Ok, Dialogs::Ok);
     main->mnuWriteCSV->trigger();
@@ -290,11 +285,7 @@ TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
     EXPECT_EQ(platform.dialogs.fileRequests[0].defaultSuffix, QStringLiteral("csv"));
 
     main->EntryList = {"other,,,,,,,"};
-    platform.dialogs.expectOpenFile(file);
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Information,
-        QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(file),
-        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
     EXPECT_EQ(main->EntryList, kEntries);
     EXPECT_EQ(main->rowCount(), 4); // rebuilt without a filter
@@ -304,10 +295,7 @@ TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
 TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
     // Export into a folder: the error, never the message that it finished.
     std::filesystem::create_directory(dir / "folder.csv");
-    platform.dialogs.expectSaveFile(QString::fromStdString((dir / "folder.csv").string()));
-    platform.dialogs.expectMessage(Dialogs::Box::Information,
-                                   QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectExport(QString::fromStdString((dir / "folder.csv").string()));
     platform.dialogs.expectMessage(Dialogs::Box::Error,
                                    QString::fromStdString((dir / "folder.csv").string()) +
                                        "の書き込みに失敗しました。(Is a directory)",
@@ -316,11 +304,7 @@ TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
 
     // Import of a file that is gone: the entries stay.
     const QString gone = QString::fromStdString((dir / "gone.csv").string());
-    platform.dialogs.expectOpenFile(gone);
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Information,
-        QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(gone),
-        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectImport(gone, Dialogs::Yes);
     platform.dialogs.expectMessage(Dialogs::Box::Error, gone + "の情報の取得に失敗しました。",
                                    Dialogs::Ok, Dialogs::Ok);
     main->mnuReadCSV->trigger();
@@ -330,11 +314,7 @@ TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
     // Cancelled dialogs and No answers stop at once.
     platform.dialogs.expectOpenFile(QString());
     main->mnuReadCSV->trigger();
-    platform.dialogs.expectOpenFile(gone);
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Information,
-        QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(gone),
-        Dialogs::Yes | Dialogs::No, Dialogs::No);
+    expectImport(gone, Dialogs::No);
     main->mnuReadCSV->trigger();
     EXPECT_EQ(main->EntryList, kEntries);
 }
@@ -342,11 +322,7 @@ TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
 TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
     writeBytes(dir / "empty.csv", "");
     const QString file = QString::fromStdString((dir / "empty.csv").string());
-    platform.dialogs.expectOpenFile(file);
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Information,
-        QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(file),
-        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
     EXPECT_TRUE(main->EntryList.empty());
     EXPECT_EQ(main->rowCount(), 0);
@@ -359,28 +335,23 @@ TEST_F(MainCommandsTest, OddFilesImportWithoutTrouble) {
     text += "\r\n" + std::string(64, '\0') + "\n\x80\xFF,\x83\r\x83";
     writeBytes(dir / "odd.csv", text);
     const QString file = QString::fromStdString((dir / "odd.csv").string());
-    platform.dialogs.expectOpenFile(file);
-    platform.dialogs.expectMessage(Dialogs::Box::Information,
-                                   QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(file),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
     ASSERT_EQ(main->EntryList.size(), 4u);
     EXPECT_EQ(main->EntryList[0].size(), 10u << 20); // kept as bytes
     EXPECT_EQ(main->EntryList[2], "\x80\xFF,\x83");
-    for (int row = 0; row < 4; ++row) main->selectRow(row);
+    for (int row = 0; row < 4; ++row)
+        main->selectRow(row);
     EXPECT_EQ(main->txtTitle->text(), QString()); // no comma: an empty title
     main->selectRow(2);
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("\uFFFD\uFFFD"));
     main->repaint(); // the list paints the huge line without decoding all of it
-    platform.dialogs.expectSaveFile(QString::fromStdString((dir / "back.csv").string()));
-    platform.dialogs.expectMessage(Dialogs::Box::Information,
-                                   QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    expectExport(QString::fromStdString((dir / "back.csv").string()));
     platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("書き出しが終わりました。"),
                                    Dialogs::Ok, Dialogs::Ok);
     main->mnuWriteCSV->trigger();
     // Written back, the lines come out as they went in (with CR LF line ends).
-    EXPECT_EQ(readBytes(dir / "back.csv"),
-              std::string(10 << 20, 'x') + "\r\n" + std::string(64, '\0') +
-                  "\r\n\x80\xFF,\x83\r\n\x83\r\n");
+    EXPECT_EQ(readBytes(dir / "back.csv"), std::string(10 << 20, 'x') + "\r\n" +
+                                               std::string(64, '\0') +
+                                               "\r\n\x80\xFF,\x83\r\n\x83\r\n");
 }

@@ -6,7 +6,7 @@
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
-#include "FakePlatform.h"
+#include "ProgramTest.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -42,20 +42,9 @@ void fill(TAddItem& d, const Fields& f) {
     d.cmbGenre->setEditText(QString::fromUtf8(f.genre));
 }
 
-class AddItemTest : public testing::Test {
+class AddItemTest : public ProgramTest {
 protected:
-    AddItemTest() {
-        MainData data;
-        data.EntryList = kEntries;
-        writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(platform.host);
-        option = std::make_unique<TOption>(platform.host, main.get());
-        main->show();
-    }
-    ~AddItemTest() override {
-        option.reset();
-        main.reset();
-    }
+    AddItemTest() { startWith(kEntries); }
 
     // Opens the dialog by `open` and works it with `drive`.
     void withDialog(const std::function<void()>& open,
@@ -73,11 +62,6 @@ protected:
     void expectNotice(const QString& text) {
         platform.dialogs.expectMessage(Dialogs::Box::Notice, text, Dialogs::Ok, Dialogs::Ok);
     }
-
-    TempDir dir;
-    FakePlatform platform{dir.path()};
-    std::unique_ptr<TMain> main;
-    std::unique_ptr<TOption> option;
 };
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
-#include "FakePlatform.h"
+#include "ProgramTest.h"
 #include "TestFiles.h"
 
 #include <QApplication>
@@ -59,19 +59,9 @@ void retype(QComboBox* box, const char* text) {
     QTest::keyClicks(box->lineEdit(), text);
 }
 
-class DefaultDialogTest : public testing::Test {
+class DefaultDialogTest : public ProgramTest {
 protected:
-    DefaultDialogTest() {
-        MainData data;
-        data.EntryList = kEntries;
-        writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(platform.host);
-        option = std::make_unique<TOption>(platform.host, main.get());
-    }
-    ~DefaultDialogTest() override {
-        option.reset();
-        main.reset();
-    }
+    DefaultDialogTest() { startWith(kEntries); }
 
     // Opens the dialog by the main window's command with `defaults` as the defaults string;
     // `drive` works the shown dialog. Returns the dialog's result.
@@ -91,11 +81,6 @@ protected:
         return result;
     }
     std::filesystem::path optionFile() const { return dir / "data" / "option.dat"; }
-
-    TempDir dir;
-    FakePlatform platform{dir.path()};
-    std::unique_ptr<TMain> main;
-    std::unique_ptr<TOption> option;
 };
 
 } // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/frmMain.h"
+#include "settings/frmOption.h"
+
+#include "FakePlatform.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// The program running over a fresh folder whose data file holds `entries`: the main window,
+// then the options dialog, as the program block makes them.
+class ProgramTest : public testing::Test {
+protected:
+    ~ProgramTest() override {
+        option.reset();
+        main.reset();
+    }
+
+    void startWith(const std::vector<std::string>& entries) {
+        MainData data;
+        data.EntryList = entries;
+        writeDataFile(dataPath(dir.path(), "data.vx"), data);
+        main = std::make_unique<TMain>(platform.host);
+        option = std::make_unique<TOption>(platform.host, main.get());
+        main->show();
+        QApplication::setActiveWindow(main.get());
+    }
+
+    TempDir dir;
+    FakePlatform platform{dir.path()};
+    std::unique_ptr<TMain> main;
+    std::unique_ptr<TOption> option;
+};
