@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,8 +98,7 @@ TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
     connectCommands();
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen();
 
     FormCreate();
 }
@@ -429,8 +429,6 @@ void TMain::connectCommands() {
     on(mnuChange, &TMain::mnuChangeClick);
     on(btnChange, &TMain::mnuChangeClick);
     on(popChange, &TMain::mnuChangeClick);
-    // A double click anywhere in the list, on a row or not.
-    lsvData->viewport()->installEventFilter(this);
     on(btnDefault, &TMain::mnuDefaultINClick);
     on(btnOption, &TMain::mnuOptionClick);
     on(mnuFind, &TMain::mnuFindClick);
@@ -459,6 +457,8 @@ void TMain::connectCommands() {
     on(btnlock, &TMain::btnlockClick);
     on(imgGenre, &TMain::lblGenreClick);
     on(lblGenre, &TMain::lblGenreClick);
+    // A double click anywhere in the list, on a row or not (see eventFilter).
+    lsvData->viewport()->installEventFilter(this);
 }
 
 void TMain::FormCreate() {
@@ -482,6 +482,8 @@ void TMain::FormCreate() {
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
+    // A place on no screen (one unplugged since) would leave the window out of reach.
+    if (!QGuiApplication::screenAt(geometry().center())) centreOnScreen();
     DataModified = false;
     applyStayOnTop();
 
@@ -523,6 +525,11 @@ void TMain::FormCreate() {
 
 void TMain::mnuWindowsClick() {
     applyStayOnTop(); // the menu item has flipped its check mark already
+}
+
+void TMain::centreOnScreen() {
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void TMain::applyStayOnTop() {

@@ -144,6 +144,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void centreOnScreen();
     void openEntryDialog(bool change);
     void connectCommands();
     void copyToClipboard(const QLineEdit* box, bool secret);

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -292,4 +293,12 @@ TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
     EXPECT_EQ(again.DataHeader, "u,p,m,g");
     ASSERT_EQ(again.EntryList.size(), 1u);
     EXPECT_EQ(again.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
+}
+
+TEST_F(StartupTest, APlaceOnNoScreenIsCentredInstead) {
+    writeVault("", {});
+    writeBytes(settingFile(), "[Main]\r\nTop=-5000\r\nLeft=-9000\r\n");
+    TMain& main = start();
+    EXPECT_NE(QGuiApplication::screenAt(main.geometry().center()), nullptr);
+    EXPECT_NE(main.pos(), QPoint(-9000, -5000));
 }
