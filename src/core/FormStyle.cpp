@@ -2,6 +2,12 @@
 
 #include "core/ClickLabel.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+
 namespace FormStyle {
 namespace {
 
@@ -31,6 +37,19 @@ QFont dialogFont() {
     return fontOf(QStringLiteral("ＭＳ Ｐゴシック"));
 }
 
+void setUpDialog(QDialog* dialog, const char* name, const QString& title, const QFont& font) {
+    dialog->setObjectName(QLatin1String(name));
+    dialog->setWindowTitle(title);
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    dialog->setFont(font);
+}
+
+void maskWithAsterisks(QLineEdit* box) {
+    box->setEchoMode(QLineEdit::Password);
+    box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+}
+
 QLabel* fieldLabel(QWidget* parent, const char* caption, QRect place) {
     auto* label = new QLabel(QString::fromUtf8(caption), parent);
     label->setFont(uiFont());
@@ -57,3 +76,19 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
 }
 
 } // namespace FormStyle
+
+void EnterMovesFocus::watch(QWidget* field) {
+    field->installEventFilter(this);
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        combo->lineEdit()->installEventFilter(this);
+}
+
+bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+    // As if Tab was pressed: the usual focus chain decides where the focus goes.
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(watched, &tab);
+    return true;
+}

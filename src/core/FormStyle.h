@@ -8,7 +8,9 @@
 #include <utility>
 
 class ClickLabel;
+class QDialog;
 class QLabel;
+class QLineEdit;
 
 // The look shared by the program's windows: fonts with Japanese fallbacks, and the tab-shaped
 // labels (white text on black for commands, on grey for field captions).
@@ -30,6 +32,12 @@ template <class W, class... Args> W* make(QWidget* parent, const char* name, Arg
     return w;
 }
 
+// A fixed-size dialog with only the close box, named `name` (its objectName), titled `title`.
+void setUpDialog(QDialog* dialog, const char* name, const QString& title, const QFont& font);
+
+// Masks a password box with "*".
+void maskWithAsterisks(QLineEdit* box);
+
 // A field caption: white text on a grey tab.
 QLabel* fieldLabel(QWidget* parent, const char* caption, QRect place);
 
@@ -39,3 +47,16 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
                                             const char* hint, QRect place);
 
 } // namespace FormStyle
+
+// Enter in any of the watched fields moves the focus to the next control in tab order, as the
+// editing dialogs do; it never presses a button by itself.
+class EnterMovesFocus : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    // Watches `field` (and the edit of a combo box).
+    void watch(QWidget* field);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};

@@ -21,11 +21,8 @@ constexpr QRect kPasswordBox(16, 44, 303, 22);
 
 TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
     : QDialog(parent), host(h), data_(data) {
-    setObjectName(QStringLiteral("TLogin"));
-    setWindowTitle(QStringLiteral("Vaultrix（ﾛｸﾞｲﾝ画面）"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormStyle::dialogFont());
+    FormStyle::setUpDialog(this, "TLogin", QStringLiteral("Vaultrix（ﾛｸﾞｲﾝ画面）"),
+                           FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     Label1 = FormStyle::fieldLabel(this, "ﾊﾟｽﾜｰﾄﾞ", QRect(16, 22, 80, 18));
@@ -33,8 +30,7 @@ TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
 
     txtPassword = make<QLineEdit>(this, "txtPassword");
     txtPassword->setGeometry(kPasswordBox);
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    FormStyle::maskWithAsterisks(txtPassword);
     txtPassword->setValidator(new AnsiValidator(txtPassword));
     txtPassword->installEventFilter(this);
 

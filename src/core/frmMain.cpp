@@ -370,8 +370,7 @@ void TMain::createListAndDetail() {
                         QRect(246, top + 21, 56, 20));
         top += 62;
     }
-    txtPassword->setEchoMode(QLineEdit::Password);
-    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+    FormStyle::maskWithAsterisks(txtPassword);
 
     popData = new QMenu(this);
     popData->setObjectName(QStringLiteral("popData"));

@@ -24,21 +24,18 @@ bool isEnter(const QKeyEvent* event) {
 
 TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent)
     : QDialog(parent), host(h), data_(data) {
-    setObjectName(QStringLiteral("TPasswordChange"));
-    setWindowTitle(QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormStyle::dialogFont());
+    FormStyle::setUpDialog(this, "TPasswordChange", QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"),
+                           FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
+    enter_ = new EnterMovesFocus(this);
     auto passwordBox = [this](const char* name, const char* caption, int top) {
         FormStyle::fieldLabel(this, caption, QRect(16, top, 80, 18));
         auto* box = make<QLineEdit>(this, name);
         box->setGeometry(16, top + 20, 297, 22);
-        box->setEchoMode(QLineEdit::Password);
-        box->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        FormStyle::maskWithAsterisks(box);
         box->setValidator(new AnsiValidator(box));
-        box->installEventFilter(this);
+        enter_->watch(box);
         return box;
     };
     txtOld = passwordBox("txtOld", "旧ﾊﾟｽﾜｰﾄﾞ", 16);
@@ -52,7 +49,7 @@ TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent)
     txtNew1 = passwordBox("txtNew1", "新ﾊﾟｽﾜｰﾄﾞ", 92);
     txtNew2 = passwordBox("txtNew2", "確認用", 154);
 
-    // No default button: Enter only moves between the boxes (FormKeyDown).
+    // No default button: Enter only moves between the boxes.
     Button1 = make<QPushButton>(this, "Button1", QStringLiteral("&OK"));
     Button1->setGeometry(144, 236, 80, 25);
     btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("&Cancel"));
@@ -91,23 +88,6 @@ void TPasswordChange::Button1Click() {
     data_.MasterPassword = *first;
     data_.DataModified = true;
     accept();
-}
-
-bool TPasswordChange::FormKeyDown(QObject* watched, QKeyEvent* event) {
-    if (!isEnter(event)) return false;
-    QWidget* next = watched == txtOld    ? static_cast<QWidget*>(txtNew1)
-                    : watched == txtNew1 ? static_cast<QWidget*>(txtNew2)
-                    : watched == txtNew2 ? static_cast<QWidget*>(Button1)
-                                         : nullptr;
-    if (!next) return false;
-    next->setFocus(Qt::TabFocusReason);
-    return true;
-}
-
-bool TPasswordChange::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && FormKeyDown(watched, static_cast<QKeyEvent*>(event)))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void TPasswordChange::keyPressEvent(QKeyEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class EnterMovesFocus;
 class QKeyEvent;
 class QLineEdit;
 class QPushButton;
@@ -26,13 +27,10 @@ public:
     QPushButton *Button1, *btnCancel;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter never closes the dialog; in a password box it moves on to the next control.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Enter in a password box moves on to the next control. Returns whether the key was
-    // consumed.
-    bool FormKeyDown(QObject* watched, QKeyEvent* event);
-
     MainData& data_;
+    EnterMovesFocus* enter_;
 };

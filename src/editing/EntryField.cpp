@@ -1,6 +1,7 @@
 #include "editing/EntryField.h"
 
 #include "core/DistinctList.h"
+#include "core/FormStyle.h"
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
@@ -70,8 +71,7 @@ protected:
 void makePasswordBox(QComboBox* box) {
     QLineEdit* password = box->lineEdit();
     if (Option && !Option->chkViewPWEdit->isChecked()) {
-        password->setEchoMode(QLineEdit::Password);
-        password->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+        FormStyle::maskWithAsterisks(password);
     }
     // After the echo mode, which sets the input method attribute itself.
     auto* noInputMethod = new NoInputMethod(box);
@@ -90,20 +90,4 @@ void fillChoices(QComboBox* box, const DistinctList& list) {
         box->addItems(choices);
     }
     box->setEditText(typed);
-}
-
-void EnterMovesFocus::watch(QWidget* field) {
-    field->installEventFilter(this);
-    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
-        combo->lineEdit()->installEventFilter(this);
-}
-
-bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    // As if Tab was pressed: the usual focus chain decides where the focus goes.
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(watched, &tab);
-    return true;
 }

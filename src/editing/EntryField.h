@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QObject>
 #include <QValidator>
 
 class DistinctList;
@@ -29,16 +28,3 @@ void makePasswordBox(QComboBox* box);
 // Makes the values of `list` the choices of `box`, keeping its typed text. A masked box (a
 // password kept from view) offers no list, which would show the passwords in clear.
 void fillChoices(QComboBox* box, const DistinctList& list);
-
-// Enter in any of the watched fields moves the focus to the next control in tab order, as the
-// editing dialogs do; it never presses a button by itself.
-class EnterMovesFocus : public QObject {
-    Q_OBJECT
-public:
-    using QObject::QObject;
-    // Watches `field` (and the edit of a combo box).
-    void watch(QWidget* field);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};

@@ -29,10 +29,7 @@ constexpr int kFields = 6;
 } // namespace
 
 TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h), main(m) {
-    setObjectName(QStringLiteral("TAddItem"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(FormStyle::dialogFont());
+    FormStyle::setUpDialog(this, "TAddItem", QString(), FormStyle::dialogFont());
 
     auto* fields = new QGridLayout;
     int row = 0;

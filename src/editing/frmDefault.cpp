@@ -34,11 +34,7 @@ constexpr int kFieldStep = 50;
 
 TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
     : QDialog(parent), host(h), main(m), enter_(new EnterMovesFocus(this)) {
-    setObjectName(QStringLiteral("TDefault"));
-    setWindowTitle(QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFont(FormStyle::dialogFont());
+    FormStyle::setUpDialog(this, "TDefault", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     int top = 16;

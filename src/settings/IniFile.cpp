@@ -131,9 +131,13 @@ void IniFile::writeInteger(std::string_view section, std::string_view key, int v
 }
 
 void IniFile::writeFloat(std::string_view section, std::string_view key, double value) {
+    writeString(section, key, formatIniFloat(value));
+}
+
+std::string formatIniFloat(double value) {
     char buffer[32];
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeString(section, key, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+    return std::string(buffer, static_cast<std::size_t>(end - buffer));
 }
 
 void IniFile::eraseLines(std::string_view section) {

@@ -66,6 +66,8 @@ private:
 // "0x"/"0X"; anything else is 0 (parseIniInteger) or nothing (tryParseIniInteger).
 int parseIniInteger(std::string_view value);
 std::optional<int> tryParseIniInteger(std::string_view value);
+// A floating value as the file holds it, with "." as decimal point.
+std::string formatIniFloat(double value);
 // A floating value written with a "." as decimal point; anything else is 0.
 double parseIniFloat(std::string_view value);
 

@@ -356,10 +356,7 @@ void TIniSaveProps::WriteInteger(const std::string& section, const std::string& 
 }
 
 void TIniSaveProps::WriteFloat(const std::string& section, const std::string& key, double value) {
-    checkDuplicate(section, key);
-    BeginWrite();
-    store_.ini().writeFloat(section, key, value);
-    EndWrite();
+    WriteString(section, key, formatIniFloat(value));
 }
 
 void TIniSaveProps::WriteString(const std::string& section, const std::string& key,

@@ -52,11 +52,7 @@ QSpinBox* upDown(QWidget* parent, QSpinBox*& member, QLineEdit*& edit, const cha
 
 TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     Option = this;
-    setObjectName(QStringLiteral("Option"));
-    setWindowTitle(QStringLiteral("ｵﾌﾟｼｮﾝ"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(FormStyle::uiFont());
+    FormStyle::setUpDialog(this, "Option", QStringLiteral("ｵﾌﾟｼｮﾝ"), FormStyle::uiFont());
 
     grpSecurity = make<QGroupBox>(this, "grpSecurity", QStringLiteral("ｾｷｭﾘﾃｨ"));
     auto* security = new QGridLayout(grpSecurity);
