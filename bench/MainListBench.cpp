@@ -27,7 +27,7 @@ struct Window {
     QTemporaryDir dir;
     QtDialogs dialogs;
     QtClipboard clipboard;
-    QtHelpViewer help;
+    QtHelpViewer help{QFont()};
     QtSound sound;
     QtShell shell;
     QtClock clock;
@@ -45,7 +45,7 @@ Window& windowWith(std::size_t count) {
         const std::filesystem::path appDir = w->dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         w->host = std::make_unique<Host>(
-            Host{w->dialogs, w->clipboard, w->help, w->sound, w->shell, w->clock, appDir});
+            Host{w->dialogs, w->clipboard, w->help, w->sound, w->shell, w->clock, appDir, appDir});
         w->main = std::make_unique<TMain>(*w->host);
         w->main->show();
     }

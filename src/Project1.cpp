@@ -1,6 +1,7 @@
 // The program block: the application, its title, the main window, the options dialog and the
 // message loop.
 
+#include "core/FormStyle.h"
 #include "core/frmMain.h"
 #include "platform/AppDir.h"
 #include "platform/QtClipboard.h"
@@ -23,17 +24,20 @@ int main(int argc, char* argv[]) {
 
     QtDialogs dialogs;
     QtClipboard clipboard;
-    QtHelpViewer help;
+    QtHelpViewer help(FormStyle::uiFont());
     QtSound sound;
     QtShell shell;
     QtClock clock;
-    Host host{dialogs,
-              clipboard,
-              help,
-              sound,
-              shell,
-              clock,
-              findAppDir(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString())};
+    const std::filesystem::path programDir =
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    std::filesystem::path appDir;
+    try {
+        appDir = findAppDir(programDir);
+    } catch (const NoDataFolder& e) {
+        dialogs.error(nullptr, QString::fromUtf8(e.what()));
+        return 1;
+    }
+    Host host{dialogs, clipboard, help, sound, shell, clock, appDir, programDir};
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;

@@ -91,7 +91,10 @@ std::string buildDataText(const MainData& data) {
         text += kCrLf;
         text += line;
     }
-    if (data.FinalLineBreak) text += kCrLf;
+    // Without the final CR LF an empty last line would vanish on reading (the text would end
+    // with the CR LF before it), so such a text always gets one.
+    const std::string& last = data.EntryList.empty() ? data.MasterPassword : data.EntryList.back();
+    if (data.FinalLineBreak || last.empty()) text += kCrLf;
     return text;
 }
 

@@ -50,7 +50,8 @@ struct MainData {
     DistinctList LoginList, PasswordList, MailList, GenreList;
     bool DataModified = false;
     // Whether the data file's text ended with CR LF. A file that did not is written back the
-    // same way, so a file read and written without edits stays identical byte for byte.
+    // same way (unless its last line is empty), so a file read and written without edits
+    // stays identical byte for byte.
     bool FinalLineBreak = true;
 };
 

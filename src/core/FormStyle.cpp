@@ -77,6 +77,38 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
 
 } // namespace FormStyle
 
+namespace {
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+// As if Tab was pressed on `widget`: the usual focus chain decides where the focus goes.
+void tabFrom(QObject* widget) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &tab);
+}
+
+} // namespace
+
+FormKeyPreview::FormKeyPreview(QWidget* form, KeyHandler more)
+    : QObject(form), form_(form), more_(std::move(more)) {
+    // Only the application sees a key before the control that has the focus.
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool FormKeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != form_)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    if (isEnter(key)) {
+        tabFrom(watched);
+        return true;
+    }
+    return more_ && more_(key);
+}
+
 void EnterMovesFocus::watch(QWidget* field) {
     field->installEventFilter(this);
     if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
@@ -84,11 +116,8 @@ void EnterMovesFocus::watch(QWidget* field) {
 }
 
 bool EnterMovesFocus::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    // As if Tab was pressed: the usual focus chain decides where the focus goes.
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QCoreApplication::sendEvent(watched, &tab);
+    if (event->type() != QEvent::KeyPress || !isEnter(*static_cast<QKeyEvent*>(event)))
+        return false;
+    tabFrom(watched);
     return true;
 }

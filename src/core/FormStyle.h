@@ -5,10 +5,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <utility>
 
 class ClickLabel;
 class QDialog;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -48,8 +50,26 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
 
 } // namespace FormStyle
 
-// Enter in any of the watched fields moves the focus to the next control in tab order, as the
-// editing dialogs do; it never presses a button by itself.
+// A form with key preview: it sees the key presses of all its controls, buttons included,
+// before they do. Enter moves the focus to the next control in tab order (and never presses a
+// button); `more` may take other keys, returning true for a key it handled. Pop-ups, such as
+// the list of a combo box, are windows of their own and keep their keys.
+class FormKeyPreview : public QObject {
+    Q_OBJECT
+public:
+    using KeyHandler = std::function<bool(const QKeyEvent&)>;
+    explicit FormKeyPreview(QWidget* form, KeyHandler more = {});
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* form_;
+    KeyHandler more_;
+};
+
+// Enter in any of the watched fields moves the focus to the next control in tab order; on the
+// other controls Enter keeps its usual meaning.
 class EnterMovesFocus : public QObject {
     Q_OBJECT
 public:

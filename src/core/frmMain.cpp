@@ -13,6 +13,7 @@
 #include "editing/frmAddItem.h"
 #include "editing/frmDefault.h"
 #include "platform/AnsiText.h"
+#include "platform/AppDir.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -570,9 +571,10 @@ void TMain::FormClose(QCloseEvent* event) {
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
-    if (close)
+    if (close) {
+        host.help.close();
         event->accept();
-    else
+    } else
         event->ignore();
 }
 
@@ -747,9 +749,9 @@ void TMain::btnHelpClick() {
 }
 
 void TMain::Helper(int topic) {
-    const std::filesystem::path file = AppDir / "vrix.html";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(file, ec))
+    // Looked up at every call: the file may come or go while the program runs.
+    const std::filesystem::path file = findProgramFile(host.ProgramDir, "vrix.html");
+    if (!file.empty())
         host.help.showTopic(file, topic);
     else
         host.dialogs.notice(this, QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
@@ -824,16 +826,25 @@ void TMain::btnlockClick() {
         pnlHide->setGeometry(0, kTopBarHeight, kClientWidth, kBottomBarTop - kTopBarHeight);
         pnlHide->show();
         pnlHide->raise();
-        // Keys must not move through the covered list either.
+        // No key may reach what the cover hides: Tab could otherwise take the focus back
+        // into the list and the arrow keys move (and with the copy option, copy) unseen.
+        setCoveredEnabled(false);
         pnlHide->setFocus();
         Enabler(false);
     } else {
         btnlock->setIcon(IconList::icon(IconList::Unlocked));
         btnlock->setText(QStringLiteral("ｱﾝﾛｯｸ"));
         pnlHide->hide();
+        setCoveredEnabled(true);
         lsvData->setFocus();
         Enabler(true);
     }
+}
+
+void TMain::setCoveredEnabled(bool enabled) {
+    for (QWidget* part : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part != pnlHide && part->geometry().intersects(pnlHide->geometry()))
+            part->setEnabled(enabled);
 }
 
 void TMain::showFound(int row) {

@@ -144,6 +144,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Enables or disables everything under the lock cover.
+    void setCoveredEnabled(bool enabled);
     void centreOnScreen();
     void openEntryDialog(bool change);
     void connectCommands();

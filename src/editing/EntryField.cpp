@@ -11,6 +11,11 @@
 #include <QInputMethodQueryEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionComboBox>
+
+#include <limits>
 
 QValidator::State EntryFieldValidator::validate(QString& input, int& pos) const {
     for (qsizetype i = input.size() - 1; i >= 0; --i) {
@@ -25,6 +30,8 @@ QValidator::State EntryFieldValidator::validate(QString& input, int& pos) const 
 }
 
 void makeEntryField(QLineEdit* edit) {
+    // Entry fields have no length limit (a line edit cuts at 32,767 characters by default).
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new EntryFieldValidator(edit));
 }
 
@@ -33,7 +40,50 @@ void makeEntryField(QComboBox* combo) {
     combo->setInsertPolicy(QComboBox::NoInsert);
     makeEntryField(combo->lineEdit());
     combo->setCompleter(nullptr);
+    // A long choice does not widen the box (nor its dialog).
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(12);
 }
+
+namespace {
+
+// The look of a combo box without choices: a plain text field with no drop-down button, its
+// edit taking the whole box.
+class SimpleComboStyle : public QProxyStyle {
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                         const QWidget* widget) const override {
+        if (control == CC_ComboBox && part == SC_ComboBoxArrow) return {};
+        if (control == CC_ComboBox && part == SC_ComboBoxEditField) {
+            const int frame = pixelMetric(PM_DefaultFrameWidth, option, widget);
+            return option->rect.adjusted(frame, frame, -frame, -frame);
+        }
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    }
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget) const override {
+        if (control == CC_ComboBox) {
+            if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+                QStyleOptionComboBox plain = *combo;
+                plain.subControls &= ~SC_ComboBoxArrow;
+                QProxyStyle::drawComplexControl(control, &plain, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
+QStyle* simpleComboStyle() {
+    static QPointer<SimpleComboStyle> style;
+    if (!style) {
+        style = new SimpleComboStyle;
+        style->setParent(QCoreApplication::instance()); // lives as long as the application
+    }
+    return style;
+}
+
+} // namespace
 
 namespace {
 
@@ -90,4 +140,5 @@ void fillChoices(QComboBox* box, const DistinctList& list) {
         box->addItems(choices);
     }
     box->setEditText(typed);
+    box->setStyle(box->count() == 0 ? simpleComboStyle() : nullptr);
 }

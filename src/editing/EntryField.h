@@ -26,5 +26,6 @@ void makeEntryField(QComboBox* combo);
 void makePasswordBox(QComboBox* box);
 
 // Makes the values of `list` the choices of `box`, keeping its typed text. A masked box (a
-// password kept from view) offers no list, which would show the passwords in clear.
+// password kept from view) offers no list, which would show the passwords in clear. A box left
+// without choices becomes a plain text field, without a drop-down button.
 void fillChoices(QComboBox* box, const DistinctList& list);

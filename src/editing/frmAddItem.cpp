@@ -68,10 +68,11 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     cmbGenre = make<QComboBox>(this, "cmbGenre");
     makeEntryField(cmbGenre);
     place(cmbGenre, "ｼﾞｬﾝﾙ");
+    // A fixed width: a long text scrolls in its box and never widens the dialog.
     for (QWidget* field : {static_cast<QWidget*>(txtTitle), static_cast<QWidget*>(cmbLogin),
                            static_cast<QWidget*>(cmbPassword), static_cast<QWidget*>(txtWeb),
                            static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)})
-        field->setMinimumWidth(260);
+        field->setFixedWidth(260);
 
     makePasswordBox(cmbPassword);
 
@@ -100,15 +101,7 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, &TAddItem::btnHelpClick);
 
-    enter_ = new EnterMovesFocus(this);
-    for (QWidget* field : {static_cast<QWidget*>(txtTitle), static_cast<QWidget*>(cmbLogin),
-                           static_cast<QWidget*>(cmbPassword), static_cast<QWidget*>(txtWeb),
-                           static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)}) {
-        enter_->watch(field);
-        field->installEventFilter(this);
-        if (auto* combo = qobject_cast<QComboBox*>(field))
-            combo->lineEdit()->installEventFilter(this);
-    }
+    new FormKeyPreview(this, [this](const QKeyEvent& key) { return FormKeyDown(key); });
     for (int i = 0; i < kFields; ++i)
         shown_[static_cast<std::size_t>(i)] = QString();
     txtTitle->setFocus();
@@ -162,9 +155,9 @@ std::string TAddItem::field(int index) const {
 void TAddItem::setEntry(const Entry& entry) {
     original_ = entry;
     for (int i = 0; i < kFields; ++i) {
-        const QString shown = toQString(entry[static_cast<std::size_t>(i)]);
-        shown_[static_cast<std::size_t>(i)] = shown;
-        setText(i, shown);
+        setText(i, toQString(entry[static_cast<std::size_t>(i)]));
+        // What the box really shows: its filter may have dropped a lone CR or LF.
+        shown_[static_cast<std::size_t>(i)] = text(i);
     }
 }
 
@@ -187,14 +180,11 @@ void TAddItem::done(int result) {
     QDialog::done(result);
 }
 
-bool TAddItem::eventFilter(QObject* watched, QEvent* event) {
+bool TAddItem::FormKeyDown(const QKeyEvent& key) {
     // Insert adds and goes on to the next entry, as "連続追加" does (adding only).
-    if (event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Insert && !ChangeMode) {
-        btnAddNextClick();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (key.key() != Qt::Key_Insert || ChangeMode) return false;
+    btnAddNextClick();
+    return true;
 }
 
 void TAddItem::btnAddClick() {
@@ -253,8 +243,8 @@ void TAddItem::btnDefaultClick() {
         for (std::size_t i = 0; i < 4; ++i) {
             const auto index = static_cast<std::size_t>(boxes[i]);
             original_[index] = main.DefaultsList[i];
-            shown_[index] = toQString(main.DefaultsList[i]);
-            setText(boxes[i], shown_[index]);
+            setText(boxes[i], toQString(main.DefaultsList[i]));
+            shown_[index] = text(boxes[i]);
         }
     }
     main.DefaultsList.clear();

@@ -9,7 +9,7 @@
 
 class AutoPassword;
 class ClickLabel;
-class EnterMovesFocus;
+class QKeyEvent;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -37,6 +37,8 @@ public:
     void btnAddNextClick();
     void btnDefaultClick();
     void btnHelpClick();
+    // Sees every key first (Enter moving on is the form's key preview): Insert adds in series.
+    bool FormKeyDown(const QKeyEvent& key);
 
     QLineEdit* txtTitle;
     QComboBox *cmbLogin, *cmbPassword;
@@ -50,7 +52,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Validates and stores the entry; true when stored.
@@ -62,5 +63,4 @@ private:
 
     Entry original_{};
     std::array<QString, 6> shown_;
-    EnterMovesFocus* enter_;
 };

@@ -32,8 +32,7 @@ constexpr int kFieldStep = 50;
 
 } // namespace
 
-TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
-    : QDialog(parent), host(h), main(m), enter_(new EnterMovesFocus(this)) {
+TDefault::TDefault(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h), main(m) {
     FormStyle::setUpDialog(this, "TDefault", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -43,7 +42,6 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
         auto* box = make<QComboBox>(this, name);
         makeEntryField(box);
         box->setGeometry(kBoxLeft, top + 20, width, 22);
-        enter_->watch(box);
         top += kFieldStep;
         return box;
     };
@@ -72,7 +70,8 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent)
     lblNote->setWordWrap(true);
     lblNote->setGeometry(kBoxLeft, top, kBoxWidth, 32);
 
-    // No default button: Enter moves between the boxes and never closes the dialog.
+    // No default button: Enter moves from control to control and never closes the dialog.
+    new FormKeyPreview(this);
     btnOK = make<QPushButton>(this, "btnOK", QStringLiteral("&OK"));
     btnOK->setGeometry(55, 256, 80, 25);
     btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("&Cancel"));

@@ -10,7 +10,6 @@
 
 class AutoPassword;
 class ClickLabel;
-class EnterMovesFocus;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -50,5 +49,4 @@ private:
     // keeps its bytes.
     std::array<std::string, 4> original_;
     std::array<QString, 4> shown_;
-    EnterMovesFocus* enter_;
 };

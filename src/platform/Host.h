@@ -9,8 +9,9 @@ class HelpViewer;
 class Shell;
 class Sound;
 
-// The platform services handed to every window, and the program folder whose data/ folder
-// holds the user's files.
+// The platform services handed to every window, the program folder whose data/ folder holds
+// the user's files, and the folder of the executable, where the files that ship with the
+// program are looked for.
 struct Host {
     Dialogs& dialogs;
     Clipboard& clipboard;
@@ -19,4 +20,5 @@ struct Host {
     Shell& shell;
     Clock& clock;
     std::filesystem::path AppDir;
+    std::filesystem::path ProgramDir;
 };

@@ -38,11 +38,18 @@ QMessageBox::ButtonRole roleOf(Dialogs::Button button) {
     }
 }
 
+// A dialog with a parent blocks that window and its parents only, not the whole program: the
+// help window, which has no parent, stays usable beside it. Without a parent it blocks all.
+void blockParentOnly(QDialog& dialog) {
+    if (dialog.parentWidget()) dialog.setWindowModality(Qt::WindowModal);
+}
+
 QString runFileDialog(QWidget* parent, const Dialogs::FileRequest& request, bool save) {
     QFileDialog dialog(parent, request.title, request.directory, request.filter);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    blockParentOnly(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
@@ -67,6 +74,7 @@ Dialogs::Button QtDialogs::message(QWidget* parent, Box kind, const QString& tex
     }
     for (const auto& [pushed, b] : answers)
         if (b == escape) box.setEscapeButton(pushed);
+    blockParentOnly(box);
     box.exec();
     const auto it = answers.find(box.clickedButton());
     return it != answers.end() ? it->second : escape;
@@ -80,6 +88,7 @@ std::optional<QString> QtDialogs::inputBox(QWidget* parent, const QString& capti
     dialog.setTextValue(value);
     dialog.setOkButtonText(Dialogs::caption(Ok));
     dialog.setCancelButtonText(Dialogs::caption(Cancel));
+    blockParentOnly(dialog);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue();
 }
@@ -93,5 +102,6 @@ QString QtDialogs::saveFileName(QWidget* parent, const FileRequest& request) {
 }
 
 int QtDialogs::showModal(QDialog& dialog) {
+    blockParentOnly(dialog);
     return dialog.exec();
 }

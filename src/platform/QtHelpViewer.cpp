@@ -1,7 +1,5 @@
 #include "platform/QtHelpViewer.h"
 
-#include "core/FormStyle.h"
-
 #include <QFile>
 #include <QTextBrowser>
 #include <QUrl>
@@ -15,8 +13,10 @@ void QtHelpViewer::showTopic(const std::filesystem::path& file, int topic) {
         browser_ = new QTextBrowser;
         browser_->setObjectName(QStringLiteral("HelpViewer"));
         browser_->setWindowTitle(QStringLiteral("Vaultrix ヘルプ"));
-        browser_->setFont(FormStyle::uiFont());
+        browser_->setFont(font_);
         browser_->setOpenExternalLinks(false);
+        // Closing the main window ends the program even while help is open.
+        browser_->setAttribute(Qt::WA_QuitOnClose, false);
         browser_->resize(640, 560);
     }
     QUrl url = QUrl::fromLocalFile(QFile::decodeName(file.c_str()));
@@ -25,4 +25,8 @@ void QtHelpViewer::showTopic(const std::filesystem::path& file, int topic) {
     browser_->show();
     browser_->raise();
     browser_->activateWindow();
+}
+
+void QtHelpViewer::close() {
+    if (browser_) browser_->close();
 }

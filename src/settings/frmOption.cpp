@@ -69,7 +69,6 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     btnChangePW =
         make<QPushButton>(grpSecurity, "btnChangePW", QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの変更"));
     btnChangePW->setFlat(true);
-    btnChangePW->setAutoDefault(false);
     security->addWidget(btnChangePW, 3, 0, 1, 2);
 
     grpGeneral = make<QGroupBox>(this, "grpGeneral", QStringLiteral("一般設定"));
@@ -112,13 +111,14 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
                         i % 2);
     }
 
+    // Enter presses the focused button; in any other control it presses OK.
     btnOK = make<QPushButton>(this, "btnOK", QStringLiteral("&OK"));
     btnOK->setDefault(true);
     btnDefault = make<QPushButton>(this, "btnDefault", QStringLiteral("&Default"));
     btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("&Cancel"));
     btnHelp = make<QPushButton>(this, "btnHelp", QStringLiteral("&Help"));
-    for (QPushButton* b : {btnDefault, btnCancel, btnHelp})
-        b->setAutoDefault(false);
+    for (QPushButton* b : {btnOK, btnDefault, btnCancel, btnHelp, btnChangePW})
+        b->setAutoDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TOption::btnOKClick);
     connect(btnDefault, &QPushButton::clicked, this, &TOption::btnDefaultClick);
     connect(btnCancel, &QPushButton::clicked, this, &TOption::btnCancelClick);

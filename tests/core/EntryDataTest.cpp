@@ -111,6 +111,31 @@ TEST(DataFile, RoundTripsEveryByte) {
     EXPECT_EQ(modeOf(file), 0600u);
 }
 
+// Whatever was read, what is written reads back as the same header, master password and
+// entries: a file read without a final CR LF must not lose an empty last line when it is saved.
+TEST(DataFile, WrittenDataReadsBackTheSame) {
+    const std::vector<std::vector<std::string>> entryLists = {
+        {}, {"a,b,,,,,,", ""}, {"", "t,l,p,w,m,g,r,u"}};
+    TempDir dir;
+    const auto file = dataPath(dir.path(), "data.vx");
+    for (const bool finalLineBreak : {true, false})
+        for (const std::string password : {"", "pw"})
+            for (const auto& entries : entryLists) {
+                MainData data;
+                data.DataHeader = "l,p,m,g";
+                data.MasterPassword = password;
+                data.EntryList = entries;
+                data.FinalLineBreak = finalLineBreak;
+                writeDataFile(file, data);
+                MainData back;
+                ASSERT_NO_THROW(readDataFile(file, back))
+                    << finalLineBreak << " '" << password << "' " << entries.size();
+                EXPECT_EQ(back.DataHeader, data.DataHeader);
+                EXPECT_EQ(back.MasterPassword, password) << finalLineBreak;
+                EXPECT_EQ(back.EntryList, entries) << finalLineBreak << " '" << password << "'";
+            }
+}
+
 TEST(DataFile, DamagedFileIsReportedAndLeftAlone) {
     TempDir dir;
     const auto file = dataPath(dir.path(), "data.vx");

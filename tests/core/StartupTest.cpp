@@ -245,6 +245,27 @@ TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
     EXPECT_EQ(platform.help.shown[1].topic, 29);
 }
 
+// The help document ships with the program: it is found beside the executable or in the
+// installed share folder, wherever the user's data folder is.
+TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
+    platform.host.AppDir = dir / "user";
+    platform.host.ProgramDir = dir / "prefix" / "bin";
+    writeDataFile(dataPath(platform.host.AppDir, "data.vx"), MainData());
+    writeBytes(dir / "user" / "vrix.html", "<html></html>"); // not looked at
+    TMain& main = start();
+    platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                   QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    main.Helper(1);
+    writeBytes(dir / "prefix" / "share" / "vaultrix" / "vrix.html", "<html></html>");
+    main.Helper(2);
+    writeBytes(dir / "prefix" / "bin" / "vrix.html", "<html></html>");
+    main.Helper(6);
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[0].file, dir / "prefix" / "share" / "vaultrix" / "vrix.html");
+    EXPECT_EQ(platform.help.shown[1].file, dir / "prefix" / "bin" / "vrix.html");
+}
+
 TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     writeVault("", {"t,login,pw,,,,,"});
     TMain& main = start();

@@ -141,13 +141,40 @@ TEST_F(MainCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
     main->btnF2->click(); // the copies take what the covered boxes hold
     EXPECT_EQ(platform.clipboard.text(), QStringLiteral("pw-1"));
     QTest::keyClick(main.get(), Qt::Key_F, Qt::ControlModifier); // no input box
-    QTest::keyClick(main.get(), Qt::Key_Down);                   // the list does not move
-    EXPECT_EQ(main->selectedRow(), 0);
 
     main->btnlock->click();
     EXPECT_FALSE(main->pnlHide->isVisible());
     EXPECT_EQ(main->btnlock->text(), QStringLiteral("ｱﾝﾛｯｸ"));
     EXPECT_TRUE(main->mnuFind->isEnabled());
+}
+
+// Keys go where the focus is, as a user's keys do: none of them reaches the covered list or
+// detail boxes, so the hidden selection never moves (and, with the option that copies the
+// shown password, no hidden password reaches the clipboard).
+TEST_F(MainCommandsTest, LockedWindowKeepsKeysFromTheCoveredList) {
+    option->chkCopyPW->setChecked(true);
+    main->selectRow(0);
+    main->lsvData->setFocus();
+    main->btnlock->click();
+    const int writes = platform.clipboard.writes;
+    const auto covered = [&](QWidget* w) {
+        return w && (w == main->lsvData || main->lsvData->isAncestorOf(w) ||
+                     main->pnlDetail->isAncestorOf(w) || w == main->cmbGenre);
+    };
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Tab, Qt::Key_Down, Qt::Key_Backtab,
+                        Qt::Key_Backtab, Qt::Key_End, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_PageDown}) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : main.get(), key);
+        EXPECT_FALSE(covered(QApplication::focusWidget()))
+            << QApplication::focusWidget()->objectName().toStdString();
+    }
+    EXPECT_EQ(main->selectedRow(), 0);
+    EXPECT_EQ(platform.clipboard.writes, writes);
+
+    main->btnlock->click(); // unlocked, the list takes keys again
+    EXPECT_TRUE(main->lsvData->hasFocus());
+    QTest::keyClick(main->lsvData, Qt::Key_Down);
+    EXPECT_EQ(main->selectedRow(), 1);
 }
 
 TEST_F(MainCommandsTest, SearchFindsTitlesOnCharactersWithoutWrapping) {

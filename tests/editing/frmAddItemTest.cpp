@@ -15,6 +15,8 @@
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -93,7 +95,8 @@ TEST_F(AddItemTest, RefusesEmptyAndExistingTitles) {
             d.btnAdd->click();
             EXPECT_NE(d.result(), QDialog::Accepted);
 
-            fill(d, {"My Bank", "x", "", "", "", "Game"});
+            // A genre the filter hides: the new row is listed all the same.
+            fill(d, {"My Bank", "x", "", "", "", "Money"});
             expectNotice(QStringLiteral("タイトル「My Bank」はすでにリスト内に存在します。"));
             d.btnAdd->click();
             EXPECT_EQ(d.txtTitle->selectedText(), QStringLiteral("My Bank"));
@@ -126,6 +129,86 @@ TEST_F(AddItemTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
     main->selectRow(-1);
     expectNotice(QStringLiteral("リスト内が選択されていません。"));
     main->mnuChangeClick();
+}
+
+// A field the user does not touch keeps its bytes however the box shows it: longer than a line
+// edit takes by default, or with a lone CR that the comma filter drops from the box. Such a
+// field neither widens the dialog: its box scrolls.
+TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
+    const std::string mail(40000, 'm');
+    main->appendEntryLine("Long,old,pw,a\rb," + mail + ",G,2020/01/01,2020/01/02");
+    main->selectRow(2);
+    withDialog([&] { main->mnuChange->trigger(); },
+               [](TAddItem& d) {
+                   EXPECT_LE(d.width(), 600);
+                   EXPECT_TRUE(d.rect().contains(d.btnHelp->geometry()));
+                   EXPECT_EQ(d.cmbMail->currentText().size(), 40000);
+                   d.cmbLogin->setEditText(QStringLiteral("new"));
+                   d.btnAdd->click();
+               });
+    EXPECT_EQ(main->EntryList[2], "Long,new,pw,a\rb," + mail + ",G,2020/01/01,2026/12/12");
+
+    // The same for defaults filled in by "初期値".
+    main->DataHeader = "u,p\rq," + mail + ",g";
+    withDialog([&] { main->mnuAdd->trigger(); },
+               [](TAddItem& d) {
+                   EXPECT_LE(d.width(), 600);
+                   d.btnDefault->click();
+                   d.txtTitle->setText(QStringLiteral("T"));
+                   d.btnAdd->click();
+               });
+    EXPECT_EQ(main->EntryList[3], "T,u,p\rq,," + mail + ",g,2026/12/12,2026/12/12");
+}
+
+// The dialog sees every key first: Enter moves on and Insert adds in series, also while a
+// button has the focus.
+TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
+    withDialog([&] { main->mnuAdd->trigger(); },
+               [&](TAddItem& d) {
+                   QApplication::setActiveWindow(&d);
+                   d.btnCancel->setFocus();
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                   EXPECT_TRUE(d.btnHelp->hasFocus());
+                   EXPECT_TRUE(d.isVisible());
+
+                   d.txtTitle->setText(QStringLiteral("A"));
+                   d.btnHelp->setFocus();
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                   EXPECT_EQ(main->EntryList.size(), 3u);
+                   EXPECT_TRUE(d.txtTitle->hasFocus());
+                   EXPECT_TRUE(d.txtTitle->text().isEmpty());
+                   d.btnCancel->click();
+               });
+    // Changing: Insert adds nothing.
+    main->selectRow(0);
+    withDialog([&] { main->mnuChange->trigger(); },
+               [&](TAddItem& d) {
+                   QApplication::setActiveWindow(&d);
+                   d.btnDefault->setFocus();
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+                   d.btnCancel->click();
+               });
+    EXPECT_EQ(main->EntryList.size(), 3u);
+}
+
+// A box whose list of choices is empty is a plain text field, without a drop-down arrow.
+TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
+    const auto arrowWidth = [](QComboBox* box) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = true;
+        return box->style()
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box)
+            .width();
+    };
+    main->MailList = DistinctList(); // no mail address known
+    withDialog([&] { main->mnuAdd->trigger(); },
+               [&](TAddItem& d) {
+                   EXPECT_EQ(d.cmbMail->count(), 0);
+                   EXPECT_EQ(arrowWidth(d.cmbMail), 0);
+                   EXPECT_GT(arrowWidth(d.cmbLogin), 0); // "alice" and "bob"
+                   d.btnCancel->click();
+               });
 }
 
 TEST_F(AddItemTest, AddInSeriesStartsFromTheDefaults) {

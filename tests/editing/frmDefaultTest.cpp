@@ -22,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTimer>
 
@@ -144,6 +146,25 @@ TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
     EXPECT_NE(saved.find("[updPWDigit]\r\nPosition=12\r\n"), std::string::npos);
 }
 
+// The options cannot be written: that is said, and the defaults, which go with the data file,
+// are stored all the same.
+TEST_F(DefaultDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
+    writeBytes(optionFile(), "[chkLC]\r\nChecked=1\r\n");
+    const int result = openDefaults("", [&](TDefault& dlg) {
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QString::fromStdString(optionFile().string()) +
+                                           "の書き込みに失敗しました。(File too large)",
+                                       Dialogs::Ok, Dialogs::Ok);
+        dlg.cmbLogin->setEditText(QStringLiteral("me"));
+        FileSizeLimit full(24);
+        dlg.btnOK->click();
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(main->DataHeader, "me,,,");
+    EXPECT_TRUE(main->DataModified);
+    EXPECT_EQ(readBytes(optionFile()), "[chkLC]\r\nChecked=1\r\n");
+}
+
 TEST_F(DefaultDialogTest, OkWithoutOptionsDialogStoresTheStringOnly) {
     option.reset();
     openDefaults("a,b,c,d", [](TDefault& dlg) {
@@ -253,14 +274,17 @@ TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
         }
-        // Enter on a button or on the dialog itself presses nothing.
-        QTest::keyClick(dlg.btnOK, Qt::Key_Return);
-        QTest::keyClick(dlg.btnHelp, Qt::Key_Enter);
-        QTest::keyClick(&dlg, Qt::Key_Return);
+        // The dialog sees the key first: on a button, too, Enter moves on and presses nothing.
+        for (QWidget* next :
+             std::initializer_list<QWidget*>{dlg.btnCancel, dlg.btnHelp, dlg.cmbLogin}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+            EXPECT_EQ(QApplication::focusWidget(), next) << next->objectName().toStdString();
+        }
         ASSERT_TRUE(dlg.isVisible());
         EXPECT_EQ(dlg.result(), 0);
         EXPECT_TRUE(platform.help.shown.empty());
 
+        dlg.btnOK->setFocus();
         QTest::keyClick(dlg.btnOK, Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), dlg.btnCancel);
         QTest::keyClick(dlg.btnCancel, Qt::Key_Tab);
@@ -268,6 +292,35 @@ TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
         dlg.btnCancel->click();
     });
     EXPECT_FALSE(main->DataModified);
+}
+
+// Boxes the user does not touch keep their bytes, however long or odd, and the dialog keeps
+// its size.
+TEST_F(DefaultDialogTest, UntouchedLongAndOddValuesKeepTheirBytes) {
+    const std::string defaults = "u,p\rq," + std::string(40000, 'm') + ",g";
+    openDefaults(defaults, [&](TDefault& dlg) {
+        EXPECT_LE(dlg.width(), 600);
+        EXPECT_EQ(dlg.cmbMail->currentText().size(), 40000);
+        dlg.btnOK->click();
+    });
+    EXPECT_EQ(main->DataHeader, defaults);
+}
+
+// A box whose list of choices is empty is a plain text field, without a drop-down arrow.
+TEST_F(DefaultDialogTest, BoxesWithoutChoicesHaveNoDropDown) {
+    openDefaults("", [&](TDefault& dlg) {
+        for (QComboBox* box : {dlg.cmbLogin, dlg.cmbMail}) {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = true;
+            const int arrow =
+                box->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box)
+                    .width();
+            EXPECT_EQ(arrow == 0, box == dlg.cmbMail) << box->objectName().toStdString();
+        }
+        dlg.btnCancel->click();
+    });
 }
 
 TEST_F(DefaultDialogTest, ChoicesComeFromTheMainWindowLists) {

@@ -121,7 +121,7 @@ TEST(QtHelpViewer, OpensTheDocumentAtItsTopicInOneWindow) {
     TempDir dir;
     writeBytes(dir / "vrix.html", "<html><body><a name=\"topic1\"></a><h1>1</h1>"
                                   "<a name=\"topic6\"></a><h1>6</h1></body></html>");
-    QtHelpViewer viewer;
+    QtHelpViewer viewer{QFont()};
     viewer.showTopic(dir / "vrix.html", 6);
     QTextBrowser* window = viewer.window();
     ASSERT_NE(window, nullptr);

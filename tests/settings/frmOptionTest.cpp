@@ -6,10 +6,12 @@
 #include "FakePlatform.h"
 #include "TestFiles.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +90,7 @@ TEST_F(OptionTest, StoredValuesLoadAndCancelPutsThemBack) {
     EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
 }
 
-TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
+TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
     TOption& o = open();
     o.show();
     std::filesystem::create_directories(file()); // a folder where the file should go
@@ -98,6 +100,67 @@ TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
                                    Dialogs::Ok, Dialogs::Ok);
     o.btnOK->click();
     EXPECT_TRUE(o.isVisible());
+}
+
+// The stored file reads, but the new one cannot be written (as on a full disk): OK says so,
+// stays open and leaves the stored file as it was.
+TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
+    const std::string stored = "[chkLC]\r\nChecked=0\r\n";
+    writeBytes(file(), stored);
+    TOption& o = open();
+    o.show();
+    o.chkMark->setChecked(true);
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(file().string()) +
+                                       "の書き込みに失敗しました。(File too large)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    {
+        FileSizeLimit full(stored.size());
+        o.btnOK->click();
+    }
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_TRUE(o.isVisible());
+    EXPECT_NE(o.result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(file()), stored);
+}
+
+// Enter on a focused button presses that button; in any other control it is OK.
+TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
+    expectFirstRun(platform.dialogs);
+    TMain main(platform.host);
+    writeBytes(dir / "vrix.html", "<html></html>");
+    TOption& o = open();
+    const auto enterOn = [&](QWidget* focus) {
+        o.show();
+        QApplication::setActiveWindow(&o);
+        focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    o.chkLC->setChecked(false);
+    enterOn(o.btnDefault); // the factory values, and the dialog stays
+    EXPECT_TRUE(o.chkLC->isChecked());
+    EXPECT_TRUE(o.isVisible());
+    enterOn(o.btnHelp);
+    EXPECT_EQ(platform.help.shown.size(), 1u);
+    platform.dialogs.expectModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));
+        return int(QDialog::Rejected);
+    });
+    enterOn(o.btnChangePW);
+    EXPECT_TRUE(platform.dialogs.done());
+    enterOn(o.btnCancel); // cancels: nothing is written
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_EQ(o.result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{o.updPWDigit, o.chkMark, o.txtUseMark, o.btnOK}) {
+        std::filesystem::remove(file());
+        enterOn(control);
+        EXPECT_EQ(o.result(), QDialog::Accepted) << control->objectName().toStdString();
+        EXPECT_TRUE(std::filesystem::exists(file())) << control->objectName().toStdString();
+    }
 }
 
 TEST_F(OptionTest, ChangePasswordAndHelpButtons) {

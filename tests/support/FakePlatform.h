@@ -33,11 +33,13 @@ public:
     void showTopic(const std::filesystem::path& file, int topic) override {
         shown.push_back({file, topic});
     }
+    void close() override { ++closed; }
     struct Shown {
         std::filesystem::path file;
         int topic;
     };
     std::vector<Shown> shown;
+    int closed = 0;
 };
 
 class FakeSound : public Sound {
@@ -62,10 +64,11 @@ public:
     std::string date = "2026/12/12";
 };
 
-// Every fake service and a Host over them, for one test.
+// Every fake service and a Host over them, for one test. The program's own files (the help
+// document) are looked for in `appDir` as well.
 struct FakePlatform {
-    explicit FakePlatform(std::filesystem::path appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, std::move(appDir)} {}
+    explicit FakePlatform(const std::filesystem::path& appDir)
+        : host{dialogs, clipboard, help, sound, shell, clock, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
