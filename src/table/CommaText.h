@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class StringGrid;
+
+// The grid's CSV form: CP932 bytes, CR LF after every line, no header line, the comma as
+// separator and the double quote as quote character (doubled inside a quoted value).
+
+// One value split out of a CSV text; `quoted` when it was written in double quotes.
+struct CommaField {
+    std::string value;
+    bool quoted = false;
+};
+
+// Splits a CSV text into its values, walking characters so that the trail byte of a
+// double-byte character is never taken for a delimiter. A comma or a control character ends
+// a plain value (spaces belong to it); a quoted value runs to the next quote that is not
+// doubled (or to the end) and keeps everything inside. A line end separates values as a
+// comma does but gives no value of its own; empty lines give nothing; a comma just before a
+// line end gives an empty last value, and a comma at the start of a line an empty first value,
+// so every line keeps its number of values.
+std::vector<CommaField> SetCommaTextEx(std::string_view text);
+
+// Characters with codes 0 to 32 (spaces and control characters) removed from both ends.
+std::string_view trimControls(std::string_view text);
+
+// Puts `fields` into the non-fixed cells, row by row, n = ColCount - FixedCols at a time.
+// Plain values are trimmed; quoted values are kept as they are. Cells no field reaches keep
+// their text. With `extendRows` the row count becomes FixedRows + fields / n (a last,
+// incomplete row is not counted); otherwise fields below the last row are dropped.
+void pourCommaFields(StringGrid& grid, const std::vector<CommaField>& fields, bool extendRows);
+
+enum class CellTrim { Trim, Keep };
+
+// The non-fixed cells as CSV text, one line per row. A value is written in double quotes
+// (inner quotes doubled) when it holds a comma, a double quote or a control character, or
+// (with CellTrim::Keep) begins or ends with a space, so that it reads back unchanged.
+std::string commaText(const StringGrid& grid, CellTrim trim = CellTrim::Trim);
+
+// The cells as tab-separated text for the clipboard: rows from 0 (with `columnName`) or 1,
+// columns from `startData`, every trimmed cell followed by a tab, every row by CR LF. Stops
+// before a cell that would make the text longer than `limit` characters; `stopped` says so.
+std::string clipboardText(const StringGrid& grid, bool columnName, int startData, bool& stopped,
+                          std::size_t limit = 2'047'999'999);

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The cells of a string grid and the grid's sizes, without widgets: text cells addressed by
+// column and row (both from 0), fixed header rows and columns, the current row and column,
+// column widths, row heights and the width of the grid lines. Rows are stored as whole rows,
+// so that moving and sorting rows moves no text.
+class StringGrid {
+public:
+    using Cells = std::vector<std::string>;
+
+    StringGrid(int colCount = 5, int rowCount = 5);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    // New cells are empty; cells cut off are dropped. New columns and rows take the default
+    // width and height.
+    void setColCount(int count);
+    void setRowCount(int count);
+
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    void setFixedCols(int count);
+    void setFixedRows(int count);
+
+    // The current cell. Kept inside the grid (and out of fixed rows while there are others).
+    int Row() const { return row_; }
+    int Col() const { return col_; }
+    void setRow(int row);
+    void setCol(int col);
+
+    const std::string& cell(int col, int row) const { return rows_[row][col]; }
+    void setCell(int col, int row, std::string text) { rows_[row][col] = std::move(text); }
+    const Cells& rowCells(int row) const { return rows_[row]; }
+    Cells& rowCells(int row) { return rows_[row]; }
+
+    // Swaps two whole rows, fixed columns included.
+    void swapRows(int a, int b);
+    // Appends an empty row at the bottom.
+    void appendRow();
+    // Removes a row; the rows below move up. The current row stays inside the grid.
+    void deleteRow(int row);
+    // Removes column `col` from the non-fixed rows (the cells right of it move one column to
+    // the left) and the grid loses its last column; fixed rows are not shifted.
+    void deleteColumnOfData(int col);
+
+    // Current row one up (false at the first non-fixed row) or down (false at the last row):
+    // the row swaps places with its neighbour and the current row follows it.
+    bool MoveUp();
+    bool MoveDown();
+
+    int ColWidth(int col) const { return colWidths_[col]; }
+    void setColWidth(int col, int width) { colWidths_[col] = width; }
+    int RowHeight(int row) const { return rowHeights_[row]; }
+    void setRowHeight(int row, int height) { rowHeights_[row] = height; }
+    int DefaultColWidth() const { return defaultColWidth_; }
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    // Setting a default size gives every column (row) that size.
+    void setDefaultColWidth(int width);
+    void setDefaultRowHeight(int height);
+    int GridLineWidth() const { return gridLineWidth_; }
+    void setGridLineWidth(int width) { gridLineWidth_ = width; }
+
+private:
+    void keepCurrentInside();
+
+    int colCount_;
+    int fixedCols_ = 1, fixedRows_ = 1;
+    int row_ = 1, col_ = 1;
+    std::vector<Cells> rows_;
+    std::vector<int> colWidths_, rowHeights_;
+    int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
+};
