@@ -109,7 +109,9 @@ bool needsQuotes(std::string_view value) {
                        [](char c) { return c == ',' || c == '"' || isControl(c); });
 }
 
-void appendValue(std::string& out, std::string_view value) {
+} // namespace
+
+void appendCommaValue(std::string& out, std::string_view value) {
     if (!needsQuotes(value)) {
         out += value;
         return;
@@ -122,15 +124,14 @@ void appendValue(std::string& out, std::string_view value) {
     out += '"';
 }
 
-} // namespace
-
 std::string commaText(const StringGrid& grid, CellTrim trim) {
     std::string out;
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
         for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
             if (col > grid.FixedCols()) out += ',';
             const std::string& cell = grid.cell(col, row);
-            appendValue(out, trim == CellTrim::Trim ? trimControls(cell) : std::string_view(cell));
+            appendCommaValue(out,
+                             trim == CellTrim::Trim ? trimControls(cell) : std::string_view(cell));
         }
         out += "\r\n";
     }

@@ -34,6 +34,10 @@ std::string_view trimControls(std::string_view text);
 // incomplete row is not counted); otherwise fields below the last row are dropped.
 void pourCommaFields(StringGrid& grid, const std::vector<CommaField>& fields, bool extendRows);
 
+// Appends one value: in double quotes (inner quotes doubled) when it holds a comma, a double
+// quote or a control character, or begins or ends with a space or control character.
+void appendCommaValue(std::string& out, std::string_view value);
+
 enum class CellTrim { Trim, Keep };
 
 // The non-fixed cells as CSV text, one line per row. A value is written in double quotes

@@ -10,8 +10,8 @@ StringGrid::StringGrid(int colCount, int rowCount) : colCount_(std::max(colCount
 
 void StringGrid::setColCount(int count) {
     colCount_ = std::max(count, 0);
-    for (Cells& row : rows_)
-        row.resize(static_cast<std::size_t>(colCount_));
+    for (RowData& row : rows_)
+        row.cells.resize(static_cast<std::size_t>(colCount_));
     colWidths_.resize(static_cast<std::size_t>(colCount_), defaultColWidth_);
     fixedCols_ = std::min(fixedCols_, colCount_);
     keepCurrentInside();
@@ -19,7 +19,7 @@ void StringGrid::setColCount(int count) {
 
 void StringGrid::setRowCount(int count) {
     const auto rows = static_cast<std::size_t>(std::max(count, 0));
-    rows_.resize(rows, Cells(static_cast<std::size_t>(colCount_)));
+    rows_.resize(rows, RowData{Cells(static_cast<std::size_t>(colCount_))});
     rowHeights_.resize(rows, defaultRowHeight_);
     fixedRows_ = std::min(fixedRows_, RowCount());
     keepCurrentInside();
@@ -58,6 +58,19 @@ void StringGrid::swapRows(int a, int b) {
     std::swap(rowHeights_[static_cast<std::size_t>(a)], rowHeights_[static_cast<std::size_t>(b)]);
 }
 
+void StringGrid::reorderRows(const std::vector<int>& order) {
+    std::vector<RowData> sorted;
+    std::vector<int> heights;
+    sorted.reserve(order.size());
+    heights.reserve(order.size());
+    for (int old : order) {
+        sorted.push_back(std::move(rows_[static_cast<std::size_t>(old)]));
+        heights.push_back(rowHeights_[static_cast<std::size_t>(old)]);
+    }
+    std::move(sorted.begin(), sorted.end(), rows_.begin() + fixedRows_);
+    std::copy(heights.begin(), heights.end(), rowHeights_.begin() + fixedRows_);
+}
+
 void StringGrid::appendRow() {
     setRowCount(RowCount() + 1);
 }
@@ -71,7 +84,7 @@ void StringGrid::deleteRow(int row) {
 
 void StringGrid::deleteColumnOfData(int col) {
     for (int r = fixedRows_; r < RowCount(); ++r) {
-        Cells& row = rows_[static_cast<std::size_t>(r)];
+        Cells& row = rows_[static_cast<std::size_t>(r)].cells;
         std::move(row.begin() + col + 1, row.end(), row.begin() + col);
     }
     setColCount(colCount_ - 1);

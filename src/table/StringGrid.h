@@ -6,10 +6,16 @@
 // The cells of a string grid and the grid's sizes, without widgets: text cells addressed by
 // column and row (both from 0), fixed header rows and columns, the current row and column,
 // column widths, row heights and the width of the grid lines. Rows are stored as whole rows,
-// so that moving and sorting rows moves no text.
+// so that moving and sorting rows moves no text. Each row carries a tag and a set of flags
+// of its user's (where it came from, which cells were edited) that move with it.
 class StringGrid {
 public:
     using Cells = std::vector<std::string>;
+    struct RowData {
+        Cells cells;
+        long long tag = -1;
+        unsigned flags = 0;
+    };
 
     StringGrid(int colCount = 5, int rowCount = 5);
 
@@ -31,10 +37,14 @@ public:
     void setRow(int row);
     void setCol(int col);
 
-    const std::string& cell(int col, int row) const { return rows_[row][col]; }
-    void setCell(int col, int row, std::string text) { rows_[row][col] = std::move(text); }
-    const Cells& rowCells(int row) const { return rows_[row]; }
-    Cells& rowCells(int row) { return rows_[row]; }
+    const std::string& cell(int col, int row) const { return rows_[row].cells[col]; }
+    void setCell(int col, int row, std::string text) { rows_[row].cells[col] = std::move(text); }
+    const Cells& rowCells(int row) const { return rows_[row].cells; }
+    Cells& rowCells(int row) { return rows_[row].cells; }
+    RowData& rowData(int row) { return rows_[row]; }
+    const RowData& rowData(int row) const { return rows_[row]; }
+    // Puts the non-fixed rows into the order `order` gives (old row numbers, each once).
+    void reorderRows(const std::vector<int>& order);
 
     // Swaps two whole rows, fixed columns included.
     void swapRows(int a, int b);
@@ -69,7 +79,7 @@ private:
     int colCount_;
     int fixedCols_ = 1, fixedRows_ = 1;
     int row_ = 1, col_ = 1;
-    std::vector<Cells> rows_;
+    std::vector<RowData> rows_;
     std::vector<int> colWidths_, rowHeights_;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
 };

@@ -1,0 +1,106 @@
+#include "table/EntryTable.h"
+
+#include "core/EntryData.h"
+#include "platform/Cp932.h"
+#include "table/CommaText.h"
+#include "table/StringGrid.h"
+
+#include <unordered_map>
+
+std::string entryExchangeText(const std::vector<std::string>& entryList) {
+    std::string out;
+    for (const std::string& line : entryList) {
+        const EntryFields fields = splitEntryView(line);
+        for (int f = 0; f < FieldCount; ++f) {
+            if (f > 0) out += ',';
+            appendCommaValue(out, fields[static_cast<std::size_t>(f)]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void tagEntryRows(StringGrid& grid) {
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        grid.rowData(r).tag = r - grid.FixedRows();
+        grid.rowData(r).flags = 0;
+    }
+}
+
+namespace {
+
+// The cells of a row that the user typed into: all of them in a new row.
+unsigned editedCells(const StringGrid::RowData& row) {
+    return row.tag < 0 ? kAllCells : row.flags;
+}
+
+bool edited(const StringGrid::RowData& row, int col) {
+    return (editedCells(row) >> col) & 1u;
+}
+
+} // namespace
+
+WriteBackProblem checkWriteBack(const StringGrid& grid) {
+    const int first = grid.FixedRows();
+    std::unordered_map<std::string, int> titles; // folded title -> first row holding it
+    std::string key;
+    for (int r = first; r < grid.RowCount(); ++r) {
+        const StringGrid::RowData& row = grid.rowData(r);
+        const std::string& title = row.cells[FieldTitle];
+        const bool typed = edited(row, FieldTitle);
+        if (typed && trimControls(title).empty()) return {WriteBackProblem::EmptyTitle, 0, r, {}};
+        cp932::foldKey(title, key);
+        const auto [at, added] = titles.try_emplace(key, r);
+        if (!added && (typed || edited(grid.rowData(at->second), FieldTitle)))
+            return {WriteBackProblem::DuplicateTitle, 0, r, title};
+    }
+    for (int c = 0; c < grid.ColCount(); ++c)
+        for (int r = first; r < grid.RowCount(); ++r)
+            if (edited(grid.rowData(r), c) && grid.cell(c, r).find(',') != std::string::npos)
+                return {WriteBackProblem::Comma, c, r, {}};
+    return {};
+}
+
+std::vector<std::string> entryLinesOf(const StringGrid& grid,
+                                      const std::vector<std::string>& entryList) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(grid.RowCount() - grid.FixedRows()));
+    for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
+        const StringGrid::RowData& row = grid.rowData(r);
+        if (editedCells(row) == 0 && row.tag < static_cast<long long>(entryList.size())) {
+            lines.push_back(entryList[static_cast<std::size_t>(row.tag)]);
+            continue;
+        }
+        std::string line;
+        for (int c = 0; c < grid.ColCount(); ++c) {
+            if (c > 0) line += ',';
+            line += row.cells[static_cast<std::size_t>(c)];
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::string joinExchangeLines(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line;
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::vector<std::string> splitExchangeLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines.emplace_back(text.substr(start));
+            break;
+        }
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
