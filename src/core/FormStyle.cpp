@@ -91,8 +91,8 @@ void tabFrom(QObject* widget) {
 
 } // namespace
 
-FormKeyPreview::FormKeyPreview(QWidget* form, KeyHandler more)
-    : QObject(form), form_(form), more_(std::move(more)) {
+FormKeyPreview::FormKeyPreview(QWidget* form, KeyHandler more, bool enterMovesFocus)
+    : QObject(form), form_(form), more_(std::move(more)), enterMovesFocus_(enterMovesFocus) {
     // Only the application sees a key before the control that has the focus.
     QCoreApplication::instance()->installEventFilter(this);
 }
@@ -102,7 +102,7 @@ bool FormKeyPreview::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() != form_)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (isEnter(key)) {
+    if (enterMovesFocus_ && isEnter(key)) {
         tabFrom(watched);
         return true;
     }

@@ -51,14 +51,15 @@ std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageNa
 } // namespace FormStyle
 
 // A form with key preview: it sees the key presses of all its controls, buttons included,
-// before they do. Enter moves the focus to the next control in tab order (and never presses a
-// button); `more` may take other keys, returning true for a key it handled. Pop-ups, such as
-// the list of a combo box, are windows of their own and keep their keys.
+// before they do. With `enterMovesFocus` Enter moves the focus to the next control in tab
+// order (and never presses a button); `more` may take other keys, returning true for a key it
+// handled. Pop-ups, such as the list of a combo box, are windows of their own and keep their
+// keys.
 class FormKeyPreview : public QObject {
     Q_OBJECT
 public:
     using KeyHandler = std::function<bool(const QKeyEvent&)>;
-    explicit FormKeyPreview(QWidget* form, KeyHandler more = {});
+    explicit FormKeyPreview(QWidget* form, KeyHandler more = {}, bool enterMovesFocus = true);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -66,6 +67,7 @@ protected:
 private:
     QWidget* form_;
     KeyHandler more_;
+    bool enterMovesFocus_;
 };
 
 // Enter in any of the watched fields moves the focus to the next control in tab order; on the

@@ -15,6 +15,7 @@
 #include "platform/AnsiText.h"
 #include "platform/AppDir.h"
 #include "platform/Clipboard.h"
+#include "platform/Cp932.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
@@ -22,6 +23,9 @@
 #include "platform/Sound.h"
 #include "settings/SaveProp.h"
 #include "settings/frmOption.h"
+#include "table/EntryTable.h"
+#include "table/ExcelUtil.h"
+#include "table/frmAllEdit.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -456,6 +460,11 @@ void TMain::connectCommands() {
     on(btnHelp, &TMain::btnHelpClick);
     on(btnlock, &TMain::btnlockClick);
     on(imgGenre, &TMain::lblGenreClick);
+    on(mnuList, &TMain::mnuListClick);
+    on(btnList, &TMain::mnuListClick);
+    on(Label1, &TMain::mnuListClick);
+    on(Image1, &TMain::mnuListClick);
+    on(mnuPrint, &TMain::mnuListClick);
     on(lblGenre, &TMain::lblGenreClick);
     // A double click anywhere in the list, on a row or not (see eventFilter).
     lsvData->viewport()->installEventFilter(this);
@@ -744,6 +753,72 @@ void TMain::mnuDefaultINClick() {
     DefaultsList.clear();
 }
 
+void TMain::mnuListClick() {
+    if (EntryList.empty()) {
+        host.dialogs.notice(this, QStringLiteral("1件も登録されておりません。"));
+        return;
+    }
+    TAllEdit editor(host, *this, this);
+    TXlsStringGrid& grid = *editor.XlsStringGrid1;
+    StringGrid& cells = grid.Cells;
+    cells.setColCount(FieldCount);
+    cells.setFixedRows(1);
+    cells.setRowCount(static_cast<int>(EntryList.size()) + 1);
+    cells.setFixedRows(1);
+
+    // The columns shown follow the options "chkList1" to "chkList7" (all when there are none).
+    std::array<bool, FieldCount> shown{};
+    shown[0] = true;
+    for (int k = 1; k < FieldCount; ++k) {
+        const auto* box =
+            Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
+        shown[static_cast<std::size_t>(k)] = !box || box->isChecked();
+        if (!shown[static_cast<std::size_t>(k)])
+            editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
+    }
+
+    // The entries reach the grid through an exchange file in its CSV form, every value kept
+    // as it is; the file is readable by the user only and removed at once, on every path.
+    {
+        const RemoveWhenDone exchange{dataPath(AppDir, "_temp.vxm")};
+        try {
+            SaveStringToFile(exchange.path, entryExchangeText(EntryList), FileMode::Secret);
+            grid.CSVFileName = exchange.path;
+            grid.GetCommaText();
+        } catch (const std::exception& e) {
+            host.dialogs.error(this, QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    tagEntryRows(cells);
+
+    cells.setCell(0, 0, cp932::fromUtf8("登録名"));
+    for (int k = FieldCount - 1; k >= 1; --k)
+        if (!shown[static_cast<std::size_t>(k)]) DeleteCol(grid, k);
+    if (cells.ColCount() == FieldCount) {
+        editor.btnLineAdd->setEnabled(true);
+        editor.btnLineDelete->setEnabled(true);
+    }
+    int col = 1;
+    for (int k = 1; k < FieldCount; ++k) {
+        if (!editor.Col[static_cast<std::size_t>(k)]->isVisible()) continue;
+        const auto* box =
+            Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
+        const QString caption = box ? box->text() : QString();
+        cells.setCell(col++, 0, toAnsi(QLatin1Char(' ') + caption + QLatin1Char(' ')).value_or(""));
+    }
+    editor.sort = SortState();
+    editor.ptn00->setChecked(true);
+    grid.refresh();
+    editor.WidthAdjust3Click();
+    editor.XlsStringGrid1Click();
+    host.dialogs.showModal(editor);
+}
+
+void TMain::DeleteCol(TXlsStringGrid& grid, int col) {
+    grid.Cells.deleteColumnOfData(col);
+}
+
 void TMain::btnHelpClick() {
     Helper(1);
 }
@@ -935,11 +1010,15 @@ std::filesystem::path pathOf(const QString& name) {
 }
 } // namespace
 
+QString TMain::SaveDialog1(QWidget* parent) {
+    return host.dialogs.saveFileName(
+        parent, {QString(),
+                 QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
+                 QStringLiteral("csv"), QString()});
+}
+
 void TMain::mnuWriteCSVClick() {
-    const QString name = host.dialogs.saveFileName(
-        this, {QString(),
-               QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
-               QStringLiteral("csv"), QString()});
+    const QString name = SaveDialog1(this);
     if (name.isEmpty()) return;
     if (host.dialogs.message(this, Dialogs::Box::Information,
                              QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),

@@ -26,6 +26,7 @@ class TIniSaveProps;
 
 // The main window: the entry list with its genre filter, the detail panel and the commands.
 // It owns all of the user's data for the whole run (MainData).
+class TXlsStringGrid;
 class TMain : public QMainWindow, public MainData {
     Q_OBJECT
 public:
@@ -90,6 +91,12 @@ public:
     void mnuOptionClick();
     // The defaults dialog, filled from the defaults string.
     void mnuDefaultINClick();
+    // The table editor, from the menu, the tool bar, the "ﾃﾞｰﾀ" tab and "印刷".
+    void mnuListClick();
+    // Removes column `col` of the table editor's grid (its data rows; the header stays).
+    void DeleteCol(TXlsStringGrid& grid, int col);
+    // The save dialog of the CSV files: the chosen name, or empty when cancelled.
+    QString SaveDialog1(QWidget* parent);
     void btnHelpClick();
     // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
     // editor, 29 defaults. The file is looked for at every call.
@@ -106,8 +113,7 @@ public:
     QToolBar* tlbMain;
     QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
         *btnOption, *btnHelp;
-    QLabel* Image1;
-    ClickLabel* Label1;
+    ClickLabel *Image1, *Label1;
     QFrame* shpData;
     QTableView* lsvData;
     EntryListModel* lsvDataModel;

@@ -36,3 +36,13 @@ void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
 
 // Text of a path for messages.
 std::string displayPath(const std::filesystem::path& path);
+
+// Removes a file when the scope ends, however it ends: exchange files that hold entries in
+// clear never stay behind.
+struct RemoveWhenDone {
+    std::filesystem::path path;
+    ~RemoveWhenDone() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};

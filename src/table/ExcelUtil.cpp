@@ -1,0 +1,290 @@
+#include "table/ExcelUtil.h"
+
+#include "platform/AnsiText.h"
+#include "platform/Clipboard.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "table/CommaText.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <limits>
+
+// ------------------------------------------------------------------ StringGridModel
+
+int StringGridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.RowCount() - grid_.FixedRows();
+}
+
+int StringGridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : grid_.ColCount();
+}
+
+QVariant StringGridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
+    return toQString(grid_.cell(index.column(), index.row() + grid_.FixedRows()));
+}
+
+QVariant StringGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole) return {};
+    if (orientation == Qt::Horizontal)
+        return grid_.FixedRows() > 0 && section < grid_.ColCount()
+                   ? toQString(grid_.cell(section, 0))
+                   : QVariant();
+    return section + grid_.FixedRows();
+}
+
+Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!index.isValid() || role != Qt::EditRole) return false;
+    const int col = index.column(), row = index.row() + grid_.FixedRows();
+    const std::string& old = grid_.cell(col, row);
+    const QString shown = toQString(old);
+    const QString text = value.toString();
+    if (text == shown) return true; // nothing changed: the bytes stay
+    const std::optional<std::string> bytes = toAnsi(text);
+    if (!bytes) return false;
+    grid_.setCell(col, row, *bytes);
+    grid_.rowData(row).flags |= 1u << col;
+    emit dataChanged(index, index);
+    emit cellEdited(col, row);
+    return true;
+}
+
+void StringGridModel::reset() {
+    beginResetModel();
+    endResetModel();
+}
+
+// ------------------------------------------------------------------ cell painting and editing
+
+namespace {
+
+// Paints the cells with grid lines of the grid's width (0: none) and edits them in a line
+// edit that takes any length, refuses characters without a CP932 form and discards a typed
+// comma (a pasted one gets through and is refused when the table is written back).
+class CellDelegate : public QStyledItemDelegate {
+public:
+    CellDelegate(TXlsStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        const int width = grid_->Cells.GridLineWidth();
+        if (width <= 0) return;
+        painter->save();
+        const QColor line = option.palette.color(QPalette::Mid);
+        const QRect r = option.rect;
+        painter->fillRect(QRect(r.right() - width + 1, r.top(), width, r.height()), line);
+        painter->fillRect(QRect(r.left(), r.bottom() - width + 1, r.width(), width), line);
+        painter->restore();
+    }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setMaxLength(std::numeric_limits<int>::max());
+        editor->setValidator(new AnsiValidator(editor));
+        editor->installEventFilter(const_cast<CellDelegate*>(this));
+        connect(editor, &QLineEdit::textEdited, grid_, &TXlsStringGrid::KeyPress);
+        return editor;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->text() == QStringLiteral(","))
+            return true;
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    TXlsStringGrid* grid_;
+};
+
+const QString kNoFile =
+    QStringLiteral("CSVファイル名が指定されていないか、指定されたファイルが存在しません。");
+
+} // namespace
+
+// ------------------------------------------------------------------ TXlsStringGrid
+
+TXlsStringGrid::TXlsStringGrid(Host& host, QWidget* parent)
+    : QTableView(parent), host_(host), model_(new StringGridModel(Cells, this)) {
+    setModel(model_);
+    setItemDelegate(new CellDelegate(this));
+    setShowGrid(false); // the delegate draws lines of any width
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+    setWholeRowSelection(true);
+    setTabKeyNavigation(true);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+        if (col < Cells.ColCount()) Cells.setColWidth(col, size);
+    });
+    connect(this, &QTableView::clicked, this, [this] { emit Click(); });
+}
+
+void TXlsStringGrid::error(const QString& text) {
+    host_.dialogs.error(this, text);
+}
+
+void TXlsStringGrid::setStartRow(unsigned short value) {
+    if (value == 0) {
+        error(QStringLiteral("1以上の整数を入力してください。"));
+        return;
+    }
+    startRow_ = value;
+}
+
+void TXlsStringGrid::setStartCol(unsigned short value) {
+    if (value == 0) {
+        error(QStringLiteral("1以上の整数を入力してください。"));
+        return;
+    }
+    startCol_ = value;
+}
+
+void TXlsStringGrid::setCellFont(const QFont* font) {
+    if (font) CellFont = *font;
+}
+
+int TXlsStringGrid::GetCommaText() {
+    std::error_code ec;
+    if (CSVFileName.empty() || !std::filesystem::is_regular_file(CSVFileName, ec)) {
+        if (ShowErrDlg) error(kNoFile);
+        return -1;
+    }
+    const std::string text = LoadStringFromFile(CSVFileName); // file errors go to the caller
+    pourCommaFields(Cells, SetCommaTextEx(text), ExtendRows);
+    refresh();
+    return 0;
+}
+
+int TXlsStringGrid::SetCommaText() {
+    if (CSVFileName.empty()) {
+        if (ShowErrDlg) error(kNoFile);
+        return -1;
+    }
+    // The cells are the user's passwords in clear: the file is the user's own to read.
+    SaveStringToFile(CSVFileName, commaText(Cells), FileMode::Secret);
+    return 0;
+}
+
+int TXlsStringGrid::CopyClipboard() {
+    if (Cells.RowCount() - Cells.FixedRows() <= 0) {
+        if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
+        return 2;
+    }
+    bool stopped = false;
+    const std::string text = clipboardText(Cells, ColumnName, StartData, stopped);
+    if (stopped && ShowErrDlg)
+        error(QStringLiteral("コピーする領域がシステムの許容範囲を越えたので、\r\n"
+                             "コピーを中断します。"));
+    host_.clipboard.setText(toQString(text));
+    return stopped ? -3 : 1;
+}
+
+int TXlsStringGrid::MoveUp() {
+    Cells.setRow(Row());
+    if (!Cells.MoveUp()) {
+        if (ShowErrDlg) error(QStringLiteral("先頭行なので上に移動できません。"));
+        return -1;
+    }
+    refresh();
+    setRow(Cells.Row());
+    return 0;
+}
+
+int TXlsStringGrid::MoveDown() {
+    Cells.setRow(Row());
+    if (!Cells.MoveDown()) {
+        if (ShowErrDlg) error(QStringLiteral("最下位行なので下に移動できません。"));
+        return -1;
+    }
+    refresh();
+    setRow(Cells.Row());
+    return 0;
+}
+
+int TXlsStringGrid::Row() const {
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + Cells.FixedRows() : Cells.Row();
+}
+
+void TXlsStringGrid::setRow(int row) {
+    const QModelIndex current = currentIndex();
+    setCurrentCell(current.isValid() ? current.column() : 0, row);
+}
+
+void TXlsStringGrid::setCurrentCell(int col, int row) {
+    Cells.setRow(row);
+    Cells.setCol(col);
+    const QModelIndex index = model_->index(row - Cells.FixedRows(), col);
+    if (!index.isValid()) return;
+    setCurrentIndex(index);
+    scrollTo(index);
+}
+
+void TXlsStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (current.isValid()) {
+        Cells.setRow(current.row() + Cells.FixedRows());
+        Cells.setCol(current.column());
+    }
+    emit Click();
+}
+
+void TXlsStringGrid::setWholeRowSelection(bool on) {
+    wholeRow_ = on;
+    setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        selectionModel()->select(
+            current, QItemSelectionModel::ClearAndSelect |
+                         (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+}
+
+void TXlsStringGrid::setFixedColor(const QColor& color) {
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
+}
+
+void TXlsStringGrid::applySizes() {
+    QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < Cells.ColCount(); ++c)
+        header->resizeSection(c, Cells.ColWidth(c));
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(Cells.DefaultRowHeight());
+    viewport()->update();
+}
+
+void TXlsStringGrid::finishEditing() {
+    if (state() != QAbstractItemView::EditingState) return;
+    QWidget* editor = QApplication::focusWidget();
+    if (!editor || !isAncestorOf(editor)) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void TXlsStringGrid::refresh() {
+    const QModelIndex current = currentIndex();
+    const int col = current.isValid() ? current.column() : Cells.Col();
+    model_->reset();
+    applySizes();
+    setCurrentCell(col, Cells.Row());
+}

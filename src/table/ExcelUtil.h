@@ -1,0 +1,118 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "table/StringGrid.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QFont>
+#include <QTableView>
+
+#include <filesystem>
+
+class TXlsStringGrid;
+
+// The cells of a TXlsStringGrid as a Qt model: its non-fixed rows are the model's rows, and
+// the fixed row 0 is the horizontal header, so it is never scrolled away.
+class StringGridModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit StringGridModel(StringGrid& grid, QObject* parent = nullptr)
+        : QAbstractTableModel(parent), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An edit stores the text's CP932 bytes (unchanged text keeps its bytes) and marks the
+    // cell as edited in its row's flags.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    // After changes made to the grid directly.
+    void reset();
+
+signals:
+    void cellEdited(int col, int row);
+
+private:
+    StringGrid& grid_;
+};
+
+enum TCellBorderWeight { bwNone, bwHairline, bwThin, bwMedium, bwThick };
+enum TPageOrientation { xlPortrait, xlLandscape };
+
+// A string grid with its CSV reader and writer, the clipboard copy and row moves. The cells
+// and their rules live in `Cells` (core); this view shows them, the fixed row in the fixed
+// colour, with whole-row or single-cell selection, editing in place and grid lines 0 to 5
+// pixels wide.
+class TXlsStringGrid : public QTableView {
+    Q_OBJECT
+public:
+    TXlsStringGrid(Host& host, QWidget* parent = nullptr);
+
+    StringGrid Cells;
+    StringGridModel* model() const { return model_; }
+
+    // Published properties, with their values at creation.
+    bool ColumnName = true;
+    bool ShowErrDlg = true;
+    unsigned short StartData = 0;
+    bool AutoFit = true;
+    QString SheetName;
+    QFont CellFont;
+    QColor CellColor;      // invalid: none
+    QColor CellTitleColor; // invalid: none
+    TCellBorderWeight CellBorderWeight = bwNone;
+    QColor CellBorderColor = Qt::black;
+    TPageOrientation PageOrientation = xlPortrait;
+    std::filesystem::path CSVFileName;
+    bool ExtendRows = true;
+
+    unsigned short StartRow() const { return startRow_; }
+    unsigned short StartCol() const { return startCol_; }
+    // 0 is refused with a message (always shown); the old value stays.
+    void setStartRow(unsigned short value);
+    void setStartCol(unsigned short value);
+    // Assigning a font copies its attributes; no font changes nothing.
+    void setCellFont(const QFont* font);
+
+    int CopyClipboard();
+    int GetCommaText();
+    int SetCommaText();
+    int MoveUp();
+    int MoveDown();
+
+    // The current row and column of the grid, the view's current cell.
+    int Row() const;
+    void setRow(int row);
+    void setCurrentCell(int col, int row);
+
+    // Whole rows are selected and nothing is edited; off: single cells, edited in place.
+    void setWholeRowSelection(bool on);
+    bool wholeRowSelection() const { return wholeRow_; }
+    void setFixedColor(const QColor& color);
+    // The view follows the sizes of `Cells` (widths, default row height, grid lines).
+    void applySizes();
+    // The view shows `Cells` again after changes made to it directly.
+    void refresh();
+    // Stores the text of a cell being edited, so that a command sees it.
+    void finishEditing();
+
+signals:
+    // A character was typed into a cell being edited (a typed comma never gets there).
+    void KeyPress();
+    // The user clicked a cell or the current cell moved.
+    void Click();
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    void error(const QString& text);
+
+    Host& host_;
+    StringGridModel* model_;
+    unsigned short startRow_ = 1, startCol_ = 1;
+    bool wholeRow_ = true;
+};

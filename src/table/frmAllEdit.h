@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/Host.h"
+#include "table/GridSort.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+class TMain;
+class TXlsStringGrid;
+
+// The table editor "一括リスト": every entry as a row of a grid, one column per shown field.
+// Rows are edited, added, deleted, moved and sorted there, the table is saved as CSV, and
+// finally written back into the entry list in the table's order, or dropped.
+class TAllEdit : public QDialog {
+    Q_OBJECT
+public:
+    TAllEdit(Host& host, TMain& main, QWidget* parent = nullptr);
+
+    // Commands of the tool bar.
+    void btnLineAddClick();
+    void btnLineDeleteClick();
+    void btnUpClick();
+    void btnDownClick();
+    void btnEditClick();
+    void btnCSVSaveClick();
+    void btnDecideClick();
+    void btnCancelClick();
+    void btnPrintClick();
+    void btnHelpClick();
+    void XlsStringGrid1Click();
+    // Enables the write-back once the table shows all eight fields.
+    void Enabler();
+
+    // Sorting and layout.
+    void ColSort(int field);
+    void WidthAdjust2Click();
+    void WidthAdjust3Click();
+    void WidthAdjust4Click();
+    void btnAdjustWidthClick();
+    void setGridLineWidth(int width);
+
+    Host& host;
+    TMain& main;
+    SortState sort;
+
+    QToolBar* toolBar;
+    QToolButton *btnLineAdd, *btnLineDelete, *btnUp, *btnDown, *btnEdit, *btnAdjustWidth,
+        *btnWakusen, *btnSort, *btnCSVSave, *btnDecide, *btnCancel, *btnPrint, *btnHelp;
+    TXlsStringGrid* XlsStringGrid1;
+    QStatusBar* StatusBar1;
+    QMenu *popSort, *popWidthAdjust, *popWakusen;
+    std::array<QAction*, 8> Col;
+    QAction *ptn00, *ptn01, *ptn02;
+    QAction *WidthAdjust2, *WidthAdjust3, *WidthAdjust4;
+    QAction *N01, *N11, *N21, *N31, *N41, *N61;
+
+private:
+    void createToolBar();
+    void createMenus();
+    // The grid column that shows field k (1 to 8), -1 when it is hidden.
+    int columnOfField(int field) const;
+    // The fitted widths: `padding` pixels beyond the widest text of each column.
+    int fitWidths(int padding);
+};

@@ -1,0 +1,429 @@
+// The table editor through its real window: opening from the main window, the columns the
+// options choose, the commands of the tool bar and the write-back.
+
+#include "table/frmAllEdit.h"
+
+#include "core/ClickLabel.h"
+#include "core/frmMain.h"
+#include "platform/AnsiText.h"
+#include "settings/frmOption.h"
+#include "table/ExcelUtil.h"
+
+#include "ProgramTest.h"
+#include "TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace std::string_literals;
+
+namespace {
+
+const std::vector<std::string> kEntries = {
+    ansi("Bank,alice,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02"),
+    ansi("ゲーム,bob,pw-2 ,,b@example.com,Game,2021/05/05,2021/05/06"),
+    ansi("shop,carol,pw-3,,,Money,2019/03/03,2019/03/04"),
+};
+
+class AllEditTest : public ProgramTest {
+protected:
+    AllEditTest() { startWith(kEntries); }
+
+    // Opens the editor by `open` and works it with `drive`; the editor's result.
+    int withEditor(const std::function<void(TAllEdit&)>& drive,
+                   const std::function<void()>& open = {}) {
+        int result = -1;
+        platform.dialogs.expectModal([&](QDialog& d) {
+            auto& editor = dynamic_cast<TAllEdit&>(d);
+            editor.show(); // as the modal loop would
+            QApplication::setActiveWindow(&editor);
+            drive(editor);
+            result = editor.result();
+            editor.hide();
+            return result;
+        });
+        if (open)
+            open();
+        else
+            main->mnuList->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+        return result;
+    }
+    void expectNotice(const QString& text) {
+        platform.dialogs.expectMessage(Dialogs::Box::Notice, text, Dialogs::Ok, Dialogs::Ok);
+    }
+    void expectWriteBackQuestion(Dialogs::Button answer = Dialogs::Yes) {
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Confirmation,
+            QStringLiteral("編集したものを反映させますが、よろしいですか？ソートした場合はその通り"
+                           "にリストに反映されてます。"),
+            Dialogs::Yes | Dialogs::No, answer);
+    }
+    bool exchangeFilesLeft() const {
+        return std::filesystem::exists(dir / "data" / "_temp.vxm") ||
+               std::filesystem::exists(dir / "data" / "_data.vx");
+    }
+};
+
+QStringList headers(const TXlsStringGrid& grid) {
+    QStringList out;
+    for (int c = 0; c < grid.Cells.ColCount(); ++c)
+        out << toQString(grid.Cells.cell(c, 0));
+    return out;
+}
+
+std::vector<std::string> titles(const TXlsStringGrid& grid) {
+    std::vector<std::string> out;
+    for (int r = 1; r < grid.Cells.RowCount(); ++r)
+        out.push_back(grid.Cells.cell(0, r));
+    return out;
+}
+
+// Types into the cell at (col, row) of the grid in edit mode as a user does: the cell made
+// current, then the keys sent to whatever has the focus, ended by Enter.
+void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
+    grid.setFocus();
+    grid.setCurrentCell(col, row);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view stores the text once the key is handled
+}
+
+} // namespace
+
+TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
+    withEditor([&](TAllEdit& e) {
+        const TXlsStringGrid& grid = *e.XlsStringGrid1;
+        EXPECT_EQ(e.windowTitle(), QStringLiteral("一括リスト"));
+        EXPECT_EQ(grid.Cells.ColCount(), 8);
+        EXPECT_EQ(grid.Cells.RowCount(), 4);
+        EXPECT_EQ(headers(grid), QStringList({"登録名", " ﾛｸﾞｲﾝ名 ", " ﾊﾟｽﾜｰﾄﾞ ", " URL ",
+                                              " ﾒｰﾙｱﾄﾞﾚｽ ", " ｼﾞｬﾝﾙ ", " 登録日 ", " 更新日 "}));
+        EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
+                  QStringLiteral(" ﾛｸﾞｲﾝ名 "));
+        EXPECT_EQ(grid.Cells.cell(2, 2), "pw-2 "); // a trailing space stays
+        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("3 件が登録されています..."));
+        EXPECT_TRUE(e.btnLineAdd->isEnabled());
+        EXPECT_TRUE(e.btnLineDelete->isEnabled());
+        EXPECT_FALSE(e.btnDecide->isEnabled()); // until a first change
+        EXPECT_TRUE(e.windowFlags() & Qt::WindowStaysOnTopHint);
+        // "見やすく詰める": the window is as wide as the columns and 20 pixels more.
+        int total = 0;
+        for (int c = 0; c < 8; ++c)
+            total += grid.horizontalHeader()->sectionSize(c);
+        EXPECT_EQ(e.width(), total + 20);
+        EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 18);
+        EXPECT_FALSE(exchangeFilesLeft());
+    });
+    EXPECT_FALSE(exchangeFilesLeft());
+
+    // Every way to open it.
+    for (const std::function<void()> open :
+         {std::function<void()>([&] { main->btnList->click(); }),
+          std::function<void()>([&] { emit main->Label1->clicked(); }),
+          std::function<void()>([&] { main->mnuPrint->trigger(); })})
+        withEditor([](TAllEdit& e) { e.btnCancel->click(); }, open);
+}
+
+TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
+    option->chkList2->setChecked(false); // the password
+    option->chkList6->setChecked(false); // the registered date
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        EXPECT_EQ(headers(grid), QStringList({"登録名", " ﾛｸﾞｲﾝ名 ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ",
+                                              " ｼﾞｬﾝﾙ ", " 更新日 "}));
+        EXPECT_EQ(grid.Cells.rowCells(1),
+                  (std::vector<std::string>{"Bank", "alice", "https://bank.example",
+                                            "a@example.com", "Money", "2020/01/02"}));
+        EXPECT_FALSE(e.Col[2]->isVisible());
+        EXPECT_FALSE(e.Col[6]->isVisible());
+        EXPECT_TRUE(e.Col[7]->isVisible());
+        EXPECT_FALSE(e.btnLineAdd->isEnabled());
+        EXPECT_FALSE(e.btnLineDelete->isEnabled());
+
+        expectNotice(QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくては"
+                                    "なりません。一度このウィンドウを閉じてからオプションで変更"
+                                    "して下さい。"));
+        e.btnEdit->click();
+        EXPECT_FALSE(e.btnEdit->isChecked());
+        EXPECT_TRUE(grid.wholeRowSelection());
+
+        e.Col[7]->trigger(); // sorting by the updated date finds its column
+        EXPECT_EQ(titles(grid), (std::vector<std::string>{"shop", "Bank", ansi("ゲーム")}));
+        EXPECT_FALSE(e.btnDecide->isEnabled()); // writing back needs every field
+        e.btnCancel->click();
+    });
+    EXPECT_EQ(main->EntryList, kEntries);
+}
+
+TEST_F(AllEditTest, NothingToShowWithoutEntries) {
+    main->EntryList.clear();
+    expectNotice(QStringLiteral("1件も登録されておりません。"));
+    main->mnuListClick();
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// Odd entry lines go back exactly as they were, in the table's order.
+TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
+    const std::vector<std::string> odd = {
+        "\"quoted,login, trailing space ,,,,,",
+        ",empty title,,,,,,",
+        "short,line",
+        "t,l,p,w,m,g,r,u,x,,y",
+        "\x80\xFF,\x83,cr\rlf\n,tab\t,nul\0,,,"s,
+    };
+    main->EntryList = odd;
+    main->LoadData({});
+    withEditor([&](TAllEdit& e) {
+        e.Col[0]->trigger(); // sorted by title, ascending
+        expectWriteBackQuestion();
+        ASSERT_TRUE(e.btnDecide->isEnabled());
+        e.btnDecide->click();
+        EXPECT_EQ(e.result(), QDialog::Accepted);
+    });
+    EXPECT_EQ(main->EntryList, (std::vector<std::string>{odd[1], odd[0], odd[2], odd[3], odd[4]}));
+    EXPECT_TRUE(main->DataModified);
+    EXPECT_EQ(main->rowCount(), 5);
+    EXPECT_FALSE(exchangeFilesLeft());
+}
+
+TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        const std::vector<std::string> up = {"Bank", "shop", ansi("ゲーム")};
+        const std::vector<std::string> down = {ansi("ゲーム"), "shop", "Bank"};
+        e.Col[0]->trigger();
+        EXPECT_EQ(titles(grid), up);
+        e.Col[0]->trigger();
+        EXPECT_EQ(titles(grid), down);
+        e.ptn02->trigger(); // descending only
+        e.Col[0]->trigger();
+        EXPECT_EQ(titles(grid), down);
+        e.ptn01->trigger();
+        e.Col[0]->trigger();
+        EXPECT_EQ(titles(grid), up);
+        EXPECT_TRUE(e.ptn01->isChecked());
+        EXPECT_FALSE(e.ptn00->isChecked());
+        e.Col[6]->trigger(); // the registered date, ascending
+        EXPECT_EQ(titles(grid), (std::vector<std::string>{"shop", "Bank", ansi("ゲーム")}));
+        EXPECT_TRUE(e.btnDecide->isEnabled());
+        e.btnCancel->click();
+    });
+    EXPECT_EQ(main->EntryList, kEntries); // cancelled: nothing written back
+}
+
+TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        e.btnEdit->click();
+        ASSERT_TRUE(e.btnEdit->isChecked());
+        EXPECT_FALSE(grid.wholeRowSelection());
+        typeIntoCell(grid, 1, 1, QStringLiteral("al,ice2 ")); // the typed comma is dropped
+        EXPECT_EQ(grid.Cells.cell(1, 1), "alice2 ");
+        EXPECT_TRUE(e.btnDecide->isEnabled());
+        expectWriteBackQuestion();
+        e.btnDecide->click();
+    });
+    EXPECT_EQ(main->EntryList[0],
+              "Bank,alice2 ,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02");
+    EXPECT_EQ(main->EntryList[1], kEntries[1]);
+}
+
+TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        StringGridModel& model = *grid.model();
+        // Titles that differ in letter case: the lower row is named and selected.
+        model.setData(model.index(2, 0), QStringLiteral("BANK"), Qt::EditRole);
+        expectWriteBackQuestion();
+        expectNotice(QStringLiteral("『BANK』は他の場所でも同じ登録名が使われています。"
+                                    "名前を変更して下さい！"));
+        e.btnDecide->click();
+        EXPECT_EQ(grid.Row(), 3);
+        EXPECT_FALSE(exchangeFilesLeft());
+
+        // An empty title.
+        model.setData(model.index(2, 0), QString(), Qt::EditRole);
+        grid.setRow(1);
+        expectWriteBackQuestion();
+        expectNotice(QStringLiteral("登録名が空白の所があります。"));
+        e.btnDecide->click();
+        EXPECT_EQ(grid.Row(), 1); // the current row does not move
+
+        // A pasted comma: its cell is selected.
+        model.setData(model.index(2, 0), QStringLiteral("Shop"), Qt::EditRole);
+        model.setData(model.index(1, 4), QStringLiteral("b@x,y"), Qt::EditRole);
+        expectWriteBackQuestion();
+        expectNotice(QStringLiteral("『,』（コンマ）はセル内で使う事はできません！"));
+        e.btnDecide->click();
+        EXPECT_EQ(grid.currentIndex(), model.index(1, 4));
+
+        // "No" writes nothing.
+        expectWriteBackQuestion(Dialogs::No);
+        e.btnDecide->click();
+        EXPECT_TRUE(e.isVisible());
+        e.btnCancel->click();
+    });
+    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_FALSE(main->DataModified);
+    EXPECT_FALSE(exchangeFilesLeft());
+}
+
+TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
+    struct Case {
+        std::string defaults;
+        bool autoPassword;
+        std::string line;
+    } cases[] = {
+        {"me,secret,me@x.example,Home", false, ",me,secret,,me@x.example,Home,2026/12/12,"},
+        {"me,secret,me@x.example,Home", true, ",me,MGg5wtnw,,me@x.example,Home,2026/12/12,"},
+        {"", false, ",,,,,,2026/12/12,"},
+        {"", true, ",,MGg5wtnw,,,,2026/12/12,"},
+    };
+    for (const Case& c : cases) {
+        main->DataHeader = c.defaults;
+        option->chkAutoPW->setChecked(c.autoPassword);
+        withEditor([&](TAllEdit& e) {
+            TXlsStringGrid& grid = *e.XlsStringGrid1;
+            grid.setRow(2);
+            e.btnLineAdd->click();
+            EXPECT_EQ(grid.Cells.RowCount(), 5);
+            EXPECT_EQ(grid.Row(), 2); // the current cell stays
+            EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("4 件が登録されています..."));
+            grid.Cells.setCell(0, 4, "new");
+            expectWriteBackQuestion();
+            e.btnDecide->click();
+        });
+        ASSERT_EQ(main->EntryList.size(), 4u) << c.defaults;
+        EXPECT_EQ(main->EntryList[3], "new" + c.line) << c.defaults;
+        main->EntryList = kEntries;
+    }
+    EXPECT_TRUE(main->DefaultsList.empty());
+}
+
+TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        grid.setRow(2);
+        platform.dialogs.expectMessage(Dialogs::Box::Confirmation,
+                                       QStringLiteral("『ゲーム』を削除してもよろしいですか？"),
+                                       Dialogs::Yes | Dialogs::No, Dialogs::No);
+        e.btnLineDelete->click();
+        EXPECT_EQ(grid.Cells.RowCount(), 4);
+        // The rows below move up into the current row; at the end it moves up itself.
+        for (const char* title : {"ゲーム", "shop", "Bank"}) {
+            platform.dialogs.expectMessage(
+                Dialogs::Box::Confirmation,
+                QStringLiteral("『%1』を削除してもよろしいですか？").arg(QString::fromUtf8(title)),
+                Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+            e.btnLineDelete->click();
+        }
+        EXPECT_EQ(grid.Cells.RowCount(), 1);
+        EXPECT_EQ(grid.Cells.FixedRows(), 1);
+        EXPECT_EQ(grid.model()->rowCount(), 0);
+        e.btnLineDelete->click(); // nothing left: no question
+        expectWriteBackQuestion();
+        e.btnDecide->click();
+    });
+    EXPECT_TRUE(main->EntryList.empty());
+    EXPECT_EQ(main->rowCount(), 0);
+}
+
+TEST_F(AllEditTest, MovesAndEscape) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        grid.setRow(1);
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QStringLiteral("先頭行なので上に移動できません。"),
+                                       Dialogs::Ok, Dialogs::Ok);
+        e.btnUp->click();
+        e.btnDown->click();
+        EXPECT_EQ(grid.Row(), 2);
+        EXPECT_EQ(titles(grid), (std::vector<std::string>{ansi("ゲーム"), "Bank", "shop"}));
+        grid.setRow(3);
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QStringLiteral("最下位行なので下に移動できません。"),
+                                       Dialogs::Ok, Dialogs::Ok);
+        e.btnDown->click();
+        // Esc, sent where the focus is, closes the window and drops everything.
+        grid.setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(e.result(), QDialog::Rejected);
+    });
+    EXPECT_EQ(main->EntryList, kEntries);
+}
+
+TEST_F(AllEditTest, WidthsAndGridLines) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        e.WidthAdjust4->trigger();
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(grid.horizontalHeader()->sectionSize(c), 80);
+        e.WidthAdjust2->trigger();
+        EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 16);
+        const int packed = grid.horizontalHeader()->sectionSize(0);
+        e.btnAdjustWidth->click(); // the button itself: "見やすく詰める"
+        EXPECT_EQ(grid.horizontalHeader()->sectionSize(0), packed + 10);
+        EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 18);
+        e.N01->trigger();
+        EXPECT_EQ(grid.Cells.GridLineWidth(), 0);
+        e.N61->trigger();
+        EXPECT_EQ(grid.Cells.GridLineWidth(), 5);
+        e.btnCancel->click();
+    });
+}
+
+TEST_F(AllEditTest, SavesTheShownColumnsAsCsv) {
+    const auto file = dir / "out.csv";
+    withEditor([&](TAllEdit& e) {
+        platform.dialogs.expectSaveFile(QString::fromStdString(file.string()));
+        expectNotice(QStringLiteral("CSV形式に保存しました。"));
+        e.btnCSVSave->click();
+        platform.dialogs.expectSaveFile(QString()); // cancelled: nothing
+        e.btnCSVSave->click();
+        e.btnCancel->click();
+    });
+    EXPECT_EQ(readBytes(file),
+              "Bank,alice,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02\r\n" +
+                  ansi("ゲーム,bob,pw-2,,b@example.com,Game,2021/05/05,2021/05/06\r\n") +
+                  "shop,carol,pw-3,,,Money,2019/03/03,2019/03/04\r\n");
+    EXPECT_EQ(modeOf(file), 0600u);
+}
+
+TEST_F(AllEditTest, ExchangeFileFailureShowsNoEditor) {
+    {
+        FileSizeLimit full(1);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QString::fromStdString((dir / "data" / "_temp.vxm").string()) +
+                "の書き込みに失敗しました。(File too large)",
+            Dialogs::Ok, Dialogs::Ok);
+        main->mnuListClick();
+    }
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_FALSE(exchangeFilesLeft());
+}
+
+TEST_F(AllEditTest, HelpOpensTopicEight) {
+    writeBytes(dir / "vrix.html", "<html></html>");
+    withEditor([](TAllEdit& e) {
+        e.btnHelp->click();
+        e.btnCancel->click();
+    });
+    ASSERT_EQ(platform.help.shown.size(), 1u);
+    EXPECT_EQ(platform.help.shown[0].topic, 8);
+}
