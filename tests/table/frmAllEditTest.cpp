@@ -132,7 +132,7 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
     EXPECT_FALSE(exchangeFilesLeft());
 
     // Every way to open it.
-    for (const std::function<void()> open :
+    for (const std::function<void()>& open :
          {std::function<void()>([&] { main->btnList->click(); }),
           std::function<void()>([&] { emit main->Label1->clicked(); }),
           std::function<void()>([&] { main->mnuPrint->trigger(); })})
