@@ -10,6 +10,16 @@ TextWidths::TextWidths(std::function<int(char16_t)> advance)
 
 int TextWidths::width(std::string_view cp932) {
     int total = 0;
+    // Most cells are ASCII, whose bytes are their characters: no conversion needed.
+    if (std::all_of(cp932.begin(), cp932.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        for (const char c : cp932) {
+            int& w = cache_[static_cast<unsigned char>(c)];
+            if (w < 0) w = advance_(static_cast<char16_t>(c));
+            total += w;
+        }
+        return total;
+    }
     for (const char16_t unit : cp932::toUtf16(cp932)) {
         int& w = cache_[unit];
         if (w < 0) w = advance_(unit);

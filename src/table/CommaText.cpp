@@ -28,8 +28,10 @@ bool skipControls(std::string_view text, std::size_t& i) {
 
 } // namespace
 
-std::vector<CommaField> SetCommaTextEx(std::string_view text) {
-    std::vector<CommaField> fields;
+namespace {
+
+// Calls emit(CommaField&&) for every value of `text`, in order (see SetCommaTextEx).
+template <typename Emit> void forEachCommaField(std::string_view text, Emit&& emit) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     while (i < n && static_cast<unsigned char>(text[i]) <= 32)
@@ -61,7 +63,7 @@ std::vector<CommaField> SetCommaTextEx(std::string_view text) {
                 ++i;
             field.value.assign(text.substr(start, i - start));
         }
-        fields.push_back(std::move(field));
+        emit(std::move(field));
 
         const bool lineEnded = skipControls(text, i);
         if (i < n && text[i] == ',') {
@@ -70,9 +72,16 @@ std::vector<CommaField> SetCommaTextEx(std::string_view text) {
             ++i;
             // A comma that ends a line stands before an empty last value (however many
             // empty lines follow).
-            if (skipControls(text, i)) fields.emplace_back();
+            if (skipControls(text, i)) emit(CommaField());
         }
     }
+}
+
+} // namespace
+
+std::vector<CommaField> SetCommaTextEx(std::string_view text) {
+    std::vector<CommaField> fields;
+    forEachCommaField(text, [&](CommaField&& field) { fields.push_back(std::move(field)); });
     return fields;
 }
 
@@ -85,18 +94,31 @@ std::string_view trimControls(std::string_view text) {
                         : std::string_view();
 }
 
-void pourCommaFields(StringGrid& grid, const std::vector<CommaField>& fields, bool extendRows) {
+void pourCommaText(StringGrid& grid, std::string_view text, bool extendRows) {
     const int n = grid.ColCount() - grid.FixedCols();
     if (n <= 0) return;
-    if (extendRows)
-        grid.setRowCount(grid.FixedRows() + static_cast<int>(fields.size() / std::size_t(n)));
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        const int row = grid.FixedRows() + static_cast<int>(i / std::size_t(n));
-        if (row >= grid.RowCount()) break;
-        const int col = grid.FixedCols() + static_cast<int>(i % std::size_t(n));
-        const CommaField& field = fields[i];
-        grid.setCell(col, row, field.quoted ? field.value : std::string(trimControls(field.value)));
-    }
+    // Values are moved into their cells as they are split out: no list of them is kept.
+    int col = grid.FixedCols(), row = grid.FixedRows();
+    std::size_t count = 0;
+    forEachCommaField(text, [&](CommaField&& field) {
+        ++count;
+        if (row >= grid.RowCount() && extendRows) grid.appendRow();
+        if (row < grid.RowCount()) {
+            std::string& cell = grid.rowCells(row)[static_cast<std::size_t>(col)];
+            if (!field.quoted) {
+                const std::string_view trimmed = trimControls(field.value);
+                const auto front = static_cast<std::size_t>(trimmed.data() - field.value.data());
+                field.value.erase(trimmed.empty() ? 0 : front + trimmed.size());
+                field.value.erase(0, trimmed.empty() ? 0 : front);
+            }
+            cell = std::move(field.value);
+        }
+        if (++col == grid.ColCount()) {
+            col = grid.FixedCols();
+            ++row;
+        }
+    });
+    if (extendRows) grid.setRowCount(grid.FixedRows() + static_cast<int>(count / std::size_t(n)));
 }
 
 namespace {
@@ -126,6 +148,11 @@ void appendCommaValue(std::string& out, std::string_view value) {
 
 std::string commaText(const StringGrid& grid, CellTrim trim) {
     std::string out;
+    std::size_t size = 0;
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
+        for (const std::string& cell : grid.rowCells(row))
+            size += cell.size() + 1;
+    out.reserve(size + static_cast<std::size_t>(grid.RowCount()) * 2);
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
         for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
             if (col > grid.FixedCols()) out += ',';

@@ -28,11 +28,12 @@ std::vector<CommaField> SetCommaTextEx(std::string_view text);
 // Characters with codes 0 to 32 (spaces and control characters) removed from both ends.
 std::string_view trimControls(std::string_view text);
 
-// Puts `fields` into the non-fixed cells, row by row, n = ColCount - FixedCols at a time.
-// Plain values are trimmed; quoted values are kept as they are. Cells no field reaches keep
-// their text. With `extendRows` the row count becomes FixedRows + fields / n (a last,
-// incomplete row is not counted); otherwise fields below the last row are dropped.
-void pourCommaFields(StringGrid& grid, const std::vector<CommaField>& fields, bool extendRows);
+// Puts the values of a CSV text into the non-fixed cells, row by row, n = ColCount -
+// FixedCols at a time: the lines of the text do not start rows. Plain values are trimmed;
+// quoted values are kept as they are. Cells no value reaches keep their text. With
+// `extendRows` the row count becomes FixedRows + values / n (a last, incomplete row is not
+// counted); otherwise values below the last row are dropped.
+void pourCommaText(StringGrid& grid, std::string_view text, bool extendRows);
 
 // Appends one value: in double quotes (inner quotes doubled) when it holds a comma, a double
 // quote or a control character, or begins or ends with a space or control character.

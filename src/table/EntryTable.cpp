@@ -9,6 +9,10 @@
 
 std::string entryExchangeText(const std::vector<std::string>& entryList) {
     std::string out;
+    std::size_t size = 0;
+    for (const std::string& line : entryList)
+        size += line.size() + 2;
+    out.reserve(size + size / 8); // room for some quotes
     for (const std::string& line : entryList) {
         const EntryFields fields = splitEntryView(line);
         for (int f = 0; f < FieldCount; ++f) {

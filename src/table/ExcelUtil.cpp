@@ -166,7 +166,7 @@ int TXlsStringGrid::GetCommaText() {
         return -1;
     }
     const std::string text = LoadStringFromFile(CSVFileName); // file errors go to the caller
-    pourCommaFields(Cells, SetCommaTextEx(text), ExtendRows);
+    pourCommaText(Cells, text, ExtendRows);
     refresh();
     return 0;
 }

@@ -66,7 +66,7 @@ TEST(CommaText, PoursValuesIntoRows) {
     // Two lines of eight values, one fixed row: rows 1 and 2.
     StringGrid grid(8, 1);
     grid.setFixedCols(0);
-    pourCommaFields(grid, SetCommaTextEx("a,b,c,d,e,f,g,h\r\n1,2,3,4,5,6,7,8\r\n"), true);
+    pourCommaText(grid, "a,b,c,d,e,f,g,h\r\n1,2,3,4,5,6,7,8\r\n", true);
     ASSERT_EQ(grid.RowCount(), 3);
     EXPECT_EQ(grid.cell(0, 1), "a");
     EXPECT_EQ(grid.cell(7, 2), "8");
@@ -74,12 +74,12 @@ TEST(CommaText, PoursValuesIntoRows) {
     // Values are poured n at a time whatever the lines; an incomplete last row is not counted.
     StringGrid three(3, 1);
     three.setFixedCols(0);
-    pourCommaFields(three, SetCommaTextEx("a,b\r\nc,d\r\ne\r\n"), true);
+    pourCommaText(three, "a,b\r\nc,d\r\ne\r\n", true);
     EXPECT_EQ(cellsOf(three), (std::vector<Values>{{"a", "b", "c"}}));
 
     // Without extending, the row count stays; cells no value reaches keep their text.
     StringGrid fixed = gridOf(2, {{"x", "y"}, {"z", "w"}});
-    pourCommaFields(fixed, SetCommaTextEx("  1 ,\" 2 \"\r\n3"), false);
+    pourCommaText(fixed, "  1 ,\" 2 \"\r\n3", false);
     EXPECT_EQ(cellsOf(fixed), (std::vector<Values>{{"1", " 2 "}, {"3", "w"}}));
 }
 
@@ -104,7 +104,7 @@ TEST(CommaText, KeptCellsReadBackUnchanged) {
     StringGrid written = gridOf(3, rows);
     StringGrid read(3, 1);
     read.setFixedCols(0);
-    pourCommaFields(read, SetCommaTextEx(commaText(written, CellTrim::Keep)), true);
+    pourCommaText(read, commaText(written, CellTrim::Keep), true);
     EXPECT_EQ(cellsOf(read), rows);
 }
 

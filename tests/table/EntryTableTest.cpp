@@ -33,7 +33,7 @@ const Lines kOddLines = {
 StringGrid openTable(const Lines& entries) {
     StringGrid grid(FieldCount, static_cast<int>(entries.size()) + 1);
     grid.setFixedCols(0);
-    pourCommaFields(grid, SetCommaTextEx(entryExchangeText(entries)), false);
+    pourCommaText(grid, entryExchangeText(entries), false);
     tagEntryRows(grid);
     return grid;
 }
