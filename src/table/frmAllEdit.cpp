@@ -23,11 +23,13 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdlib>
 
 using FormStyle::make;
@@ -208,6 +210,33 @@ void TAllEdit::createToolBar() {
     connect(btnCancel, &QToolButton::clicked, this, &TAllEdit::btnCancelClick);
     connect(btnPrint, &QToolButton::clicked, this, &TAllEdit::btnPrintClick);
     connect(btnHelp, &QToolButton::clicked, this, &TAllEdit::btnHelpClick);
+
+    // Keys for the tool bar, whose buttons Tab never reaches (Tab moves between the cells).
+    // A key of a disabled button does nothing; a cell being edited keeps its own keys
+    // (Delete, Enter).
+    const auto key = [this](QToolButton* target, const QKeySequence& sequence) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, target, [target] {
+            if (!target->isEnabled()) return;
+            if (target->menu() && target->popupMode() == QToolButton::InstantPopup)
+                target->showMenu();
+            else
+                target->click();
+        });
+        target->setToolTip(target->text() + QStringLiteral(" (") +
+                           sequence.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    };
+    key(btnLineAdd, QKeySequence(Qt::Key_Insert));
+    key(btnLineDelete, QKeySequence(Qt::Key_Delete));
+    key(btnUp, QKeySequence(Qt::CTRL | Qt::Key_Up));
+    key(btnDown, QKeySequence(Qt::CTRL | Qt::Key_Down));
+    key(btnEdit, QKeySequence(Qt::CTRL | Qt::Key_E));
+    key(btnAdjustWidth, QKeySequence(Qt::CTRL | Qt::Key_W));
+    key(btnWakusen, QKeySequence(Qt::CTRL | Qt::Key_K));
+    key(btnSort, QKeySequence(Qt::CTRL | Qt::Key_O));
+    key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+    key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    key(btnHelp, QKeySequence(Qt::Key_F5));
 }
 
 void TAllEdit::Enabler() {
@@ -396,7 +425,8 @@ void TAllEdit::WidthAdjust2Click() {
 
 void TAllEdit::WidthAdjust3Click() {
     const int total = fitWidths(15);
-    resize(total + 20, height());
+    // Never so narrow that tool bar buttons drop out of sight.
+    resize(std::max(total + 20, toolBar->sizeHint().width()), height());
     XlsStringGrid1->Cells.setDefaultRowHeight(std::abs(XlsStringGrid1->font().pixelSize()) + 6);
     XlsStringGrid1->applySizes();
 }

@@ -17,8 +17,11 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -107,7 +110,7 @@ void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
 
 TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
     withEditor([&](TAllEdit& e) {
-        const TXlsStringGrid& grid = *e.XlsStringGrid1;
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
         EXPECT_EQ(e.windowTitle(), QStringLiteral("一括リスト"));
         EXPECT_EQ(grid.Cells.ColCount(), 8);
         EXPECT_EQ(grid.Cells.RowCount(), 4);
@@ -121,10 +124,18 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
         EXPECT_TRUE(e.btnLineDelete->isEnabled());
         EXPECT_FALSE(e.btnDecide->isEnabled()); // until a first change
         EXPECT_TRUE(e.windowFlags() & Qt::WindowStaysOnTopHint);
-        // "見やすく詰める": the window is as wide as the columns and 20 pixels more.
+        // "見やすく詰める": the window is as wide as the columns and 20 pixels more, but never
+        // narrower than its tool bar.
         int total = 0;
         for (int c = 0; c < 8; ++c)
             total += grid.horizontalHeader()->sectionSize(c);
+        EXPECT_EQ(e.width(), std::max(total + 20, e.toolBar->sizeHint().width()));
+        grid.Cells.setCell(3, 1, std::string(300, 'w')); // a long address widens it
+        e.btnAdjustWidth->click();
+        total = 0;
+        for (int c = 0; c < 8; ++c)
+            total += grid.horizontalHeader()->sectionSize(c);
+        EXPECT_GT(total + 20, e.toolBar->sizeHint().width());
         EXPECT_EQ(e.width(), total + 20);
         EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 18);
         EXPECT_FALSE(exchangeFilesLeft());
@@ -133,7 +144,12 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
 
     // Every way to open it.
     for (const std::function<void()>& open :
-         {std::function<void()>([&] { main->btnList->click(); }),
+         {std::function<void()>([&] {
+              QApplication::setActiveWindow(main.get());
+              main->lsvData->setFocus(); // Ctrl+T where the focus is
+              QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
+          }),
+          std::function<void()>([&] { main->btnList->click(); }),
           std::function<void()>([&] { emit main->Label1->clicked(); }),
           std::function<void()>([&] { main->mnuPrint->trigger(); })})
         withEditor([](TAllEdit& e) { e.btnCancel->click(); }, open);
@@ -426,4 +442,33 @@ TEST_F(AllEditTest, HelpOpensTopicEight) {
     });
     ASSERT_EQ(platform.help.shown.size(), 1u);
     EXPECT_EQ(platform.help.shown[0].topic, 8);
+}
+// The tool bar's commands from the keyboard, sent where the focus is.
+TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        grid.setFocus();
+        grid.setRow(1);
+        const auto press = [](QKeyCombination key) {
+            QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+        };
+        press(Qt::CTRL | Qt::Key_Down);
+        EXPECT_EQ(titles(grid), (std::vector<std::string>{ansi("ゲーム"), "Bank", "shop"}));
+        press(Qt::CTRL | Qt::Key_Up);
+        EXPECT_EQ(grid.Row(), 1);
+        press(QKeyCombination(Qt::Key_Insert));
+        EXPECT_EQ(grid.Cells.RowCount(), 5);
+        grid.setRow(4);
+        platform.dialogs.expectMessage(Dialogs::Box::Confirmation,
+                                       QStringLiteral("『』を削除してもよろしいですか？"),
+                                       Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+        press(QKeyCombination(Qt::Key_Delete));
+        EXPECT_EQ(grid.Cells.RowCount(), 4);
+        press(Qt::CTRL | Qt::Key_E);
+        EXPECT_TRUE(e.btnEdit->isChecked());
+        EXPECT_FALSE(grid.wholeRowSelection());
+        expectWriteBackQuestion(Dialogs::No);
+        press(Qt::CTRL | Qt::Key_Return);
+        e.btnCancel->click();
+    });
 }
