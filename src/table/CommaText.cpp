@@ -79,10 +79,9 @@ template <typename Emit> void forEachCommaField(std::string_view text, Emit&& em
 
 } // namespace
 
-std::vector<CommaField> SetCommaTextEx(std::string_view text) {
-    std::vector<CommaField> fields;
-    forEachCommaField(text, [&](CommaField&& field) { fields.push_back(std::move(field)); });
-    return fields;
+void TStringListEx::SetCommaTextEx(std::string_view text) {
+    clear();
+    forEachCommaField(text, [this](CommaField&& field) { push_back(std::move(field)); });
 }
 
 std::string_view trimControls(std::string_view text) {

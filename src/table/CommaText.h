@@ -16,14 +16,18 @@ struct CommaField {
     bool quoted = false;
 };
 
-// Splits a CSV text into its values, walking characters so that the trail byte of a
+// A list of the values split out of a CSV text, walking characters so that the trail byte of a
 // double-byte character is never taken for a delimiter. A comma or a control character ends
 // a plain value (spaces belong to it); a quoted value runs to the next quote that is not
 // doubled (or to the end) and keeps everything inside. A line end separates values as a
 // comma does but gives no value of its own; empty lines give nothing; a comma just before a
 // line end gives an empty last value, and a comma at the start of a line an empty first value,
 // so every line keeps its number of values.
-std::vector<CommaField> SetCommaTextEx(std::string_view text);
+class TStringListEx : public std::vector<CommaField> {
+public:
+    // Replaces the items with the values split out of `text`.
+    void SetCommaTextEx(std::string_view text);
+};
 
 // Characters with codes 0 to 32 (spaces and control characters) removed from both ends.
 std::string_view trimControls(std::string_view text);

@@ -10,7 +10,9 @@ namespace {
 
 Values valuesOf(std::string_view text) {
     Values out;
-    for (const CommaField& f : SetCommaTextEx(text))
+    TStringListEx list;
+    list.SetCommaTextEx(text);
+    for (const CommaField& f : list)
         out.push_back(f.value);
     return out;
 }
