@@ -125,7 +125,8 @@ void BM_ImportCsvLines(benchmark::State& state) {
         readDataFile(vault, data);
         SaveStringToFile(csv, joinCsvLines(data.EntryList));
     }
-    for (auto _ : state) benchmark::DoNotOptimize(splitCsvLines(LoadStringFromFile(csv)).size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(splitCsvLines(LoadStringFromFile(csv)).size());
     setCounters(state, fs::file_size(csv));
 }
 

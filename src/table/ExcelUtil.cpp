@@ -195,10 +195,10 @@ int TXlsStringGrid::CopyClipboard() {
     return stopped ? -3 : 1;
 }
 
-int TXlsStringGrid::MoveUp() {
+int TXlsStringGrid::moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal) {
     Cells.setRow(Row());
-    if (!Cells.MoveUp()) {
-        if (ShowErrDlg) error(QStringLiteral("先頭行なので上に移動できません。"));
+    if (!(Cells.*move)()) {
+        if (ShowErrDlg) error(refusal);
         return -1;
     }
     refresh();
@@ -206,15 +206,13 @@ int TXlsStringGrid::MoveUp() {
     return 0;
 }
 
+int TXlsStringGrid::MoveUp() {
+    return moveCurrentRow(&StringGrid::MoveUp, QStringLiteral("先頭行なので上に移動できません。"));
+}
+
 int TXlsStringGrid::MoveDown() {
-    Cells.setRow(Row());
-    if (!Cells.MoveDown()) {
-        if (ShowErrDlg) error(QStringLiteral("最下位行なので下に移動できません。"));
-        return -1;
-    }
-    refresh();
-    setRow(Cells.Row());
-    return 0;
+    return moveCurrentRow(&StringGrid::MoveDown,
+                          QStringLiteral("最下位行なので下に移動できません。"));
 }
 
 int TXlsStringGrid::Row() const {

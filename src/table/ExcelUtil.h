@@ -110,6 +110,8 @@ protected:
 
 private:
     void error(const QString& text);
+    // The current row one place on (`move` of the cells), or the refusal; the result code.
+    int moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal);
 
     Host& host_;
     StringGridModel* model_;

@@ -1,0 +1,58 @@
+#pragma once
+
+// The running program for the window benchmarks: a main window over a generated vault on the
+// offscreen platform, with the program's own services. Message boxes answer Yes, and a modal
+// window is handed to `drive` instead of waiting for a user.
+
+#include "VaultGenerator.h"
+
+#include "core/frmMain.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtClock.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtHelpViewer.h"
+#include "platform/QtShell.h"
+#include "platform/QtSound.h"
+
+#include <QTemporaryDir>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class BenchDialogs : public QtDialogs {
+public:
+    Button message(QWidget*, Box, const QString&, Buttons) override { return Yes; }
+    int showModal(QDialog& dialog) override { return drive ? drive(dialog) : 0; }
+    std::function<int(QDialog&)> drive;
+};
+
+struct BenchProgram {
+    explicit BenchProgram(std::size_t count) {
+        const std::filesystem::path appDir = dir.path().toStdString();
+        writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
+        host = std::make_unique<Host>(
+            Host{dialogs, clipboard, help, sound, shell, clock, appDir, appDir});
+        main = std::make_unique<TMain>(*host);
+        main->show();
+    }
+
+    QTemporaryDir dir;
+    BenchDialogs dialogs;
+    QtClipboard clipboard;
+    QtHelpViewer help{QFont()};
+    QtSound sound;
+    QtShell shell;
+    QtClock clock;
+    std::unique_ptr<Host> host;
+    std::unique_ptr<TMain> main;
+};
+
+// One program per vault size, made on first use; cleared before the application ends.
+inline std::map<std::size_t, std::unique_ptr<BenchProgram>> benchPrograms;
+
+inline BenchProgram& benchProgramWith(std::size_t count) {
+    auto& p = benchPrograms[count];
+    if (!p) p = std::make_unique<BenchProgram>(count);
+    return *p;
+}
