@@ -762,17 +762,19 @@ void TMain::mnuListClick() {
     TXlsStringGrid& grid = *editor.XlsStringGrid1;
     StringGrid& cells = grid.Cells;
     cells.setColCount(FieldCount);
-    cells.setFixedRows(1);
     cells.setRowCount(static_cast<int>(EntryList.size()) + 1);
     cells.setFixedRows(1);
 
-    // The columns shown follow the options "chkList1" to "chkList7" (all when there are none).
+    // The columns shown follow the options "chkList1" to "chkList7" (all when there are none);
+    // their captions become the headers.
     std::array<bool, FieldCount> shown{};
+    std::array<QString, FieldCount> captions;
     shown[0] = true;
     for (int k = 1; k < FieldCount; ++k) {
         const auto* box =
             Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
         shown[static_cast<std::size_t>(k)] = !box || box->isChecked();
+        captions[static_cast<std::size_t>(k)] = box ? box->text() : QString();
         if (!shown[static_cast<std::size_t>(k)])
             editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
     }
@@ -802,10 +804,9 @@ void TMain::mnuListClick() {
     int col = 1;
     for (int k = 1; k < FieldCount; ++k) {
         if (!editor.Col[static_cast<std::size_t>(k)]->isVisible()) continue;
-        const auto* box =
-            Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
-        const QString caption = box ? box->text() : QString();
-        cells.setCell(col++, 0, toAnsi(QLatin1Char(' ') + caption + QLatin1Char(' ')).value_or(""));
+        const QString header =
+            QLatin1Char(' ') + captions[static_cast<std::size_t>(k)] + QLatin1Char(' ');
+        cells.setCell(col++, 0, toAnsi(header).value_or(""));
     }
     editor.sort = SortState();
     editor.ptn00->setChecked(true);

@@ -38,10 +38,12 @@ QMessageBox::ButtonRole roleOf(Dialogs::Button button) {
     }
 }
 
-// A dialog with a parent blocks that window and its parents only, not the whole program: the
-// help window, which has no parent, stays usable beside it. Without a parent it blocks all.
+// A dialog over a shown window blocks that window and its parents only, not the whole
+// program: the help window, which has no parent, stays usable beside it. Without a shown
+// parent (the start-up dialogs come before the main window shows) it blocks all.
 void blockParentOnly(QDialog& dialog) {
-    if (dialog.parentWidget()) dialog.setWindowModality(Qt::WindowModal);
+    if (dialog.parentWidget() && dialog.parentWidget()->window()->isVisible())
+        dialog.setWindowModality(Qt::WindowModal);
 }
 
 QString runFileDialog(QWidget* parent, const Dialogs::FileRequest& request, bool save) {

@@ -377,6 +377,7 @@ void TAllEdit::btnCancelClick() {
     reject();
 }
 
+// Printing the table comes with the printer support; until then its button stays disabled.
 void TAllEdit::btnPrintClick() {}
 
 void TAllEdit::btnHelpClick() {
