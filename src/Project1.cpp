@@ -3,11 +3,13 @@
 
 #include "core/FormStyle.h"
 #include "core/frmMain.h"
+#include "output/ZuPrinters.h"
 #include "platform/AppDir.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
+#include "platform/QtPrinters.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
 #include "platform/Translations.h"
@@ -38,6 +40,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     Host host{dialogs, clipboard, help, sound, shell, clock, appDir, programDir};
+    QtPrinters printers;
+    TZuPrinter zuPrinter(printers);
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;

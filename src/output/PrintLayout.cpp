@@ -72,10 +72,10 @@ PrintLayout CalcPages(const StringGrid& grid, const PrintMetrics& m, const Print
         heights.push_back(grid.RowHeight(r));
     for (int c = 0; c < grid.ColCount(); ++c)
         widths.push_back(grid.ColWidth(c));
-    layout.RowStart = bandStarts(heights, layout.RatioY, grid.FixedRows(), layout.printableHeight,
-                                 drawFixedArea);
-    layout.ColStart = bandStarts(widths, layout.RatioX, grid.FixedCols(), layout.printableWidth,
-                                 drawFixedArea);
+    layout.RowStart =
+        bandStarts(heights, layout.RatioY, grid.FixedRows(), layout.printableHeight, drawFixedArea);
+    layout.ColStart =
+        bandStarts(widths, layout.RatioX, grid.FixedCols(), layout.printableWidth, drawFixedArea);
     return layout;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // The one path for every modal interaction: message boxes, the input box, file dialogs and
@@ -37,6 +38,8 @@ public:
     virtual QString saveFileName(QWidget* parent, const FileRequest& request) = 0;
     // Runs the dialog modally and returns its result code.
     virtual int showModal(QDialog& dialog) = 0;
+    // The print dialog for `printer`, which takes the user's choice; whether it was confirmed.
+    virtual bool printDialog(QWidget* parent, QPrinter& printer) = 0;
 
     // A plain notice with an OK button.
     void notice(QWidget* parent, const QString& text) { message(parent, Box::Notice, text, Ok); }

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QPushButton>
 
 #include <map>
@@ -101,6 +102,12 @@ QString QtDialogs::openFileName(QWidget* parent, const FileRequest& request) {
 
 QString QtDialogs::saveFileName(QWidget* parent, const FileRequest& request) {
     return runFileDialog(parent, request, true);
+}
+
+bool QtDialogs::printDialog(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    blockParentOnly(dialog);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 int QtDialogs::showModal(QDialog& dialog) {

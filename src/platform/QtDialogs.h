@@ -10,4 +10,5 @@ public:
     QString openFileName(QWidget* parent, const FileRequest& request) override;
     QString saveFileName(QWidget* parent, const FileRequest& request) override;
     int showModal(QDialog& dialog) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
 };

@@ -6,6 +6,8 @@
 #include "core/frmMain.h"
 #include "editing/AutoPassword.h"
 #include "editing/PasswordGenerator.h"
+#include "output/VelGridP.h"
+#include "output/ZuPrinters.h"
 #include "platform/AnsiText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -67,6 +69,11 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     cells.setDefaultColWidth(kDefaultColWidth);
     cells.setDefaultRowHeight(18);
 
+    VelSGridPrinter1 = new TVelSGridPrinter(this);
+    VelSGridPrinter1->setObjectName(QStringLiteral("VelSGridPrinter1"));
+    VelSGridPrinter1->TargetGrid = XlsStringGrid1;
+    ZuPrintDialog1 = std::make_unique<TZuPrintDialog>(host.dialogs);
+
     createMenus();
     createToolBar();
     StatusBar1 = make<QStatusBar>(this, "StatusBar1");
@@ -92,6 +99,8 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
         },
         false);
 }
+
+TAllEdit::~TAllEdit() = default;
 
 void TAllEdit::createMenus() {
     auto action = [this](QMenu* menu, const char* name, const QString& caption) {
@@ -196,8 +205,6 @@ void TAllEdit::createToolBar() {
     btnLineAdd->setEnabled(false);
     btnLineDelete->setEnabled(false);
     btnDecide->setEnabled(false);
-    // Printing the table comes with the printer support.
-    btnPrint->setEnabled(false);
 
     connect(btnLineAdd, &QToolButton::clicked, this, &TAllEdit::btnLineAddClick);
     connect(btnLineDelete, &QToolButton::clicked, this, &TAllEdit::btnLineDeleteClick);
@@ -236,6 +243,7 @@ void TAllEdit::createToolBar() {
     key(btnSort, QKeySequence(Qt::CTRL | Qt::Key_O));
     key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
     key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    key(btnPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
     key(btnHelp, QKeySequence(Qt::Key_F5));
 }
 
@@ -377,8 +385,29 @@ void TAllEdit::btnCancelClick() {
     reject();
 }
 
-// Printing the table comes with the printer support; until then its button stays disabled.
-void TAllEdit::btnPrintClick() {}
+void TAllEdit::btnPrintClick() {
+    XlsStringGrid1->finishEditing();
+    if (host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されます"
+                                            "ので、サイズ（幅）の修正は各自でお願いします。"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes ||
+        !ZuPrinter)
+        return;
+    try {
+        if (!ZuPrintDialog1->Execute(this)) return;
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    TAppPrinter& printer = ZuPrinter->Printer();
+    if (!printer.BeginDoc()) {
+        host.dialogs.error(this, QStringLiteral("印刷を始められませんでした。"
+                                                "プリンターの状態や出力先を確かめて下さい。"));
+        return;
+    }
+    VelSGridPrinter1->Print();
+    printer.EndDoc();
+}
 
 void TAllEdit::btnHelpClick() {
     main.Helper(8);

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <array>
+#include <memory>
 
 class QAction;
 class QMenu;
@@ -13,7 +14,9 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class TMain;
+class TVelSGridPrinter;
 class TXlsStringGrid;
+class TZuPrintDialog;
 
 // The table editor "一括リスト": every entry as a row of a grid, one column per shown field.
 // Rows are edited, added, deleted, moved and sorted there, the table is saved as CSV, and
@@ -22,6 +25,7 @@ class TAllEdit : public QDialog {
     Q_OBJECT
 public:
     TAllEdit(Host& host, TMain& main, QWidget* parent = nullptr);
+    ~TAllEdit() override;
 
     // Commands of the tool bar.
     void btnLineAddClick();
@@ -55,6 +59,8 @@ public:
         *btnWakusen, *btnSort, *btnCSVSave, *btnDecide, *btnCancel, *btnPrint, *btnHelp;
     TXlsStringGrid* XlsStringGrid1;
     QStatusBar* StatusBar1;
+    TVelSGridPrinter* VelSGridPrinter1;
+    std::unique_ptr<TZuPrintDialog> ZuPrintDialog1;
     QMenu *popSort, *popWidthAdjust, *popWakusen;
     std::array<QAction*, 8> Col;
     QAction *ptn00, *ptn01, *ptn02;

@@ -6,8 +6,8 @@
 
 namespace {
 const char* callName(int call) {
-    static const char* const names[] = {"message box", "input box", "open dialog", "save dialog",
-                                        "modal window"};
+    static const char* const names[] = {"message box", "input box",    "open dialog",
+                                        "save dialog", "modal window", "print dialog"};
     return names[call];
 }
 } // namespace
@@ -41,6 +41,13 @@ FakeDialogs& FakeDialogs::expectSaveFile(QString answer) {
 
 FakeDialogs& FakeDialogs::expectModal(std::function<int(QDialog&)> drive) {
     script_.push_back({Call::Modal, Box::Notice, {}, {}, 0, NoButton, {}, std::move(drive)});
+    return *this;
+}
+
+FakeDialogs& FakeDialogs::expectPrint(std::function<bool(QPrinter&)> choose) {
+    Expected e{Call::Print};
+    e.choose = std::move(choose);
+    script_.push_back(std::move(e));
     return *this;
 }
 
@@ -106,4 +113,10 @@ int FakeDialogs::showModal(QDialog& dialog) {
     const auto e = next(Call::Modal, dialog.objectName());
     if (!e) return QDialog::Rejected;
     return e->drive(dialog);
+}
+
+bool FakeDialogs::printDialog(QWidget*, QPrinter& printer) {
+    log << QStringLiteral("print dialog");
+    const auto e = next(Call::Print, QStringLiteral("print dialog"));
+    return e && e->choose(printer);
 }

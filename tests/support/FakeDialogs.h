@@ -26,6 +26,9 @@ public:
     // Expects a modal window; `drive` receives the real dialog, works its widgets and returns
     // the result code.
     FakeDialogs& expectModal(std::function<int(QDialog&)> drive);
+    // Expects the print dialog; `choose` sets up the printer as the user would and returns
+    // whether the dialog is confirmed.
+    FakeDialogs& expectPrint(std::function<bool(QPrinter&)> choose);
 
     // Whether every expected call happened; reports the rest as test failures.
     bool done();
@@ -36,6 +39,7 @@ public:
     QString openFileName(QWidget* parent, const FileRequest& request) override;
     QString saveFileName(QWidget* parent, const FileRequest& request) override;
     int showModal(QDialog& dialog) override;
+    bool printDialog(QWidget* parent, QPrinter& printer) override;
 
     QStringList log;
     // The requests of the file dialogs shown, and the initial value of the last input box.
@@ -43,7 +47,7 @@ public:
     QString lastInputValue;
 
 private:
-    enum class Call { Message, Input, OpenFile, SaveFile, Modal };
+    enum class Call { Message, Input, OpenFile, SaveFile, Modal, Print };
     struct Expected {
         Call call;
         Box kind = Box::Notice;
@@ -52,6 +56,7 @@ private:
         Button answer = NoButton;
         std::optional<QString> input;
         std::function<int(QDialog&)> drive;
+        std::function<bool(QPrinter&)> choose;
     };
     std::optional<Expected> next(Call call, const QString& what);
     std::deque<Expected> script_;

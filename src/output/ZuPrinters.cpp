@@ -1,0 +1,151 @@
+#include "output/ZuPrinters.h"
+
+#include "platform/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QString>
+
+#include <algorithm>
+
+TZuPrinter* ZuPrinter = nullptr;
+
+// ------------------------------------------------------------------ TAppPrinter
+
+TAppPrinter::TAppPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+
+TAppPrinter::~TAppPrinter() {
+    EndDoc();
+}
+
+std::string TAppPrinter::PrinterName() const {
+    if (printer_->outputFormat() == QPrinter::PdfFormat) return Printers::PdfPrinter;
+    return printer_->printerName().toStdString();
+}
+
+int TAppPrinter::PrinterIndex(const TZuAllPrintersInfo& snapshot) const {
+    const std::string name = PrinterName();
+    for (int i = 0; i < snapshot.Count(); ++i)
+        if (snapshot.PrinterName(i) == name) return i;
+    return -1;
+}
+
+bool TAppPrinter::BeginDoc() {
+    painter_ = std::make_unique<QPainter>();
+    if (painter_->begin(printer_.get())) return true;
+    painter_.reset();
+    return false;
+}
+
+bool TAppPrinter::NewPage() {
+    return painter_ && printer_->newPage();
+}
+
+void TAppPrinter::EndDoc() {
+    if (painter_ && painter_->isActive()) painter_->end();
+    painter_.reset();
+}
+
+bool TAppPrinter::Printing() const {
+    return painter_ && painter_->isActive();
+}
+
+// ------------------------------------------------------------------ TZuPrinter
+
+TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
+    : QObject(parent), printers_(printers),
+      snapshot_(std::make_unique<TZuAllPrintersInfo>(printers)) {
+    ZuPrinter = this;
+    // The notice that printer settings changed: the printers may have changed while the
+    // program was in the background.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state != Qt::ApplicationActive) return;
+                    try {
+                        MainWindowHook();
+                    } catch (const std::exception&) {
+                        // Nobody to tell; the next print dialog looks again.
+                    }
+                });
+}
+
+TZuPrinter::~TZuPrinter() {
+    if (ZuPrinter == this) ZuPrinter = nullptr;
+}
+
+TAppPrinter& TZuPrinter::Printer() {
+    if (!appPrinter_) appPrinter_ = std::make_unique<TAppPrinter>();
+    return *appPrinter_;
+}
+
+void TZuPrinter::Refresh() {
+    FreeDevMode();
+    printerIndex_ = -1;
+    UpdatePrinterInfo();
+}
+
+void TZuPrinter::UpdatePrinterInfo() {
+    const int current = Printer().PrinterIndex(*snapshot_);
+    if (current == printerIndex_) return;
+    printerIndex_ = current;
+    CheckNoPrinter();
+    if (!devMode_) CopyDevMode();
+    valid_ = 0;
+    caps_ = printers_.capabilities(Printer().PrinterName());
+    // Papers, bins, resolutions and copies, in this order; a capability the printer does not
+    // report leaves its flag cleared.
+    if (!caps_.papers.empty()) valid_ |= PapersRead;
+    if (!caps_.bins.empty()) valid_ |= BinsRead;
+    if (!caps_.resolutions.empty()) valid_ |= ResolutionsRead;
+    if (caps_.copies > 0) valid_ |= CopiesRead;
+}
+
+void TZuPrinter::CheckNoPrinter() {
+    for (int i = 0; i < snapshot_->Count(); ++i)
+        if (!(snapshot_->PrinterAttributes(i) & Printers::AttributeHidden)) return;
+    printerIndex_ = -1;
+    throw EZuPrinterNoPrinter("TZuPrinter.CheckNoPrinter: No Printer");
+}
+
+void TZuPrinter::CopyDevMode() {
+    devMode_ = Printer().printer().pageLayout();
+    portName_ = Printer().PrinterName();
+}
+
+const std::vector<std::string>& TZuPrinter::GetPorts() {
+    ports_.clear();
+    for (const std::string& port : printers_.enumPorts()) {
+        const QString name = QString::fromStdString(port);
+        const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const std::string& p) {
+            return QString::fromStdString(p).compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!known) ports_.push_back(port);
+    }
+    return ports_;
+}
+
+void TZuPrinter::MainWindowHook() {
+    auto fresh = std::make_unique<TZuAllPrintersInfo>(printers_);
+    if (!fresh->SameAs(*snapshot_)) {
+        // The next print builds a new printer object from the present printers.
+        appPrinter_.reset();
+        snapshot_ = std::move(fresh);
+        printerIndex_ = -1;
+        FreeDevMode();
+        if (OnChange) OnChange(*this);
+        return;
+    }
+    const std::vector<std::string> before = ports_;
+    if (GetPorts() != before && OnChange) OnChange(*this);
+}
+
+// ------------------------------------------------------------------ TZuPrintDialog
+
+bool TZuPrintDialog::Execute(QWidget* parent) {
+    ZuPrinter->MainWindowHook();
+    const bool confirmed = dialogs_.printDialog(parent, ZuPrinter->Printer().printer());
+    if (confirmed) ZuPrinter->Refresh();
+    return confirmed;
+}

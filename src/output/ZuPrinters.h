@@ -1,0 +1,133 @@
+#pragma once
+
+#include "platform/Printers.h"
+
+#include <QObject>
+#include <QPageLayout>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class Dialogs;
+class QPainter;
+class QPrinter;
+class QWidget;
+
+class EZuPrinter : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class EZuPrinterNoPrinter : public EZuPrinter {
+public:
+    using EZuPrinter::EZuPrinter;
+};
+
+// One snapshot of the installed printers.
+class TZuAllPrintersInfo {
+public:
+    explicit TZuAllPrintersInfo(Printers& printers) : printers_(printers.enumPrinters()) {}
+
+    int Count() const { return static_cast<int>(printers_.size()); }
+    const std::string& PrinterName(int i) const { return printers_[std::size_t(i)].name; }
+    unsigned PrinterAttributes(int i) const { return printers_[std::size_t(i)].attributes; }
+    // The same printers, names (letter case counts) and attributes, in the same order.
+    bool SameAs(const TZuAllPrintersInfo& other) const { return printers_ == other.printers_; }
+
+private:
+    std::vector<Printers::Printer> printers_;
+};
+
+// The application's printer object: the printer that printing goes to (the user's choice in
+// the print dialog) and the print job on it.
+class TAppPrinter {
+public:
+    TAppPrinter();
+    ~TAppPrinter();
+
+    QPrinter& printer() { return *printer_; }
+    // The printer's name as the snapshots list it (the PDF printer for a PDF file).
+    std::string PrinterName() const;
+    // Its place in `snapshot`, -1 when it is not there.
+    int PrinterIndex(const TZuAllPrintersInfo& snapshot) const;
+
+    // The print job: begun, pages, ended. False when the job cannot begin or no new page
+    // can be started.
+    bool BeginDoc();
+    bool NewPage();
+    void EndDoc();
+    bool Printing() const;
+    QPainter& Canvas() { return *painter_; }
+
+private:
+    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPainter> painter_;
+};
+
+// The printer information shared by the whole program: a snapshot of the installed printers,
+// the application's printer object, and the capabilities of the current printer. A change of
+// the installed printers (looked for each time the print dialog is about to open and when the
+// program becomes active again) replaces the application's printer object.
+class TZuPrinter : public QObject {
+    Q_OBJECT
+public:
+    enum Valid { PapersRead = 1, BinsRead = 2, ResolutionsRead = 4, CopiesRead = 8 };
+
+    explicit TZuPrinter(Printers& printers, QObject* parent = nullptr);
+    ~TZuPrinter() override;
+
+    // The application's printer object, made anew after it was discarded.
+    TAppPrinter& Printer();
+
+    void Refresh();
+    void UpdatePrinterInfo();
+    // Throws EZuPrinterNoPrinter unless the snapshot holds a printer that is not hidden.
+    void CheckNoPrinter();
+    const std::vector<std::string>& GetPorts();
+    void FreeDevMode() { devMode_.reset(); }
+    // The check of the installed printers and ports (the notice that printer settings
+    // changed).
+    void MainWindowHook();
+
+    std::function<void(TZuPrinter&)> OnChange;
+
+    const TZuAllPrintersInfo& snapshot() const { return *snapshot_; }
+    int printerIndex() const { return printerIndex_; }
+    unsigned validity() const { return valid_; }
+    const Printers::Capabilities& capabilities() const { return caps_; }
+    const std::optional<QPageLayout>& devMode() const { return devMode_; }
+    const std::string& portName() const { return portName_; }
+    bool hasPrinterObject() const { return appPrinter_ != nullptr; }
+
+private:
+    void CopyDevMode();
+
+    Printers& printers_;
+    std::unique_ptr<TZuAllPrintersInfo> snapshot_;
+    std::unique_ptr<TAppPrinter> appPrinter_;
+    Printers::Capabilities caps_;
+    std::vector<std::string> ports_;
+    int printerIndex_ = -1;
+    unsigned valid_ = 0;
+    std::optional<QPageLayout> devMode_;
+    std::string portName_;
+};
+
+// The one printer information of the program (set while a TZuPrinter exists).
+extern TZuPrinter* ZuPrinter;
+
+// The print dialog: the user's choice becomes the application's printer, and the printer
+// information is read again for it.
+class TZuPrintDialog {
+public:
+    explicit TZuPrintDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
+    // Whether the user confirmed; throws EZuPrinterNoPrinter when no printer is there.
+    bool Execute(QWidget* parent);
+
+private:
+    Dialogs& dialogs_;
+};

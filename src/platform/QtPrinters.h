@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Printers.h"
+
+// The printers CUPS knows, through Qt's printer information, and the PDF printer. CUPS
+// queues are not tied to ports an application can see, so the port list is empty; Qt names
+// no paper bins and no copy limit, so those capabilities are not reported.
+class QtPrinters : public Printers {
+public:
+    std::vector<Printer> enumPrinters() override;
+    std::vector<std::string> enumPorts() override;
+    Capabilities capabilities(const std::string& printer) override;
+};
