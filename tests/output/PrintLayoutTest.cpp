@@ -40,8 +40,7 @@ TEST(PrintLayout, BandRule) {
         {"no fixed rows", {30, 30, 30}, 1.0, 0, 60, true, {0, 2}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(bandStarts(c.sizes, c.ratio, c.fixed, c.extent, c.drawFixed), c.starts)
-            << c.what;
+        EXPECT_EQ(bandStarts(c.sizes, c.ratio, c.fixed, c.extent, c.drawFixed), c.starts) << c.what;
 }
 
 // 600 dpi printer, 96 dpi screen: a 100-pixel column prints 625 printer pixels wide and the

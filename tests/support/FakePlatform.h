@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
 #include "platform/Host.h"
+#include "platform/Printers.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 
@@ -53,6 +54,26 @@ class FakeShell : public Shell {
 public:
     void openWebAddress(const QString& text) override { opened << text; }
     QStringList opened;
+};
+
+// Printers as the test sets them up.
+class FakePrinters : public Printers {
+public:
+    std::vector<Printer> enumPrinters() override {
+        ++enumerations;
+        return printers;
+    }
+    std::vector<std::string> enumPorts() override { return ports; }
+    Capabilities capabilities(const std::string& printer) override {
+        asked.push_back(printer);
+        return caps;
+    }
+
+    std::vector<Printer> printers{{"Office", 0}, {PdfPrinter, 0}};
+    std::vector<std::string> ports;
+    Capabilities caps;
+    std::vector<std::string> asked;
+    int enumerations = 0;
 };
 
 // A clock that says what the test sets.

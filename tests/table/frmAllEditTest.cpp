@@ -5,6 +5,7 @@
 
 #include "core/ClickLabel.h"
 #include "core/frmMain.h"
+#include "output/ZuPrinters.h"
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 #include "table/ExcelUtil.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -469,6 +471,53 @@ TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
         EXPECT_FALSE(grid.wholeRowSelection());
         expectWriteBackQuestion(Dialogs::No);
         press(Qt::CTRL | Qt::Key_Return);
+        e.btnCancel->click();
+    });
+}
+
+// 印刷: the question, the print dialog, and the table in the chosen PDF file.
+TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
+    FakePrinters printers;
+    TZuPrinter zu(printers);
+    const auto file = dir / "table.pdf";
+    const auto choosePdf = [&](bool confirm) {
+        platform.dialogs.expectPrint([&, confirm](QPrinter& printer) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(file.string()));
+            return confirm;
+        });
+    };
+    const QString question =
+        QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
+                       "サイズ（幅）の修正は各自でお願いします。");
+    const auto answer = [&](Dialogs::Button button) {
+        platform.dialogs.expectMessage(Dialogs::Box::Confirmation, question,
+                                       Dialogs::Yes | Dialogs::No, button);
+    };
+    withEditor([&](TAllEdit& e) {
+        answer(Dialogs::No);
+        e.btnPrint->click();
+        answer(Dialogs::Yes);
+        choosePdf(false);
+        e.btnPrint->click();
+        EXPECT_FALSE(std::filesystem::exists(file));
+
+        answer(Dialogs::Yes);
+        choosePdf(true);
+        e.btnPrint->click();
+        ASSERT_TRUE(std::filesystem::exists(file));
+        EXPECT_NE(readBytes(file).find("/Type /Page"), std::string::npos);
+
+        // Only hidden printers: said, nothing printed.
+        printers.printers = {{Printers::PdfPrinter, Printers::AttributeHidden}};
+        std::filesystem::remove(file);
+        answer(Dialogs::Yes);
+        choosePdf(true);
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QStringLiteral("TZuPrinter.CheckNoPrinter: No Printer"),
+                                       Dialogs::Ok, Dialogs::Ok);
+        e.btnPrint->click();
+        EXPECT_FALSE(std::filesystem::exists(file));
         e.btnCancel->click();
     });
 }
