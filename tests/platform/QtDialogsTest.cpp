@@ -1,5 +1,6 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
+#include "platform/QtPrinters.h"
 #include "platform/Translations.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -131,4 +134,32 @@ TEST(QtHelpViewer, OpensTheDocumentAtItsTopicInOneWindow) {
     viewer.showTopic(dir / "vrix.html", 1);
     EXPECT_EQ(viewer.window(), window); // the same window, at the new topic
     EXPECT_EQ(window->source().fragment(), QStringLiteral("topic1"));
+}
+
+// The real print dialog over a real printer: cancelling it says so and changes nothing.
+TEST(QtDialogs, PrintDialogCancelledPrintsNothing) {
+    QtDialogs dialogs;
+    QPrinter printer;
+    QString title;
+    const bool confirmed = whileModal<bool>(
+        [&](QWidget* dialog) {
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            qobject_cast<QDialog*>(dialog)->reject();
+        },
+        [&] { return dialogs.printDialog(nullptr, printer); });
+    EXPECT_FALSE(confirmed);
+    EXPECT_FALSE(title.isEmpty());
+}
+
+// The installed printers as Qt sees them, and always the PDF printer.
+TEST(QtPrinters, ListsThePdfPrinterWhateverIsInstalled) {
+    QtPrinters printers;
+    const std::vector<Printers::Printer> list = printers.enumPrinters();
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list.back().name, Printers::PdfPrinter);
+    EXPECT_EQ(list.back().attributes, 0u);
+    EXPECT_EQ(static_cast<int>(list.size()), QPrinterInfo::availablePrinterNames().size() + 1);
+    EXPECT_TRUE(printers.capabilities(Printers::PdfPrinter).papers.empty());
+    EXPECT_TRUE(printers.enumPorts().empty());
 }
