@@ -7,6 +7,7 @@
 #include "VaultGenerator.h"
 
 #include "core/frmMain.h"
+#include "platform/ProcMemoryStatus.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
@@ -32,7 +33,7 @@ struct BenchProgram {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(
-            Host{dialogs, clipboard, help, sound, shell, clock, appDir, appDir});
+            Host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, appDir});
         main = std::make_unique<TMain>(*host);
         main->show();
     }
@@ -44,6 +45,7 @@ struct BenchProgram {
     QtSound sound;
     QtShell shell;
     QtClock clock;
+    ProcMemoryStatus memory;
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };

@@ -9,6 +9,7 @@
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
+#include "platform/ProcMemoryStatus.h"
 #include "platform/QtPrinters.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -39,7 +40,8 @@ int main(int argc, char* argv[]) {
         dialogs.error(nullptr, QString::fromUtf8(e.what()));
         return 1;
     }
-    Host host{dialogs, clipboard, help, sound, shell, clock, appDir, programDir};
+    ProcMemoryStatus memory;
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, programDir};
     QtPrinters printers;
     TZuPrinter zuPrinter(printers);
     TMain mainWindow(host);

@@ -6,6 +6,7 @@
 #include "core/EntryRows.h"
 #include "core/FormStyle.h"
 #include "core/IconList.h"
+#include "core/SplitDigit.h"
 #include "core/frmLogin.h"
 #include "core/frmPasswordChange.h"
 #include "editing/AutoPassword.h"
@@ -22,6 +23,7 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "settings/SaveProp.h"
+#include "settings/frmAbout.h"
 #include "settings/frmOption.h"
 #include "table/EntryTable.h"
 #include "table/ExcelUtil.h"
@@ -460,6 +462,8 @@ void TMain::connectCommands() {
     on(btnHelp, &TMain::btnHelpClick);
     on(btnlock, &TMain::btnlockClick);
     on(imgGenre, &TMain::lblGenreClick);
+    on(mnuHelp, &TMain::mnuHelpClick);
+    on(btnF5, &TMain::mnuHelpClick);
     on(mnuList, &TMain::mnuListClick);
     on(btnList, &TMain::mnuListClick);
     on(Label1, &TMain::mnuListClick);
@@ -818,6 +822,15 @@ void TMain::mnuListClick() {
 
 void TMain::DeleteCol(TXlsStringGrid& grid, int col) {
     grid.Cells.deleteColumnOfData(col);
+}
+
+void TMain::mnuHelpClick() {
+    TAbout about(host, *this, this);
+    host.dialogs.showModal(about);
+}
+
+QString TMain::SplitDigit(const QString& digits) {
+    return QString::fromStdString(::SplitDigit(digits.toStdString()));
 }
 
 void TMain::btnHelpClick() {

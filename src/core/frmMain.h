@@ -98,6 +98,10 @@ public:
     // The save dialog of the CSV files: the chosen name, or empty when cancelled.
     QString SaveDialog1(QWidget* parent);
     void btnHelpClick();
+    // The About box, from "ｿﾌﾄについて(&W)" and the bottom button "F5 : ﾍﾙﾌﾟ".
+    void mnuHelpClick();
+    // Digits grouped in threes with commas ("1,234,567").
+    static QString SplitDigit(const QString& digits);
     // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
     // editor, 29 defaults. The file is looked for at every call.
     void Helper(int topic);

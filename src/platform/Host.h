@@ -6,6 +6,7 @@ class Clipboard;
 class Clock;
 class Dialogs;
 class HelpViewer;
+class MemoryStatus;
 class Shell;
 class Sound;
 
@@ -19,6 +20,7 @@ struct Host {
     Sound& sound;
     Shell& shell;
     Clock& clock;
+    MemoryStatus& memory;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/HelpViewer.h"
 #include "platform/Host.h"
+#include "platform/MemoryStatus.h"
 #include "platform/Printers.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
@@ -85,17 +86,24 @@ public:
     std::string date = "2026/12/12";
 };
 
+class FakeMemoryStatus : public MemoryStatus {
+public:
+    std::uint64_t availablePhysical() override { return bytes; }
+    std::uint64_t bytes = 123456789;
+};
+
 // Every fake service and a Host over them, for one test. The program's own files (the help
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, appDir, appDir} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
     FakeSound sound;
     FakeShell shell;
     FakeClock clock;
+    FakeMemoryStatus memory;
     Host host;
 };
 
