@@ -7,6 +7,7 @@
 #include "VaultGenerator.h"
 
 #include "core/frmMain.h"
+#include "output/SheetAutomation.h"
 #include "platform/ProcMemoryStatus.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtClock.h"
@@ -32,8 +33,8 @@ struct BenchProgram {
     explicit BenchProgram(std::size_t count) {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
-        host = std::make_unique<Host>(
-            Host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, appDir});
+        host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
+                                           automation, appDir, appDir});
         main = std::make_unique<TMain>(*host);
         main->show();
     }
@@ -46,6 +47,7 @@ struct BenchProgram {
     QtShell shell;
     QtClock clock;
     ProcMemoryStatus memory;
+    SheetAutomation automation{clipboard, dir.path().toStdString(), {}};
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };

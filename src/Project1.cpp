@@ -3,13 +3,14 @@
 
 #include "core/FormStyle.h"
 #include "core/frmMain.h"
+#include "output/SheetAutomation.h"
 #include "output/ZuPrinters.h"
 #include "platform/AppDir.h"
+#include "platform/ProcMemoryStatus.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtHelpViewer.h"
-#include "platform/ProcMemoryStatus.h"
 #include "platform/QtPrinters.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
@@ -17,7 +18,10 @@
 #include "settings/frmOption.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -41,7 +45,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ProcMemoryStatus memory;
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, programDir};
+    // The spreadsheet copies go to the user's private runtime folder (a RAM disk on most
+    // systems) and open in the desktop's spreadsheet program.
+    SheetAutomation automation(
+        clipboard,
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
+                .toStdString() +
+            "/vaultrix",
+        [](const std::filesystem::path& file) {
+            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
+        });
+    Host host{dialogs, clipboard, help,       sound,  shell,
+              clock,   memory,    automation, appDir, programDir};
     QtPrinters printers;
     TZuPrinter zuPrinter(printers);
     TMain mainWindow(host);

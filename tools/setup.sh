@@ -3,7 +3,8 @@
 set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev
-          libgtest-dev libbenchmark-dev fonts-ipafont-gothic)
+          libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
+          desktop-file-utils)
 
 missing_packages() {
   local p

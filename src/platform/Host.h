@@ -7,6 +7,7 @@ class Clock;
 class Dialogs;
 class HelpViewer;
 class MemoryStatus;
+class Automation;
 class Shell;
 class Sound;
 
@@ -21,6 +22,7 @@ struct Host {
     Shell& shell;
     Clock& clock;
     MemoryStatus& memory;
+    Automation& automation;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

@@ -1,6 +1,8 @@
 #include "table/ExcelUtil.h"
 
+#include "output/SheetAddress.h"
 #include "platform/AnsiText.h"
+#include "platform/Automation.h"
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
@@ -179,6 +181,156 @@ int TXlsStringGrid::SetCommaText() {
     // The cells are the user's passwords in clear: the file is the user's own to read.
     SaveStringToFile(CSVFileName, commaText(Cells), FileMode::Secret);
     return 0;
+}
+
+// ------------------------------------------------------------------ copy to the spreadsheet
+
+namespace {
+
+// A colour as the spreadsheet takes it: blue, green and red bytes, red lowest.
+int colourValue(const QColor& colour) {
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+// Border weights of the spreadsheet model: hairline 1, thin 2, medium -4138 (its own
+// constant for a medium line, where a plain 3 means nothing), thick 4.
+int borderWeight(TCellBorderWeight weight) {
+    switch (weight) {
+    case bwHairline:
+        return 1;
+    case bwThin:
+        return 2;
+    case bwMedium:
+        return -4138;
+    case bwThick:
+        return 4;
+    case bwNone:
+        break;
+    }
+    return 0;
+}
+
+const QString kExcel = QStringLiteral("Excel.Application");
+
+} // namespace
+
+int TXlsStringGrid::CopyExcel() {
+    if (Cells.RowCount() - Cells.FixedRows() < 1) {
+        if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
+        return 2;
+    }
+    AutoRef app;
+    bool started = false;
+    try {
+        app = host_.automation.GetActiveOleObject(kExcel);
+    } catch (const std::exception&) {
+        try {
+            app = host_.automation.CreateOleObject(kExcel);
+            started = true;
+        } catch (const AutomationStartError&) {
+            error(QStringLiteral("MS-Excelを起動できませんでした。\r\nMS-Excelのインストールを確認"
+                                 "してください。"));
+            return -1;
+        }
+    }
+    try {
+        app->invoke(QStringLiteral("Workbooks")).object()->invoke(QStringLiteral("Add"));
+        const int copied = CopyClipboard();
+        if (copied != 1) {
+            CloseExcel(*app, started);
+            return copied;
+        }
+        FormatSheet(*app);
+        app->invoke(QStringLiteral("ActiveSheet"))
+            .object()
+            ->invoke(QStringLiteral("PageSetup"))
+            .object()
+            ->put(QStringLiteral("Orientation"), PageOrientation == xlPortrait ? 1 : 2);
+        app->put(QStringLiteral("Visible"), true);
+        if (!started) app->put(QStringLiteral("WindowState"), 1);
+        return 1;
+    } catch (const std::exception&) {
+        if (ShowErrDlg) error(QStringLiteral("ＯＬＥ実行中にエラーが発生しました。"));
+        CloseExcel(*app, started);
+        return -2;
+    }
+}
+
+void TXlsStringGrid::FormatSheet(AutoObject& app) {
+    const AutoRef sheet = app.invoke(QStringLiteral("ActiveSheet")).object();
+    const int rowSpan = Cells.RowCount() - (ColumnName ? 1 : 2);
+    const int colSpan = Cells.ColCount() - 1;
+    const auto cell = [&](int row, int col) {
+        return sheet->invoke(QStringLiteral("Cells"), {row, col}).object();
+    };
+    const auto range = [&](const std::string& address) {
+        return sheet->invoke(QStringLiteral("Range"), {QString::fromStdString(address)}).object();
+    };
+    const auto part = [](const AutoRef& object, const char* member) {
+        return object->invoke(QLatin1String(member)).object();
+    };
+
+    cell(startRow_, startCol_)->invoke(QStringLiteral("PasteSpecial"));
+    const std::string all = RangeAddress(startRow_, startCol_, rowSpan, colSpan);
+    if (CellBorderWeight != bwNone)
+        part(range(all), "Borders")->put(QStringLiteral("Weight"), borderWeight(CellBorderWeight));
+    if (CellColor.isValid())
+        part(range(all), "Interior")->put(QStringLiteral("Color"), colourValue(CellColor));
+    if (ColumnName && CellTitleColor.isValid())
+        part(range(RangeAddress(startRow_, startCol_, 0, colSpan)), "Interior")
+            ->put(QStringLiteral("Color"), colourValue(CellTitleColor));
+    if (CellBorderWeight != bwNone)
+        part(range(all), "Borders")->put(QStringLiteral("Color"), colourValue(CellBorderColor));
+
+    const AutoRef font = part(part(sheet, "Cells"), "Font");
+    font->put(QStringLiteral("Size"), CellFont.pointSize() > 0
+                                          ? CellFont.pointSize()
+                                          : qRound(CellFont.pixelSize() * 72.0 / logicalDpiY()));
+    font->put(QStringLiteral("Name"), CellFont.family());
+    font->put(QStringLiteral("Color"), colourValue(CellFontColor));
+    if (CellFont.bold()) font->put(QStringLiteral("Bold"), true);
+    if (CellFont.italic()) font->put(QStringLiteral("Italic"), true);
+    if (CellFont.underline()) font->put(QStringLiteral("Underline"), 2);
+    if (CellFont.strikeOut()) font->put(QStringLiteral("Strikethrough"), true);
+
+    if (!SheetName.isEmpty()) {
+        // Each suffix goes after the previous one: "name", "name(2)", "name(2)(3)", ...
+        QString candidate = SheetName;
+        for (int counter = 1;;) {
+            const bool free = IsFreeName(app, candidate);
+            ++counter;
+            if (free) break;
+            candidate += QStringLiteral("(%1)").arg(counter);
+        }
+        sheet->put(QStringLiteral("Name"), candidate);
+        part(sheet, "PageSetup")->put(QStringLiteral("CenterHeader"), QStringLiteral("&A"));
+    }
+    if (AutoFit) part(part(sheet, "Cells"), "EntireColumn")->invoke(QStringLiteral("AutoFit"));
+    cell(startRow_, startCol_)->invoke(QStringLiteral("Select"));
+}
+
+bool TXlsStringGrid::IsFreeName(AutoObject& app, const QString& name) {
+    const int count =
+        app.invoke(QStringLiteral("WorkBooks")).object()->invoke(QStringLiteral("Count")).number();
+    for (int i = 1; i <= count; ++i)
+        if (app.invoke(QStringLiteral("WorkBooks"), {i})
+                .object()
+                ->invoke(QStringLiteral("Name"))
+                .text() == name)
+            return false;
+    return true;
+}
+
+void TXlsStringGrid::CloseExcel(AutoObject& app, bool started) {
+    app.put(QStringLiteral("DisplayAlerts"), false);
+    if (started)
+        app.invoke(QStringLiteral("Quit"));
+    else
+        app.invoke(QStringLiteral("Application"))
+            .object()
+            ->invoke(QStringLiteral("ActiveWorkbook"))
+            .object()
+            ->invoke(QStringLiteral("Close"));
 }
 
 int TXlsStringGrid::CopyClipboard() {

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+class AutoObject;
+
 class TXlsStringGrid;
 
 // The cells of a TXlsStringGrid as a Qt model: its non-fixed rows are the model's rows, and
@@ -61,6 +63,7 @@ public:
     bool AutoFit = true;
     QString SheetName;
     QFont CellFont;
+    QColor CellFontColor = Qt::black;
     QColor CellColor;      // invalid: none
     QColor CellTitleColor; // invalid: none
     TCellBorderWeight CellBorderWeight = bwNone;
@@ -77,6 +80,10 @@ public:
     // Assigning a font copies its attributes; no font changes nothing.
     void setCellFont(const QFont* font);
 
+    // Copies the cells into a new workbook of the spreadsheet ("Excel.Application"),
+    // formatted by the properties above: 1 done, 2 no data, -1 the spreadsheet could not be
+    // started, -2 it failed while being driven, or the clipboard copy's own failure.
+    int CopyExcel();
     int CopyClipboard();
     int GetCommaText();
     int SetCommaText();
@@ -110,6 +117,9 @@ protected:
 
 private:
     void error(const QString& text);
+    void FormatSheet(AutoObject& app);
+    bool IsFreeName(AutoObject& app, const QString& name);
+    void CloseExcel(AutoObject& app, bool started);
     // The current row one place on (`move` of the cells), or the refusal; the result code.
     int moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal);
 

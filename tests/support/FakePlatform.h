@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeAutomation.h"
 #include "FakeDialogs.h"
 
 #include "platform/Clipboard.h"
@@ -96,7 +97,7 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, appDir, appDir} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
@@ -104,6 +105,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeMemoryStatus memory;
+    FakeAutomation automation;
     Host host;
 };
 

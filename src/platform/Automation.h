@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <stdexcept>
+#include <variant>
+#include <vector>
+
+// Late-bound automation: objects that answer method calls, property reads and property
+// writes by member name, reached by a program name ("Excel.Application"). The program's
+// implementation is an in-program spreadsheet (SheetAutomation); tests record the calls.
+
+class AutomationError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The automation server could not be started at all (it is not there).
+class AutomationStartError : public AutomationError {
+public:
+    using AutomationError::AutomationError;
+};
+
+class AutoObject;
+using AutoRef = std::shared_ptr<AutoObject>;
+
+// Nothing, a flag, a 32-bit number, a text or an object.
+struct AutoValue : std::variant<std::monostate, bool, int, QString, AutoRef> {
+    using variant::variant;
+    AutoValue(const char* text) : variant(QString::fromUtf8(text)) {}
+    // The object, the number or the text; AutomationError when it is something else.
+    AutoRef object() const;
+    int number() const;
+    QString text() const;
+};
+
+class AutoObject {
+public:
+    virtual ~AutoObject() = default;
+    // A method call or a property read, with its arguments (Cells(1, 1), WorkBooks(2)).
+    virtual AutoValue invoke(const QString& member, const std::vector<AutoValue>& args = {}) = 0;
+    virtual void put(const QString& member, const AutoValue& value) = 0;
+};
+
+class Automation {
+public:
+    virtual ~Automation() = default;
+    // The running instance; AutomationError when there is none.
+    virtual AutoRef GetActiveOleObject(const QString& progId) = 0;
+    // A new instance; AutomationStartError when the server cannot be started.
+    virtual AutoRef CreateOleObject(const QString& progId) = 0;
+};
