@@ -343,8 +343,42 @@ int TXlsStringGrid::CopyClipboard() {
     if (stopped && ShowErrDlg)
         error(QStringLiteral("コピーする領域がシステムの許容範囲を越えたので、\r\n"
                              "コピーを中断します。"));
-    host_.clipboard.setText(toQString(text));
+    // The table holds passwords: clipboard managers are asked not to keep it.
+    host_.clipboard.setText(toQString(text), true);
     return stopped ? -3 : 1;
+}
+
+int TXlsStringGrid::CopySelection() {
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return CopyClipboard();
+    int top = selected.front().row(), bottom = top;
+    int left = selected.front().column(), right = left;
+    for (const QModelIndex& index : selected) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+        left = std::min(left, index.column());
+        right = std::max(right, index.column());
+    }
+    std::string text;
+    for (int row = top; row <= bottom; ++row) {
+        for (int col = left; col <= right; ++col) {
+            text += trimControls(Cells.cell(col, row + Cells.FixedRows()));
+            text += '\t';
+        }
+        text += "\r\n";
+    }
+    host_.clipboard.setText(toQString(text), true);
+    return 1;
+}
+
+void TXlsStringGrid::keyPressEvent(QKeyEvent* event) {
+    // The view's own copy takes the current cell only, past the program's clipboard.
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 int TXlsStringGrid::moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal) {

@@ -85,6 +85,9 @@ public:
     // started, -2 it failed while being driven, or the clipboard copy's own failure.
     int CopyExcel();
     int CopyClipboard();
+    // Ctrl+C: the selected cells (their rows and columns from the first to the last
+    // selected) as CopyClipboard writes them, or the whole table when nothing is selected.
+    int CopySelection();
     int GetCommaText();
     int SetCommaText();
     int MoveUp();
@@ -113,6 +116,7 @@ signals:
     void Click();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

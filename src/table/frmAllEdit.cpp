@@ -193,6 +193,8 @@ void TAllEdit::createToolBar() {
     btnSort->setMenu(popSort);
     btnSort->setPopupMode(QToolButton::InstantPopup);
     button(btnCSVSave, "btnCSVSave", "csvｾｰﾌﾞ", IconList::WriteCsv);
+    // Not in the original tool bar: the copy to a spreadsheet had no command at all.
+    button(btnExcel, "btnExcel", "表計算ｿﾌﾄへ", IconList::List);
     toolBar->addSeparator();
     button(btnDecide, "btnDecide", "反映", IconList::Revert);
     button(btnCancel, "btnCancel", "ｷｬﾝｾﾙ", IconList::Exit);
@@ -213,6 +215,7 @@ void TAllEdit::createToolBar() {
     connect(btnEdit, &QToolButton::clicked, this, &TAllEdit::btnEditClick);
     connect(btnAdjustWidth, &QToolButton::clicked, this, &TAllEdit::btnAdjustWidthClick);
     connect(btnCSVSave, &QToolButton::clicked, this, &TAllEdit::btnCSVSaveClick);
+    connect(btnExcel, &QToolButton::clicked, this, &TAllEdit::btnExcelClick);
     connect(btnDecide, &QToolButton::clicked, this, &TAllEdit::btnDecideClick);
     connect(btnCancel, &QToolButton::clicked, this, &TAllEdit::btnCancelClick);
     connect(btnPrint, &QToolButton::clicked, this, &TAllEdit::btnPrintClick);
@@ -242,6 +245,7 @@ void TAllEdit::createToolBar() {
     key(btnWakusen, QKeySequence(Qt::CTRL | Qt::Key_K));
     key(btnSort, QKeySequence(Qt::CTRL | Qt::Key_O));
     key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+    key(btnExcel, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
     key(btnPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
     key(btnHelp, QKeySequence(Qt::Key_F5));
@@ -336,6 +340,11 @@ void TAllEdit::btnCSVSaveClick() {
         return;
     }
     host.dialogs.notice(this, QStringLiteral("CSV形式に保存しました。"));
+}
+
+void TAllEdit::btnExcelClick() {
+    XlsStringGrid1->finishEditing();
+    XlsStringGrid1->CopyExcel(); // says itself what went wrong
 }
 
 void TAllEdit::btnDecideClick() {

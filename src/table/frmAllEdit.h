@@ -34,6 +34,7 @@ public:
     void btnDownClick();
     void btnEditClick();
     void btnCSVSaveClick();
+    void btnExcelClick();
     void btnDecideClick();
     void btnCancelClick();
     void btnPrintClick();
@@ -56,7 +57,7 @@ public:
 
     QToolBar* toolBar;
     QToolButton *btnLineAdd, *btnLineDelete, *btnUp, *btnDown, *btnEdit, *btnAdjustWidth,
-        *btnWakusen, *btnSort, *btnCSVSave, *btnDecide, *btnCancel, *btnPrint, *btnHelp;
+        *btnWakusen, *btnSort, *btnCSVSave, *btnExcel, *btnDecide, *btnCancel, *btnPrint, *btnHelp;
     TXlsStringGrid* XlsStringGrid1;
     QStatusBar* StatusBar1;
     TVelSGridPrinter* VelSGridPrinter1;

@@ -521,3 +521,30 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
         e.btnCancel->click();
     });
 }
+
+// Ctrl+C copies the selected rows (or cells), else the whole table; 表計算ｿﾌﾄへ makes a
+// workbook of it.
+TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        grid.setFocus();
+        grid.setRow(2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(
+            platform.clipboard.text(),
+            QStringLiteral("ゲーム\tbob\tpw-2\t\tb@example.com\tGame\t2021/05/05\t2021/05/06\t"
+                           "\r\n"));
+        EXPECT_TRUE(platform.clipboard.secret); // passwords: not for clipboard histories
+
+        grid.clearSelection();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(platform.clipboard.text().count(QStringLiteral("\r\n")), 3);
+        EXPECT_TRUE(platform.clipboard.text().startsWith(QStringLiteral("Bank\talice\t")));
+
+        e.btnExcel->click();
+        EXPECT_TRUE(platform.automation.calls.contains(QStringLiteral("app.Visible = True")));
+        EXPECT_TRUE(platform.automation.calls.contains(
+            QStringLiteral("app.ActiveSheet.Name = Password Lists")));
+        e.btnCancel->click();
+    });
+}
