@@ -5,17 +5,21 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
           desktop-file-utils)
+# ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime).
+TEST_PACKAGES=(clang libclang-rt-14-dev)
 
 missing_packages() {
   local p
-  for p in "${PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
   done
 }
 
+# Installs what is missing of the packages given (by default PACKAGES).
 ensure_packages() {
   local missing
-  missing=$(missing_packages | tr '\n' ' ')
+  if [ $# -eq 0 ]; then set -- "${PACKAGES[@]}"; fi
+  missing=$(missing_packages "$@" | tr '\n' ' ')
   [ -z "${missing// /}" ] && return 0
   local line="apt-get install -y --no-install-recommends $missing"
   if [ "$(id -u)" = 0 ]; then
@@ -35,4 +39,23 @@ build() {
     cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
   fi
   cmake --build build --target "$target" -- -j"$(nproc)"
+}
+
+# Configures (once) and builds the build folder $1 with the cache options that follow; the
+# targets to build come after "--" (all when none).
+build_folder() {
+  local folder=$1
+  shift
+  local options=() targets=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
+  [ $# -gt 0 ] && shift
+  targets=("$@")
+  if [ ! -f "$folder/build.ninja" ]; then
+    cmake -S . -B "$folder" -G Ninja "${options[@]}"
+  fi
+  if [ ${#targets[@]} -eq 0 ]; then
+    cmake --build "$folder" -- -j"$(nproc)"
+  else
+    cmake --build "$folder" --target "${targets[@]}" -- -j"$(nproc)"
+  fi
 }

@@ -1,0 +1,32 @@
+// Any bytes as the entry lines that go to the table editor and back: through the exchange
+// file into the grid and back to entry lines, every line comes back byte for byte; the
+// write-back's exchange file gives back its lines.
+
+#include "core/EntryData.h"
+#include "table/CommaText.h"
+#include "table/EntryTable.h"
+#include "table/StringGrid.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(bytes), size);
+    // Entry lines hold no CR LF pair: the data file's lines.
+    const std::vector<std::string> entries = splitExchangeLines(text);
+    if (splitExchangeLines(joinExchangeLines(entries)) != entries) std::abort();
+
+    StringGrid grid(FieldCount, static_cast<int>(entries.size()) + 1);
+    grid.setFixedCols(0);
+    pourCommaText(grid, entryExchangeText(entries), false);
+    tagEntryRows(grid);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry fields = SplitEntry(entries[i]);
+        for (int f = 0; f < FieldCount; ++f)
+            if (grid.cell(f, static_cast<int>(i) + 1) != fields[static_cast<std::size_t>(f)])
+                std::abort();
+    }
+    if (entryLinesOf(grid, entries) != entries) std::abort();
+    return 0;
+}
