@@ -6,7 +6,7 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
           desktop-file-utils)
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime).
-TEST_PACKAGES=(clang libclang-rt-14-dev)
+TEST_PACKAGES=(clang libclang-rt-14-dev strace)
 
 missing_packages() {
   local p

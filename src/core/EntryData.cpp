@@ -122,3 +122,11 @@ void writeDataFile(const std::filesystem::path& path, const MainData& data) {
 std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name) {
     return appDir / "data" / name;
 }
+
+void removeLeftovers(const std::filesystem::path& appDir) {
+    std::error_code ec;
+    for (const char* exchange : {"_temp.vxm", "_data.vx"})
+        std::filesystem::remove(dataPath(appDir, exchange), ec);
+    for (const char* name : {"data.vx", "option.dat", "setting.ini", "_temp.vxm", "_data.vx"})
+        removeTemporaryFiles(dataPath(appDir, name));
+}

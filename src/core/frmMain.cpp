@@ -478,6 +478,7 @@ void TMain::FormCreate() {
     genreChoices_.offer(allGenres());
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
     AppDir = host.AppDir;
+    removeLeftovers(AppDir);
     lsvData->setFocus();
 
     // The window's place and the stay-on-top choice; the window stays centred when the file

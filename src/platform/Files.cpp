@@ -86,9 +86,29 @@ std::string LoadStringFromFile(const fs::path& path) {
     return bytes;
 }
 
+namespace {
+
+bool isTemporaryOf(const std::string& name, const std::string& target) {
+    // "." + target + "." + six characters, as mkostemp makes them.
+    return name.size() == target.size() + 8 && name.front() == '.' &&
+           name.compare(1, target.size(), target) == 0 && name[target.size() + 1] == '.';
+}
+
+} // namespace
+
+void removeTemporaryFiles(const fs::path& path) {
+    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    const std::string target = path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isTemporaryOf(it->path().filename().string(), target)) fs::remove(it->path(), ec);
+}
+
 void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode) {
     const fs::path folder = path.parent_path();
     createFolders(folder);
+    // A save that was cut off (the program killed half-way) left its temporary file behind.
+    removeTemporaryFiles(path);
 
     const std::string failed = displayPath(path) + "の書き込みに失敗しました。";
     TempFile temp;

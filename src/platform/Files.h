@@ -34,6 +34,9 @@ std::string LoadStringFromFile(const std::filesystem::path& path);
 void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
                       FileMode mode = FileMode::Secret);
 
+// Removes the temporary files that saves of `path` cut off half-way left behind.
+void removeTemporaryFiles(const std::filesystem::path& path);
+
 // Text of a path for messages.
 std::string displayPath(const std::filesystem::path& path);
 

@@ -17,9 +17,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -211,6 +214,30 @@ TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
     EXPECT_TRUE(close()); // trying again works
 }
 
+// While the program ran, a folder took the data file's place: the save says so, the window
+// stays with every change, and saving works again once the folder is gone.
+TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
+    startWithAChange();
+    std::filesystem::remove(dataFile());
+    std::filesystem::create_directory(dataFile());
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(dataFile().string()) +
+                                       "の書き込みに失敗しました。(Is a directory)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    EXPECT_FALSE(close());
+    EXPECT_TRUE(window->DataModified);
+    EXPECT_TRUE(std::filesystem::is_directory(dataFile()));
+    std::filesystem::remove(dataFile());
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    MainData back;
+    readDataFile(dataFile(), back);
+    EXPECT_EQ(back.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
 TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     writeVault("", {});
     TMain& main = start();
@@ -226,6 +253,53 @@ TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     EXPECT_EQ(again.pos(), QPoint(123, 77));
     EXPECT_TRUE(again.mnuWindows->isChecked());
     EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A run that ended abruptly left the entries in clear in the table editor's exchange files,
+// and a cut-off save its temporary file: the next start removes them, and nothing else.
+TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
+    writeVault("", {"t,,,,,,,"});
+    const auto data = dir / "data";
+    for (const char* name :
+         {"_temp.vxm", "_data.vx", ".data.vx.Ab12Cd", ".option.dat.xYz789", "._data.vx.QQQQQQ"})
+        writeBytes(data / name, "t,login,secret,,,,,\r\n");
+    writeBytes(data / "copy.wav", "RIFF");
+    writeBytes(data / ".data.vx.too-long-to-be-ours", "kept");
+    start();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{".data.vx.too-long-to-be-ours", "copy.wav", "data.vx"}));
+    EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
+}
+
+// Settings files full of garbage or cut short: the program starts with what it can use and
+// writes sound files again.
+TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
+    using namespace std::string_literals;
+    const std::string garbage[] = {
+        "\x00\xFF\x83[\r\n=\x81\r\n"s,
+        "[chkLC]\r\nChecked="s,
+        "[chkLC]\r\nChecked=1\r\n[updViewPW]\r\nPosition=99999999999999999999\r\n"s,
+        "[Main]\r\nTop=-2147483648\r\nLeft=" + std::string(1 << 20, '9'),
+        "[chkCopySound"s,
+    };
+    for (const std::string& bytes : garbage) {
+        writeVault("", {"t,,,,,,,"});
+        writeBytes(dataPath(dir.path(), "option.dat"), bytes);
+        writeBytes(settingFile(), bytes);
+        TMain& main = start();
+        ASSERT_FALSE(main.Terminated);
+        main.show();
+        EXPECT_EQ(main.rowCount(), 1);
+        EXPECT_GE(option->updViewPW->value(), 1); // within its range
+        EXPECT_LE(option->updViewPW->value(), 32767);
+        EXPECT_TRUE(close());
+        quit();
+        EXPECT_NE(readBytes(settingFile()), bytes); // written anew at close
+    }
 }
 
 TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -85,13 +88,41 @@ TEST(Files, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     EXPECT_EQ(othersIn(dir.path(), "data.vx"), std::vector<std::string>{"taken"});
 }
 
+// Root writes into read-only folders, so under root the save runs in a child process that
+// has become the unprivileged user "nobody", owner of the folder.
 TEST(Files, ReadOnlyFolderRefusesTheSave) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     TempDir dir;
     const fs::path file = dir / "data/data.vx";
     writeBytes(file, "old");
     fs::permissions(dir / "data", fs::perms::owner_read | fs::perms::owner_exec);
-    expectMessage([&] { SaveStringToFile(file, "new"); },
-                  file.string() + "の書き込みに失敗しました。");
+    const auto refused = [&] {
+        try {
+            SaveStringToFile(file, "new");
+        } catch (const FileError& e) {
+            return std::string(e.what()).starts_with(file.string() + "の書き込みに失敗しました。");
+        }
+        return false;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(refused());
+    } else {
+        constexpr uid_t nobody = 65534;
+        fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+        ASSERT_EQ(::chown((dir / "data").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool ok = ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && refused();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     EXPECT_EQ(readBytes(file), "old");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "data"))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"data.vx"});
 }

@@ -548,3 +548,29 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
         e.btnCancel->click();
     });
 }
+
+// The write-back's exchange file cannot be written (a full disk): said, nothing changes, the
+// table stays open with its edits, and no file is left.
+TEST_F(AllEditTest, WriteBackOnAFullDiskChangesNothing) {
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole);
+        expectWriteBackQuestion();
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QString::fromStdString((dir / "data" / "_data.vx").string()) +
+                "の書き込みに失敗しました。(File too large)",
+            Dialogs::Ok, Dialogs::Ok);
+        {
+            FileSizeLimit full(16);
+            e.btnDecide->click();
+        }
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_NE(e.result(), QDialog::Accepted);
+        EXPECT_EQ(grid.Cells.cell(1, 1), "changed");
+        EXPECT_FALSE(exchangeFilesLeft());
+        e.btnCancel->click();
+    });
+    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_FALSE(main->DataModified);
+}
