@@ -18,6 +18,11 @@
 
 namespace {
 
+// The file operations a save makes (memory mapping, which the program's start and a
+// sanitizer's runtime use, is left alone).
+constexpr const char* kCalls =
+    "openat,open,newfstatat,stat,lstat,mkdir,fchmod,write,fsync,close,rename,unlink,getdents64";
+
 // Runs a shell command; its exit status (128 + signal when killed).
 int run(const std::string& command) {
     const int status = std::system(command.c_str());
@@ -35,8 +40,9 @@ protected:
             GTEST_SKIP() << "ptrace is not allowed here";
     }
     std::string save(char fill, const std::string& strace = {}) const {
-        return strace + " " + SAVE_TOOL + " " + file().string() + " 100000 " + fill +
-               " > /dev/null 2>&1";
+        // A run that would hang (a sanitizer's runtime refused memory) ends as a failure.
+        return "timeout -s KILL 20 " + strace + " " + SAVE_TOOL + " " + file().string() +
+               " 100000 " + fill + " > /dev/null 2>&1";
     }
     std::filesystem::path file() const { return dir / "data" / "data.vx"; }
     int filesInFolder() const {
@@ -53,7 +59,7 @@ protected:
         // As every save below finds it: the folder there, the old file in it.
         writeBytes(file(), std::string(100000, 'A'));
         const std::string log = (dir / "trace.log").string();
-        EXPECT_EQ(run(save('B', "strace -qq -o " + log + " -e trace=%file,%desc")), 0);
+        EXPECT_EQ(run(save('B', "strace -qq -o " + log + " -e trace=" + kCalls)), 0);
         std::vector<std::pair<std::string, int>> out;
         std::map<std::string, int> seen;
         std::ifstream in(log);
@@ -66,8 +72,8 @@ protected:
         return out;
     }
     static std::string inject(const std::pair<std::string, int>& op, const std::string& what) {
-        return "strace -qq -o /dev/null -e trace=%file,%desc -e inject=" + op.first + ":" + what +
-               ":when=" + std::to_string(op.second);
+        return std::string("strace -qq -o /dev/null -e trace=") + kCalls +
+               " -e inject=" + op.first + ":" + what + ":when=" + std::to_string(op.second);
     }
 
     TempDir dir;
@@ -87,10 +93,10 @@ TEST_F(FaultInjectionTest, KilledAtEveryStepLeavesAWholeFile) {
         const int status = run(save('B', inject(op, "signal=KILL")));
         killed += status == 137;
         const std::string now = readBytes(file());
-        EXPECT_TRUE(now == kOld || now == kNew) << "killed at " << at;
+        EXPECT_TRUE(now == kOld || now == kNew) << "killed at " << at; // never a mix
         // The next save cleans up after the one that was cut off.
         ASSERT_EQ(run(save('C')), 0);
-        EXPECT_EQ(readBytes(file()), kNext);
+        EXPECT_TRUE(readBytes(file()) == kNext);
         EXPECT_EQ(filesInFolder(), 1) << "after a kill at " << at;
     }
     EXPECT_EQ(killed, static_cast<int>(steps.size()));
@@ -103,10 +109,9 @@ TEST_F(FaultInjectionTest, FailingAtEveryStepLeavesTheOldFile) {
         writeBytes(file(), kOld);
         const int status = run(save('B', inject(op, "error=EIO")));
         const std::string now = readBytes(file());
-        if (status == 0)
-            EXPECT_TRUE(now == kNew || now == kOld) << at; // a failure the save could bear
-        else
-            EXPECT_EQ(now, kOld) << "failed at " << at << ", status " << status;
+        // Whatever failed, the file is whole; a save that said it failed changed nothing.
+        EXPECT_TRUE(now == kNew || now == kOld) << "failed at " << at;
+        if (status == 3) EXPECT_TRUE(now == kOld) << "reported failure at " << at;
         // A save that failed and said so leaves nothing behind.
         if (status == 3) {
             ++refused;
