@@ -789,7 +789,8 @@ void TMain::mnuListClick() {
     {
         const RemoveWhenDone exchange{dataPath(AppDir, "_temp.vxm")};
         try {
-            SaveStringToFile(exchange.path, entryExchangeText(EntryList), FileMode::Secret);
+            SaveStringToFile(exchange.path, entryExchangeText(EntryList), FileMode::Secret,
+                             Durability::Passing);
             grid.CSVFileName = exchange.path;
             grid.GetCommaText();
         } catch (const std::exception& e) {

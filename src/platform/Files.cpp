@@ -104,7 +104,8 @@ void removeTemporaryFiles(const fs::path& path) {
         if (isTemporaryOf(it->path().filename().string(), target)) fs::remove(it->path(), ec);
 }
 
-void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode) {
+void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode,
+                      Durability durability) {
     const fs::path folder = path.parent_path();
     createFolders(folder);
     // A save that was cut off (the program killed half-way) left its temporary file behind.
@@ -128,7 +129,7 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
         }
         if (::fchmod(temp.fd, perms) != 0) throw errno;
         writeAll(temp.fd, bytes);
-        if (::fsync(temp.fd) != 0) throw errno;
+        if (durability == Durability::Lasting && ::fsync(temp.fd) != 0) throw errno;
         const int fd = temp.fd;
         temp.fd = -1;
         if (::close(fd) != 0) throw errno;
@@ -137,6 +138,7 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
         throw FileError(failed + systemError(err));
     }
     temp.path.clear(); // renamed: nothing to remove
+    if (durability == Durability::Passing) return;
     // Make the rename itself durable.
     const int dir =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -28,11 +28,16 @@ FileInfo FindFile(const std::filesystem::path& path);
 // The whole content of `path`.
 std::string LoadStringFromFile(const std::filesystem::path& path);
 
+// Whether a save must survive a power cut (flushed to disk), or is read back and removed
+// at once (the table editor's exchange files), where flushing would only cost time.
+enum class Durability { Lasting, Passing };
+
 // Replaces the content of `path` with `bytes`. Missing folders are created (mode 0700);
-// the file is written to a temporary file in the same folder, flushed to disk and renamed
-// over the old one, so a failure leaves the old file as it was.
+// the file is written to a temporary file in the same folder, flushed to disk (when
+// lasting) and renamed over the old one, so a failure leaves the old file as it was.
 void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
-                      FileMode mode = FileMode::Secret);
+                      FileMode mode = FileMode::Secret,
+                      Durability durability = Durability::Lasting);
 
 // Removes the temporary files that saves of `path` cut off half-way left behind.
 void removeTemporaryFiles(const std::filesystem::path& path);

@@ -46,17 +46,29 @@ bool edited(const StringGrid::RowData& row, int col) {
 
 WriteBackProblem checkWriteBack(const StringGrid& grid) {
     const int first = grid.FixedRows();
-    std::unordered_map<std::string, int> titles; // folded title -> first row holding it
+    // Only a typed title can make a duplicate worth reporting: the titles compared are those
+    // that fold like one of them (folded title -> first row holding it, -1 before).
+    std::unordered_map<std::string, int> typedTitles;
     std::string key;
     for (int r = first; r < grid.RowCount(); ++r) {
         const StringGrid::RowData& row = grid.rowData(r);
-        const std::string& title = row.cells[FieldTitle];
-        const bool typed = edited(row, FieldTitle);
-        if (typed && trimControls(title).empty()) return {WriteBackProblem::EmptyTitle, 0, r, {}};
-        cp932::foldKey(title, key);
-        const auto [at, added] = titles.try_emplace(key, r);
-        if (!added && (typed || edited(grid.rowData(at->second), FieldTitle)))
-            return {WriteBackProblem::DuplicateTitle, 0, r, title};
+        if (!edited(row, FieldTitle)) continue;
+        if (trimControls(row.cells[FieldTitle]).empty())
+            return {WriteBackProblem::EmptyTitle, 0, r, {}};
+        cp932::foldKey(row.cells[FieldTitle], key);
+        typedTitles.emplace(key, -1);
+    }
+    if (!typedTitles.empty()) {
+        for (int r = first; r < grid.RowCount(); ++r) {
+            const StringGrid::RowData& row = grid.rowData(r);
+            cp932::foldKey(row.cells[FieldTitle], key);
+            const auto at = typedTitles.find(key);
+            if (at == typedTitles.end()) continue;
+            if (at->second < 0)
+                at->second = r;
+            else if (edited(row, FieldTitle) || edited(grid.rowData(at->second), FieldTitle))
+                return {WriteBackProblem::DuplicateTitle, 0, r, row.cells[FieldTitle]};
+        }
     }
     for (int c = 0; c < grid.ColCount(); ++c)
         for (int r = first; r < grid.RowCount(); ++r)

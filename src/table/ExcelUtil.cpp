@@ -416,7 +416,10 @@ void TXlsStringGrid::setCurrentCell(int col, int row) {
     Cells.setCol(col);
     const QModelIndex index = model_->index(row - Cells.FixedRows(), col);
     if (!index.isValid()) return;
-    setCurrentIndex(index);
+    // The cell (or its row) alone becomes the selection, whatever modifier keys are down.
+    selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect |
+                   (wholeRow_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     scrollTo(index);
 }
 

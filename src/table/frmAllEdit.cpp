@@ -378,7 +378,7 @@ void TAllEdit::btnDecideClick() {
     std::vector<std::string> lines;
     try {
         SaveStringToFile(exchange.path, joinExchangeLines(entryLinesOf(cells, main.EntryList)),
-                         FileMode::Secret);
+                         FileMode::Secret, Durability::Passing);
         lines = splitExchangeLines(LoadStringFromFile(exchange.path));
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
