@@ -16,7 +16,13 @@
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
 
+#include "platform/Files.h"
+
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <functional>
 #include <map>
@@ -59,4 +65,14 @@ inline BenchProgram& benchProgramWith(std::size_t count) {
     auto& p = benchPrograms[count];
     if (!p) p = std::make_unique<BenchProgram>(count);
     return *p;
+}
+
+// The baseline beside every figure: reading the same data file and counting its lines.
+inline void BM_Baseline_ReadAndCountLines(benchmark::State& state) {
+    BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
+    const auto file = dataPath(p.main->AppDir, "data.vx");
+    for (auto _ : state) {
+        const std::string text = LoadStringFromFile(file);
+        benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));
+    }
 }

@@ -13,15 +13,6 @@
 
 namespace {
 
-void BM_Baseline_ReadAndCountLines(benchmark::State& state) {
-    BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    const auto file = dataPath(w.main->AppDir, "data.vx");
-    for (auto _ : state) {
-        const std::string text = LoadStringFromFile(file);
-        benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));
-    }
-}
-
 void BM_LoadData_All(benchmark::State& state) {
     TMain& main = *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
     for (auto _ : state) {

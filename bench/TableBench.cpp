@@ -33,15 +33,6 @@ StringGrid openedTable(const std::vector<std::string>& entries) {
     return grid;
 }
 
-void BM_Baseline_ReadAndCountLines(benchmark::State& state) {
-    BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    const auto file = dataPath(p.main->AppDir, "data.vx");
-    for (auto _ : state) {
-        const std::string text = LoadStringFromFile(file);
-        benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));
-    }
-}
-
 void BM_Core_OpenTable(benchmark::State& state) {
     const std::vector<std::string>& entries =
         benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
