@@ -4,6 +4,9 @@
 #include "BenchProgram.h"
 
 #include "platform/Files.h"
+#include "settings/frmOption.h"
+
+#include <QTableView>
 
 #include <QApplication>
 
@@ -38,11 +41,41 @@ void BM_OpenWindow(benchmark::State& state) {
     }
 }
 
+// Sees the first paint of a widget.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// What the program block does, to the first painted list: the main window (the data file
+// read, the list built), the options dialog, show, and the events until the list is painted.
+// The empty vault (0) is the baseline of the others.
+void BM_StartToFirstPaint(benchmark::State& state) {
+    BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        TMain main(*w.host);
+        TOption option(*w.host, &main);
+        PaintWatch watch;
+        main.lsvData->viewport()->installEventFilter(&watch);
+        main.show();
+        for (int round = 0; round < 1000 && !watch.painted; ++round)
+            QCoreApplication::processEvents();
+        if (!watch.painted) state.SkipWithError("the list was never painted");
+    }
+}
+
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Baseline_ReadAndCountLines) SIZES;
 BENCHMARK(BM_LoadData_All) SIZES;
 BENCHMARK(BM_LoadData_Genre) SIZES;
 BENCHMARK(BM_OpenWindow) SIZES;
+BENCHMARK(BM_StartToFirstPaint)->Arg(0) SIZES;
 
 } // namespace
 
