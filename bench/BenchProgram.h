@@ -18,11 +18,13 @@
 
 #include "platform/Files.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <functional>
 #include <map>
@@ -65,6 +67,18 @@ inline BenchProgram& benchProgramWith(std::size_t count) {
     auto& p = benchPrograms[count];
     if (!p) p = std::make_unique<BenchProgram>(count);
     return *p;
+}
+
+// main() of the window benchmarks: the offscreen platform, the benchmarks, then the programs
+// closed before the application ends.
+inline int benchMain(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    benchPrograms.clear();
+    return 0;
 }
 
 // The baseline beside every figure: reading the same data file and counting its lines.

@@ -80,11 +80,5 @@ BENCHMARK(BM_StartToFirstPaint)->Arg(0) SIZES;
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchPrograms.clear();
-    return 0;
+    return benchMain(argc, argv);
 }

@@ -113,11 +113,5 @@ BENCHMARK(BM_Editor_WriteBack) SIZES->UseManualTime();
 } // namespace
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    benchPrograms.clear();
-    return 0;
+    return benchMain(argc, argv);
 }

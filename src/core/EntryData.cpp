@@ -127,6 +127,6 @@ void removeLeftovers(const std::filesystem::path& appDir) {
     std::error_code ec;
     for (const char* exchange : {"_temp.vxm", "_data.vx"})
         std::filesystem::remove(dataPath(appDir, exchange), ec);
-    for (const char* name : {"data.vx", "option.dat", "setting.ini", "_temp.vxm", "_data.vx"})
-        removeTemporaryFiles(dataPath(appDir, name));
+    removeTemporaryFiles(appDir / "data",
+                         {"data.vx", "option.dat", "setting.ini", "_temp.vxm", "_data.vx"});
 }

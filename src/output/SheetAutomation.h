@@ -62,7 +62,6 @@ public:
         bool visible = false, displayAlerts = true;
         int windowState = 0, booksMade = 0;
     };
-    const State* state() const { return state_.get(); }
 
     // Writes a workbook as an .xlsx file.
     static void writeXlsx(const Workbook& book, const std::filesystem::path& file);

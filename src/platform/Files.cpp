@@ -96,12 +96,18 @@ bool isTemporaryOf(const std::string& name, const std::string& target) {
 
 } // namespace
 
-void removeTemporaryFiles(const fs::path& path) {
-    const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-    const std::string target = path.filename().string();
+void removeTemporaryFiles(const fs::path& folder, const std::vector<std::string>& names) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (isTemporaryOf(it->path().filename().string(), target)) fs::remove(it->path(), ec);
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        for (const std::string& target : names)
+            if (isTemporaryOf(name, target)) fs::remove(it->path(), ec);
+    }
+}
+
+void removeTemporaryFiles(const fs::path& path) {
+    removeTemporaryFiles(path.parent_path(), {path.filename().string()});
 }
 
 void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode,

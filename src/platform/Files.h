@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Whole-file reads and atomic whole-file writes. Failures throw FileError, whose message
 // (UTF-8, Japanese) is meant to be shown to the user as it stands.
@@ -39,8 +40,11 @@ void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
                       FileMode mode = FileMode::Secret,
                       Durability durability = Durability::Lasting);
 
-// Removes the temporary files that saves of `path` cut off half-way left behind.
+// Removes the temporary files that saves of `path` cut off half-way left behind; the second
+// form does it for several files of one folder in one pass.
 void removeTemporaryFiles(const std::filesystem::path& path);
+void removeTemporaryFiles(const std::filesystem::path& folder,
+                          const std::vector<std::string>& names);
 
 // Text of a path for messages.
 std::string displayPath(const std::filesystem::path& path);

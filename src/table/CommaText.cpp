@@ -164,6 +164,19 @@ std::string commaText(const StringGrid& grid, CellTrim trim) {
     return out;
 }
 
+std::string rangeText(const StringGrid& grid, int firstRow, int lastRow, int firstCol,
+                      int lastCol) {
+    std::string out;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int col = firstCol; col <= lastCol; ++col) {
+            out += trimControls(grid.cell(col, row));
+            out += '\t';
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
 std::string clipboardText(const StringGrid& grid, bool columnName, int startData, bool& stopped,
                           std::size_t limit) {
     std::string out;

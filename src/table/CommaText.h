@@ -50,6 +50,10 @@ enum class CellTrim { Trim, Keep };
 // (with CellTrim::Keep) begins or ends with a space, so that it reads back unchanged.
 std::string commaText(const StringGrid& grid, CellTrim trim = CellTrim::Trim);
 
+// The cells of rows firstRow..lastRow and columns firstCol..lastCol as tab-separated text:
+// every trimmed cell followed by a tab, every row by CR LF.
+std::string rangeText(const StringGrid& grid, int firstRow, int lastRow, int firstCol, int lastCol);
+
 // The cells as tab-separated text for the clipboard: rows from 0 (with `columnName`) or 1,
 // columns from `startData`, every trimmed cell followed by a tab, every row by CR LF. Stops
 // before a cell that would make the text longer than `limit` characters; `stopped` says so.

@@ -359,15 +359,9 @@ int TXlsStringGrid::CopySelection() {
         left = std::min(left, index.column());
         right = std::max(right, index.column());
     }
-    std::string text;
-    for (int row = top; row <= bottom; ++row) {
-        for (int col = left; col <= right; ++col) {
-            text += trimControls(Cells.cell(col, row + Cells.FixedRows()));
-            text += '\t';
-        }
-        text += "\r\n";
-    }
-    host_.clipboard.setText(toQString(text), true);
+    const int first = Cells.FixedRows();
+    host_.clipboard.setText(toQString(rangeText(Cells, top + first, bottom + first, left, right)),
+                            true);
     return 1;
 }
 

@@ -118,6 +118,7 @@ TEST(CommaText, ClipboardTextIsTabSeparated) {
     EXPECT_EQ(clipboardText(grid, false, 0, stopped), "a\tb\t\r\nc\t\t\r\n");
     EXPECT_FALSE(stopped);
     EXPECT_EQ(clipboardText(grid, true, 1, stopped), "H2\t\r\nb\t\r\n\t\r\n");
+    EXPECT_EQ(rangeText(grid, 1, 2, 1, 1), "b\t\r\n\t\r\n"); // a part of the cells
     // The limit stops before the cell that would pass it; what was gathered stays.
     EXPECT_EQ(clipboardText(grid, false, 0, stopped, 5), "a\tb\t\r\n");
     EXPECT_TRUE(stopped);
