@@ -59,7 +59,7 @@ void BM_ReadDataFile(benchmark::State& state) {
     for (auto _ : state) {
         MainData data;
         readDataFile(file, data);
-        benchmark::DoNotOptimize(data.EntryList.data());
+        benchmark::DoNotOptimize(data.EntryList.size());
     }
     setCounters(state, fs::file_size(file));
 }

@@ -25,7 +25,7 @@
 
 namespace {
 
-StringGrid openedTable(const std::vector<std::string>& entries) {
+StringGrid openedTable(const EntryLines& entries) {
     StringGrid grid(FieldCount, static_cast<int>(entries.size()) + 1);
     grid.setFixedCols(0);
     pourCommaText(grid, entryExchangeText(entries), false);
@@ -34,14 +34,14 @@ StringGrid openedTable(const std::vector<std::string>& entries) {
 }
 
 void BM_Core_OpenTable(benchmark::State& state) {
-    const std::vector<std::string>& entries =
+    const EntryLines& entries =
         benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
     for (auto _ : state)
         benchmark::DoNotOptimize(openedTable(entries).RowCount());
 }
 
 void BM_Core_SortByTitle(benchmark::State& state) {
-    const std::vector<std::string>& entries =
+    const EntryLines& entries =
         benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
     StringGrid grid = openedTable(entries);
     bool descending = false;
@@ -52,7 +52,7 @@ void BM_Core_SortByTitle(benchmark::State& state) {
 }
 
 void BM_Core_EntryLinesBack(benchmark::State& state) {
-    const std::vector<std::string>& entries =
+    const EntryLines& entries =
         benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
     const StringGrid grid = openedTable(entries);
     for (auto _ : state) {

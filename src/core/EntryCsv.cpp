@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-std::vector<std::string> splitCsvLines(std::string_view text) {
-    std::vector<std::string> lines;
+EntryLines splitCsvLines(std::string bytes) {
+    const std::string_view text = bytes;
+    std::vector<std::string_view> lines;
     constexpr std::size_t npos = std::string_view::npos;
     // The next CR and LF, each looked for again only once passed, so the text is read once.
     std::size_t cr = text.find('\r'), lf = text.find('\n');
@@ -19,16 +20,16 @@ std::vector<std::string> splitCsvLines(std::string_view text) {
         lines.emplace_back(text.substr(start, end - start));
         start = end + (end == cr && lf == cr + 1 ? 2 : 1);
     }
-    return lines;
+    return EntryLines::ofText(std::move(bytes), lines);
 }
 
-std::string joinCsvLines(const std::vector<std::string>& lines) {
+std::string joinCsvLines(const EntryLines& lines) {
     std::size_t size = 0;
-    for (const std::string& line : lines)
+    for (std::string_view line : lines)
         size += line.size() + 2;
     std::string text;
     text.reserve(size);
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         text += line;
         text += "\r\n";
     }

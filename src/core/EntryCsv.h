@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntryLines.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,6 @@
 
 // Lines end at CR LF, a lone CR or a lone LF; a last line without an end counts, a line end
 // at the very end of the text adds no empty line. Bytes are kept as they are.
-std::vector<std::string> splitCsvLines(std::string_view text);
+EntryLines splitCsvLines(std::string text);
 // Every line followed by CR LF.
-std::string joinCsvLines(const std::vector<std::string>& lines);
+std::string joinCsvLines(const EntryLines& lines);

@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <algorithm>
+
 namespace {
 constexpr std::string_view kCrLf = "\r\n";
 }
@@ -52,48 +54,51 @@ std::string MyXorPass(std::string_view text, std::string_view key) {
     return out;
 }
 
-void parseDataText(std::string_view text, MainData& data) {
-    const bool finalLineBreak = text.ends_with(kCrLf);
-    if (finalLineBreak) text.remove_suffix(kCrLf.size());
+void parseDataText(std::string text, MainData& data) {
+    std::string_view rest = text;
+    const bool finalLineBreak = rest.ends_with(kCrLf);
+    if (finalLineBreak) rest.remove_suffix(kCrLf.size());
 
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
+    lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
     size_t start = 0;
     for (;;) {
-        const size_t end = text.find(kCrLf, start);
+        const size_t end = rest.find(kCrLf, start);
         if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
+            lines.push_back(rest.substr(start));
             break;
         }
-        lines.emplace_back(text.substr(start, end - start));
+        lines.push_back(rest.substr(start, end - start));
         start = end + kCrLf.size();
     }
     if (lines.size() < 2)
         throw DataFileDamaged(
             "データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)");
 
-    data.DataHeader = std::move(lines[0]);
-    data.MasterPassword = std::move(lines[1]);
+    data.DataHeader = std::string(lines[0]);
+    data.MasterPassword = std::string(lines[1]);
     lines.erase(lines.begin(), lines.begin() + 2);
-    data.EntryList = std::move(lines);
+    data.EntryList = EntryLines::ofText(std::move(text), lines);
     data.FinalLineBreak = finalLineBreak;
 }
 
 std::string buildDataText(const MainData& data) {
     size_t size = data.DataHeader.size() + data.MasterPassword.size() + 4;
-    for (const std::string& line : data.EntryList)
+    for (std::string_view line : data.EntryList)
         size += line.size() + 2;
     std::string text;
     text.reserve(size);
     text += data.DataHeader;
     text += kCrLf;
     text += data.MasterPassword;
-    for (const std::string& line : data.EntryList) {
+    for (std::string_view line : data.EntryList) {
         text += kCrLf;
         text += line;
     }
     // Without the final CR LF an empty last line would vanish on reading (the text would end
     // with the CR LF before it), so such a text always gets one.
-    const std::string& last = data.EntryList.empty() ? data.MasterPassword : data.EntryList.back();
+    const std::string_view last =
+        data.EntryList.empty() ? std::string_view(data.MasterPassword) : data.EntryList.back();
     if (data.FinalLineBreak || last.empty()) text += kCrLf;
     return text;
 }
@@ -103,7 +108,7 @@ void readDataFile(const std::filesystem::path& path, MainData& data) {
     MyXorPassInPlace(text, DataFileKey);
     MainData read;
     try {
-        parseDataText(text, read);
+        parseDataText(std::move(text), read);
     } catch (const DataFileDamaged& e) {
         throw DataFileDamaged(displayPath(path) + ": " + e.what());
     }

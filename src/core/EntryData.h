@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DistinctList.h"
+#include "core/EntryLines.h"
 
 #include <array>
 #include <filesystem>
@@ -45,8 +46,8 @@ inline constexpr std::string_view DataFileKey = "kqz";
 struct MainData {
     std::string DataHeader;     // the defaults string
     std::string MasterPassword; // empty: no password is asked for
-    std::vector<std::string> EntryList;
-    std::vector<std::string> StartupList;
+    EntryLines EntryList;
+    EntryLines StartupList;
     DistinctList LoginList, PasswordList, MailList, GenreList;
     bool DataModified = false;
     // Whether the data file's text ended with CR LF. A file that did not is written back the
@@ -62,7 +63,7 @@ public:
 };
 
 // Plain text of the data file <-> header lines and entry lines.
-void parseDataText(std::string_view text, MainData& data);
+void parseDataText(std::string text, MainData& data);
 std::string buildDataText(const MainData& data);
 
 // Reads `path` into DataHeader, MasterPassword, EntryList and FinalLineBreak of `data`.

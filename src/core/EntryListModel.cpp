@@ -3,7 +3,7 @@
 #include "core/EntryData.h"
 #include "platform/AnsiText.h"
 
-EntryListModel::EntryListModel(const std::vector<std::string>& entryList, QObject* parent)
+EntryListModel::EntryListModel(const EntryLines& entryList, QObject* parent)
     : QAbstractTableModel(parent), entryList_(entryList) {}
 
 void EntryListModel::setRows(std::vector<std::size_t> lines) {
@@ -43,7 +43,7 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const std::string& line = entryList_[lineOf(index.row())];
+    const std::string_view line = entryList_[lineOf(index.row())];
     // A cell shows at most a screenful; a field of megabytes is not decoded at every paint.
     constexpr std::size_t kShown = 1024;
     return toQString(

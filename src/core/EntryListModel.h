@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntryLines.h"
+
 #include <QAbstractTableModel>
 
 #include <string>
@@ -11,7 +13,7 @@
 class EntryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    EntryListModel(const std::vector<std::string>& entryList, QObject* parent = nullptr);
+    EntryListModel(const EntryLines& entryList, QObject* parent = nullptr);
 
     // Replaces all rows; each stands for the EntryList line of the same index in `lines`.
     void setRows(std::vector<std::size_t> lines);
@@ -32,6 +34,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    const std::vector<std::string>& entryList_;
+    const EntryLines& entryList_;
     std::vector<std::size_t> lines_;
 };

@@ -30,7 +30,7 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
     };
     thread_local std::vector<Pending> batch(kBatch);
 
-    const std::vector<std::string>& lines = data.EntryList;
+    const EntryLines& lines = data.EntryList;
     std::vector<std::size_t> rows;
     rows.reserve(lines.size());
     for (std::size_t start = 0; start < lines.size(); start += kBatch) {
@@ -62,22 +62,22 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
     return rows;
 }
 
-int findTitle(const std::vector<std::string>& entryList, const std::vector<std::size_t>& rows,
+int findTitle(const EntryLines& entryList, const std::vector<std::size_t>& rows,
               std::string_view needle, int from, int step) {
     if (needle.empty()) return -1;
     std::u16string folded;
     cp932::foldText(needle, folded);
     std::u16string title;
     for (int row = from; row >= 0 && row < static_cast<int>(rows.size()); row += step) {
-        const std::string& line = entryList[rows[static_cast<std::size_t>(row)]];
+        const std::string_view line = entryList[rows[static_cast<std::size_t>(row)]];
         cp932::foldText(splitEntryView(line)[FieldTitle], title);
         if (title.find(folded) != std::u16string::npos) return row;
     }
     return -1;
 }
 
-bool titleExists(const std::vector<std::string>& entryList, std::string_view title) {
-    for (const std::string& line : entryList)
+bool titleExists(const EntryLines& entryList, std::string_view title) {
+    for (std::string_view line : entryList)
         if (splitEntryView(line)[FieldTitle] == title) return true;
     return false;
 }

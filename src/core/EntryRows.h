@@ -25,9 +25,9 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
 // the direction `step` (+1 or -1), whose title contains `needle` without regard to letter
 // case, compared on whole characters; -1 when there is none. `rows` are the EntryList lines
 // that the list shows. An empty needle is found nowhere.
-int findTitle(const std::vector<std::string>& entryList, const std::vector<std::size_t>& rows,
+int findTitle(const EntryLines& entryList, const std::vector<std::size_t>& rows,
               std::string_view needle, int from, int step);
 
 // Whether any line of the EntryList has exactly this title (bytes compared, letter case
 // counts).
-bool titleExists(const std::vector<std::string>& entryList, std::string_view title);
+bool titleExists(const EntryLines& entryList, std::string_view title);

@@ -667,7 +667,7 @@ std::size_t TMain::lineOfRow(int row) const {
 }
 
 void TMain::ListViewExchange(int a, int b, int s) {
-    std::swap(EntryList[lineOfRow(a)], EntryList[lineOfRow(b)]);
+    EntryList.swapLines(lineOfRow(a), lineOfRow(b));
     lsvDataModel->rowsChanged(a, b);
     selectRow(s);
     DataModified = true;
@@ -738,7 +738,7 @@ void TMain::appendEntryLine(std::string line) {
 }
 
 void TMain::setEntryLine(int row, std::string line) {
-    EntryList[lineOfRow(row)] = std::move(line);
+    EntryList.set(lineOfRow(row), std::move(line));
     lsvDataModel->rowsChanged(row, row);
 }
 
@@ -989,7 +989,7 @@ void TMain::mnuDeleteClick() {
     // Without a selection the view moves no current row while the row goes, so the detail
     // keeps showing the deleted entry until another is selected.
     selectRow(-1);
-    EntryList.erase(EntryList.begin() + static_cast<std::ptrdiff_t>(line));
+    EntryList.erase(line);
     lsvDataModel->removeRowOfErasedLine(row);
     // The next entry takes the place; deleting the first or the last leaves none selected.
     selectRow(row > 0 && !last ? row : -1);
@@ -1059,7 +1059,7 @@ void TMain::mnuReadCSVClick() {
                              QStringLiteral("『%1』を読み込みますがよろしいですか？").arg(name),
                              Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
-    std::vector<std::string> lines;
+    EntryLines lines;
     try {
         lines = splitCsvLines(LoadStringFromFile(pathOf(name)));
     } catch (const std::exception& e) {

@@ -7,13 +7,13 @@
 
 #include <unordered_map>
 
-std::string entryExchangeText(const std::vector<std::string>& entryList) {
+std::string entryExchangeText(const EntryLines& entryList) {
     std::string out;
     std::size_t size = 0;
-    for (const std::string& line : entryList)
+    for (std::string_view line : entryList)
         size += line.size() + 2;
     out.reserve(size + size / 8); // room for some quotes
-    for (const std::string& line : entryList) {
+    for (std::string_view line : entryList) {
         const EntryFields fields = splitEntryView(line);
         for (int f = 0; f < FieldCount; ++f) {
             if (f > 0) out += ',';
@@ -77,14 +77,13 @@ WriteBackProblem checkWriteBack(const StringGrid& grid) {
     return {};
 }
 
-std::vector<std::string> entryLinesOf(const StringGrid& grid,
-                                      const std::vector<std::string>& entryList) {
-    std::vector<std::string> lines;
+EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList) {
+    EntryLines lines = entryList.emptySharing();
     lines.reserve(static_cast<std::size_t>(grid.RowCount() - grid.FixedRows()));
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r) {
         const StringGrid::RowData& row = grid.rowData(r);
         if (editedCells(row) == 0 && row.tag < static_cast<long long>(entryList.size())) {
-            lines.push_back(entryList[static_cast<std::size_t>(row.tag)]);
+            lines.push_back_from(entryList, static_cast<std::size_t>(row.tag));
             continue;
         }
         std::string line;
@@ -97,17 +96,18 @@ std::vector<std::string> entryLinesOf(const StringGrid& grid,
     return lines;
 }
 
-std::string joinExchangeLines(const std::vector<std::string>& lines) {
+std::string joinExchangeLines(const EntryLines& lines) {
     std::string out;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         out += line;
         out += "\r\n";
     }
     return out;
 }
 
-std::vector<std::string> splitExchangeLines(std::string_view text) {
-    std::vector<std::string> lines;
+EntryLines splitExchangeLines(std::string bytes) {
+    const std::string_view text = bytes;
+    std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = text.find("\r\n", start);
@@ -118,5 +118,5 @@ std::vector<std::string> splitExchangeLines(std::string_view text) {
         lines.emplace_back(text.substr(start, end - start));
         start = end + 2;
     }
-    return lines;
+    return EntryLines::ofText(std::move(bytes), lines);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntryLines.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +15,7 @@ class StringGrid;
 
 // The entry lines as the grid's CSV form, eight values per line, each kept exactly (quoted
 // where it must be), for the exchange file that the grid reads at opening.
-std::string entryExchangeText(const std::vector<std::string>& entryList);
+std::string entryExchangeText(const EntryLines& entryList);
 
 // Numbers the entry rows after they were read: row r came from entry line r - 1.
 void tagEntryRows(StringGrid& grid);
@@ -35,10 +37,9 @@ WriteBackProblem checkWriteBack(const StringGrid& grid);
 
 // The entry rows as entry lines in the table's order: an untouched row gives its line back
 // unchanged; an edited or new row gives its eight cells joined by commas, as they stand.
-std::vector<std::string> entryLinesOf(const StringGrid& grid,
-                                      const std::vector<std::string>& entryList);
+EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList);
 
 // The write-back's exchange file: the lines, each followed by CR LF, and back. Entry lines
 // hold no CR LF pair (a lone CR or LF is data), so only CR LF ends a line.
-std::string joinExchangeLines(const std::vector<std::string>& lines);
-std::vector<std::string> splitExchangeLines(std::string_view text);
+std::string joinExchangeLines(const EntryLines& lines);
+EntryLines splitExchangeLines(std::string text);

@@ -375,7 +375,7 @@ void TAllEdit::btnDecideClick() {
     }
     // The lines go through the exchange file, readable by the user only and removed at once.
     const RemoveWhenDone exchange{dataPath(main.AppDir, "_data.vx")};
-    std::vector<std::string> lines;
+    EntryLines lines;
     try {
         SaveStringToFile(exchange.path, joinExchangeLines(entryLinesOf(cells, main.EntryList)),
                          FileMode::Secret, Durability::Passing);

@@ -36,7 +36,7 @@ TEST(EntryCsv, WrittenLinesReadBackTheSame) {
 
 TEST(EntryCsv, HugeLinesAndBinaryAreKept) {
     const std::string big(10 << 20, 'x');
-    const Lines lines = splitCsvLines(big + "\r\n" + std::string(1000, '\0'));
+    const Lines lines = splitCsvLines(big + "\r\n" + std::string(1000, '\0')).toVector();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].size(), big.size());
     EXPECT_EQ(lines[1], std::string(1000, '\0'));

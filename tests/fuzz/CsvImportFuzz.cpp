@@ -9,9 +9,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
-    const std::vector<std::string> lines = splitCsvLines(text);
+    const EntryLines lines = splitCsvLines(std::string(text));
     std::size_t kept = 0;
-    for (const std::string& line : lines) {
+    for (std::string_view line : lines) {
         if (line.find_first_of("\r\n") != std::string::npos) std::abort();
         kept += line.size();
     }

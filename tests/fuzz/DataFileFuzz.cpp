@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     if (MyXorPass(buildDataText(data), DataFileKey) != file) std::abort();
 
-    for (const std::string& line : data.EntryList) {
+    for (std::string_view line : data.EntryList) {
         const EntryFields f = splitEntryView(line);
         if (std::count(line.begin(), line.end(), ',') >= FieldCount - 1 &&
             JoinEntry(SplitEntry(line)) != line)

@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     // Entry lines hold no CR LF pair: the data file's lines.
-    const std::vector<std::string> entries = splitExchangeLines(text);
+    const EntryLines entries = splitExchangeLines(std::string(text));
     if (splitExchangeLines(joinExchangeLines(entries)) != entries) std::abort();
 
     StringGrid grid(FieldCount, static_cast<int>(entries.size()) + 1);

@@ -57,7 +57,7 @@ TEST(EntryTable, UntouchedEntriesGoBackByteForByte) {
 
     // Sorted, the same lines come back in the new order.
     GridSort(grid, FieldTitle, true);
-    Lines lines = entryLinesOf(grid, kOddLines);
+    Lines lines = entryLinesOf(grid, kOddLines).toVector();
     EXPECT_EQ(lines.front(), "\x80\xFF,\x83,\x83\x5C,,,,,");
     std::sort(lines.begin(), lines.end());
     Lines expected = kOddLines;
@@ -75,7 +75,7 @@ TEST(EntryTable, EditedAndNewRowsAreJoinedFromTheirCells) {
     grid.appendRow();
     grid.setCell(FieldTitle, 10, "new");
     grid.setCell(FieldRegistered, 10, "2026/12/12");
-    const Lines lines = entryLinesOf(grid, kOddLines);
+    const Lines lines = entryLinesOf(grid, kOddLines).toVector();
     ASSERT_EQ(lines.size(), kOddLines.size() + 1);
     EXPECT_EQ(lines[4], "short,bob,,,,,,line");
     EXPECT_EQ(lines[1], " spaced ,login, kept as typed ,,,,,");
