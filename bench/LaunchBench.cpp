@@ -2,7 +2,8 @@
 // generated vault, launched on the X server named by DISPLAY (bench/run starts a virtual
 // one), timed from fork to the moment its first top-level window is mapped. Its peak memory
 // (VmHWM) is read one second after that, then the program is ended. The empty vault is the
-// baseline.
+// baseline. Run it without repetitions: each iteration is already the median of three
+// launches.
 
 #include "VaultGenerator.h"
 
@@ -12,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +24,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -82,33 +85,40 @@ void BM_LaunchToMappedWindow(benchmark::State& state) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
+    // Each iteration launches the program three times and counts the median.
     double peak = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            unsetenv("QT_QPA_PLATFORM");
-            const std::string program = (folder.dir / "vaultrix").string();
-            execl(program.c_str(), program.c_str(), nullptr);
-            _exit(127);
-        }
-        bool mapped = false;
-        while (!mapped) {
-            xcb_generic_event_t* event = xcb_wait_for_event(x);
-            if (!event) break;
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                mapped = !map->override_redirect;
+        std::vector<double> times;
+        for (int launch = 0; launch < 3; ++launch) {
+            const auto start = std::chrono::steady_clock::now();
+            const pid_t pid = fork();
+            if (pid == 0) {
+                unsetenv("QT_QPA_PLATFORM");
+                const std::string program = (folder.dir / "vaultrix").string();
+                execl(program.c_str(), program.c_str(), nullptr);
+                _exit(127);
             }
-            free(event);
+            bool mapped = false;
+            while (!mapped) {
+                xcb_generic_event_t* event = xcb_wait_for_event(x);
+                if (!event) break;
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mapped = !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
+                free(event);
+            }
+            times.push_back(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            peak = std::max(peak, static_cast<double>(peakKiB(pid)) / 1024.0);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            if (!mapped) {
+                state.SkipWithError("the program mapped no window");
+                break;
+            }
         }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        peak = static_cast<double>(peakKiB(pid)) / 1024.0;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        if (!mapped) state.SkipWithError("the program mapped no window");
+        std::sort(times.begin(), times.end());
+        state.SetIterationTime(times[times.size() / 2]);
     }
     xcb_disconnect(x);
     state.counters["peak_MiB"] = peak;
@@ -120,7 +130,7 @@ BENCHMARK(BM_LaunchToMappedWindow)
     ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
-    ->Iterations(3)
+    ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

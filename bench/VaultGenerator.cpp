@@ -59,7 +59,6 @@ std::vector<std::string> generateEntries(std::size_t count, std::uint32_t seed) 
 MainData generateVault(std::size_t count, std::uint32_t seed) {
     MainData data;
     data.DataHeader = cp932::fromUtf8("user,,user@example.com,仕事");
-    data.MasterPassword = "master-password";
     data.EntryList = generateEntries(count, seed);
     return data;
 }

@@ -1,8 +1,10 @@
 #include "core/EntryData.h"
 
+#include "core/EntryRows.h"
 #include "platform/Files.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 constexpr std::string_view kCrLf = "\r\n";
@@ -44,8 +46,18 @@ void MyXorPassInPlace(std::string& text, std::string_view key) {
     unsigned char keyByte = 0;
     for (unsigned char c : key)
         keyByte = static_cast<unsigned char>(keyByte + c);
-    for (char& c : text)
-        c = static_cast<char>(static_cast<unsigned char>(c) ^ keyByte);
+    // Eight bytes at a time: the compiler does not widen a byte loop on its own.
+    const std::uint64_t keyWord = 0x0101010101010101ull * keyByte;
+    char* p = text.data();
+    std::size_t i = 0;
+    for (; i + sizeof keyWord <= text.size(); i += sizeof keyWord) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        word ^= keyWord;
+        std::memcpy(p + i, &word, sizeof word);
+    }
+    for (; i < text.size(); ++i)
+        p[i] = static_cast<char>(static_cast<unsigned char>(p[i]) ^ keyByte);
 }
 
 std::string MyXorPass(std::string_view text, std::string_view key) {
@@ -59,18 +71,22 @@ void parseDataText(std::string text, MainData& data) {
     const bool finalLineBreak = rest.ends_with(kCrLf);
     if (finalLineBreak) rest.remove_suffix(kCrLf.size());
 
+    // Lines end at CR LF only; a lone LF or CR is data.
     std::vector<std::string_view> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '\n')) + 1);
-    size_t start = 0;
-    for (;;) {
-        const size_t end = rest.find(kCrLf, start);
-        if (end == std::string_view::npos) {
-            lines.push_back(rest.substr(start));
-            break;
+    lines.reserve(rest.size() / 64 + 2);
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size();
+    const char* start = begin;
+    for (const char* lf = begin;;) {
+        lf = static_cast<const char*>(std::memchr(lf, '\n', static_cast<std::size_t>(end - lf)));
+        if (!lf) break;
+        if (lf > start && lf[-1] == '\r') {
+            lines.emplace_back(start, static_cast<std::size_t>(lf - 1 - start));
+            start = lf + 1;
         }
-        lines.push_back(rest.substr(start, end - start));
-        start = end + kCrLf.size();
+        ++lf;
     }
+    lines.emplace_back(start, static_cast<std::size_t>(end - start));
     if (lines.size() < 2)
         throw DataFileDamaged(
             "データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)");
@@ -122,6 +138,30 @@ void writeDataFile(const std::filesystem::path& path, const MainData& data) {
     std::string text = buildDataText(data);
     MyXorPassInPlace(text, DataFileKey);
     SaveStringToFile(path, text, FileMode::Secret);
+}
+
+void MainData::offerChoices() {
+    if (pendingOffers_) {
+        if (pendingOffers_->sameLinesAs(EntryList)) return;
+        // Offers go in order: the earlier lines first.
+        choices();
+    }
+    pendingOffers_ = EntryList;
+}
+
+MainData::ChoiceLists& MainData::choices() {
+    if (pendingOffers_) {
+        const EntryLines lines = std::move(*pendingOffers_);
+        pendingOffers_.reset();
+        offerLineValues(lines, choices_.login, choices_.password, choices_.mail, choices_.genre);
+    }
+    return choices_;
+}
+
+void MainData::clearChoices() {
+    pendingOffers_.reset();
+    for (DistinctList* list : {&choices_.login, &choices_.password, &choices_.mail, &choices_.genre})
+        list->clear();
 }
 
 std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name) {

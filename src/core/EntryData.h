@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,12 +49,35 @@ struct MainData {
     std::string MasterPassword; // empty: no password is asked for
     EntryLines EntryList;
     EntryLines StartupList;
-    DistinctList LoginList, PasswordList, MailList, GenreList;
+
+    // The distinct login names, passwords, mail addresses and genres of the entry lines, for
+    // the editing dialogs' drop-down lists. They only grow: every rebuild of the list offers
+    // the values of every line (offerChoices). The offers wait until a list is looked at, so
+    // a start or a genre switch does not fold and hash every value of a large vault.
+    DistinctList& LoginList() { return choices().login; }
+    DistinctList& PasswordList() { return choices().password; }
+    DistinctList& MailList() { return choices().mail; }
+    DistinctList& GenreList() { return choices().genre; }
+    // Offers the values of the lines EntryList holds now.
+    void offerChoices();
+    // Empties the four lists.
+    void clearChoices();
+
     bool DataModified = false;
     // Whether the data file's text ended with CR LF. A file that did not is written back the
     // same way (unless its last line is empty), so a file read and written without edits
     // stays identical byte for byte.
     bool FinalLineBreak = true;
+
+private:
+    struct ChoiceLists {
+        DistinctList login, password, mail, genre;
+    };
+    ChoiceLists& choices();
+    ChoiceLists choices_;
+    // The lines whose values are still to be offered; offering them again would add nothing,
+    // so only lines that differ from these are a new offer.
+    std::optional<EntryLines> pendingOffers_;
 };
 
 // The damaged data file: its text holds fewer than the two header lines.

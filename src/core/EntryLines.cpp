@@ -83,6 +83,13 @@ std::vector<std::string> EntryLines::toVector() const {
     return {lines_.begin(), lines_.end()};
 }
 
+bool EntryLines::sameLinesAs(const EntryLines& other) const {
+    return std::equal(lines_.begin(), lines_.end(), other.lines_.begin(), other.lines_.end(),
+                      [](std::string_view a, std::string_view b) {
+                          return a.data() == b.data() && a.size() == b.size();
+                      });
+}
+
 bool operator==(const EntryLines& a, const EntryLines& b) {
     return std::equal(a.lines_.begin(), a.lines_.end(), b.lines_.begin(), b.lines_.end());
 }

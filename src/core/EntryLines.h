@@ -43,6 +43,8 @@ public:
     void clear();
 
     std::vector<std::string> toVector() const;
+    // Whether both hold the very same lines (not copies of them) in the same order.
+    bool sameLinesAs(const EntryLines& other) const;
     friend bool operator==(const EntryLines& a, const EntryLines& b);
 
 private:

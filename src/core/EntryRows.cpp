@@ -15,14 +15,36 @@ bool genreMatches(std::string_view genre, std::string_view entryGenre) {
 
 std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
                                      DistinctList& genreChoices) {
-    // The lookups of one entry do not depend on those of the next, so entries are taken in
+    data.offerChoices();
+    const EntryLines& lines = data.EntryList;
+    std::vector<std::size_t> rows;
+    rows.reserve(lines.size());
+    // Most lines repeat a genre seen just before; only other bytes are folded and offered.
+    std::string_view last;
+    bool lastOffered = false;
+    std::string key;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view entryGenre = splitEntryView(lines[i])[FieldGenre];
+        if (!lastOffered || entryGenre != last) {
+            cp932::foldKey(entryGenre, key);
+            genreChoices.offerFolded(entryGenre, key, DistinctList::hashOf(key));
+            last = entryGenre;
+            lastOffered = true;
+        }
+        if (genreMatches(genre, entryGenre)) rows.push_back(i);
+    }
+    return rows;
+}
+
+void offerLineValues(const EntryLines& lines, DistinctList& logins, DistinctList& passwords,
+                     DistinctList& mails, DistinctList& genres) {
+    // The lookups of one line do not depend on those of the next, so lines are taken in
     // batches: fold and hash, prefetch the slots, prefetch the stored keys, then offer. Large
     // lists no longer wait for memory once per lookup.
     constexpr std::size_t kBatch = 32;
     constexpr int kLists = 4;
     constexpr EntryField fields[kLists] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
-    DistinctList* const lists[kLists] = {&data.LoginList, &data.PasswordList, &data.MailList,
-                                         &data.GenreList};
+    DistinctList* const lists[kLists] = {&logins, &passwords, &mails, &genres};
     struct Pending {
         EntryFields f;
         std::string keys[kLists];
@@ -30,9 +52,6 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
     };
     thread_local std::vector<Pending> batch(kBatch);
 
-    const EntryLines& lines = data.EntryList;
-    std::vector<std::size_t> rows;
-    rows.reserve(lines.size());
     for (std::size_t start = 0; start < lines.size(); start += kBatch) {
         const std::size_t count = std::min(kBatch, lines.size() - start);
         for (std::size_t j = 0; j < count; ++j) {
@@ -43,23 +62,16 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
                 p.hashes[l] = DistinctList::hashOf(p.keys[l]);
                 lists[l]->prefetchSlot(p.hashes[l]);
             }
-            genreChoices.prefetchSlot(p.hashes[kLists - 1]);
         }
-        for (std::size_t j = 0; j < count; ++j) {
-            const Pending& p = batch[j];
+        for (std::size_t j = 0; j < count; ++j)
             for (int l = 0; l < kLists; ++l)
-                lists[l]->prefetchKey(p.hashes[l]);
-            genreChoices.prefetchKey(p.hashes[kLists - 1]);
-        }
+                lists[l]->prefetchKey(batch[j].hashes[l]);
         for (std::size_t j = 0; j < count; ++j) {
             const Pending& p = batch[j];
             for (int l = 0; l < kLists; ++l)
                 lists[l]->offerFolded(p.f[fields[l]], p.keys[l], p.hashes[l]);
-            genreChoices.offerFolded(p.f[FieldGenre], p.keys[kLists - 1], p.hashes[kLists - 1]);
-            if (genreMatches(genre, p.f[FieldGenre])) rows.push_back(start + j);
         }
     }
-    return rows;
 }
 
 int findTitle(const EntryLines& entryList, const std::vector<std::size_t>& rows,

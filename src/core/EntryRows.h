@@ -15,11 +15,16 @@ const std::string& allGenres();
 bool genreMatches(std::string_view genre, std::string_view entryGenre);
 
 // The core of rebuilding the main list. Offers every line's login name, password, mail
-// address and genre to the distinct-value lists of `data`, and its genre to `genreChoices`
-// (empty genre included), whether or not the filter hides the line; returns the numbers of
-// the EntryList lines that the filter lists, in order.
+// address and genre to the distinct-value lists of `data` (MainData::offerChoices), and its
+// genre to `genreChoices` (empty genre included), whether or not the filter hides the line;
+// returns the numbers of the EntryList lines that the filter lists, in order.
 std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
                                      DistinctList& genreChoices);
+
+// Offers every line's login name, password, mail address and genre to the four lists, in
+// that order, line by line.
+void offerLineValues(const EntryLines& lines, DistinctList& logins, DistinctList& passwords,
+                     DistinctList& mails, DistinctList& genres);
 
 // The title search of the main list: the first of the listed rows, from row `from` on in
 // the direction `step` (+1 or -1), whose title contains `needle` without regard to letter

@@ -743,7 +743,7 @@ void TMain::setEntryLine(int row, std::string line) {
 }
 
 void TMain::addGenreChoice(const std::string& genre) {
-    if (!GenreList.offerEvenEmpty(genre)) return;
+    if (!GenreList().offerEvenEmpty(genre)) return;
     if (genreChoices_.offer(genre))
         cmbGenre->addItem(toQString(genre), QByteArray::fromStdString(genre));
 }
@@ -1005,8 +1005,7 @@ void TMain::mnuKillClick() {
             Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
         return;
     EntryList.clear();
-    for (DistinctList* list : {&LoginList, &PasswordList, &MailList, &GenreList})
-        list->clear();
+    clearChoices();
     lsvDataModel->setRows({});
     DataModified = true;
 }

@@ -167,10 +167,10 @@ void TAddItem::showEvent(QShowEvent* event) {
 }
 
 void TAddItem::FormShow() {
-    fillChoices(cmbLogin, main.LoginList);
-    fillChoices(cmbPassword, main.PasswordList);
-    fillChoices(cmbMail, main.MailList);
-    fillChoices(cmbGenre, main.GenreList);
+    fillChoices(cmbLogin, main.LoginList());
+    fillChoices(cmbPassword, main.PasswordList());
+    fillChoices(cmbMail, main.MailList());
+    fillChoices(cmbGenre, main.GenreList());
 }
 
 void TAddItem::done(int result) {

@@ -113,10 +113,10 @@ void TDefault::setFields(const std::vector<std::string>& items) {
 }
 
 void TDefault::FormShow() {
-    fillChoices(cmbLogin, main.LoginList);
-    fillChoices(cmbPassword, main.PasswordList);
-    fillChoices(cmbMail, main.MailList);
-    fillChoices(cmbGenre, main.GenreList);
+    fillChoices(cmbLogin, main.LoginList());
+    fillChoices(cmbPassword, main.PasswordList());
+    fillChoices(cmbMail, main.MailList());
+    fillChoices(cmbGenre, main.GenreList());
 }
 
 void TDefault::showEvent(QShowEvent* event) {

@@ -40,17 +40,17 @@ TEST(EntryRows, HiddenLinesStillFeedTheChoices) {
     DistinctList choices(true);
     choices.offer(allGenres());
     rebuildRows(data, "Nothing", choices);
-    EXPECT_EQ(data.LoginList.items(), (Items{"alice", "bob", "carol"}));
-    EXPECT_EQ(data.PasswordList.items(), (Items{"pw1", "pw2"}));
-    EXPECT_EQ(data.MailList.items(), Items{"a@example.com"});
-    EXPECT_EQ(data.GenreList.items(), Items{"Money"});
+    EXPECT_EQ(data.LoginList().items(), (Items{"alice", "bob", "carol"}));
+    EXPECT_EQ(data.PasswordList().items(), (Items{"pw1", "pw2"}));
+    EXPECT_EQ(data.MailList().items(), Items{"a@example.com"});
+    EXPECT_EQ(data.GenreList().items(), Items{"Money"});
     // The selector takes the empty genre too, once.
     EXPECT_EQ(choices.items(), (Items{allGenres(), "Money", ""}));
 
     // Lists only grow: a later rebuild keeps values no line holds any more.
     data.EntryList = {"New,dave,,,,Other,,"};
     rebuildRows(data, "", choices);
-    EXPECT_EQ(data.LoginList.items(), (Items{"alice", "bob", "carol", "dave"}));
+    EXPECT_EQ(data.LoginList().items(), (Items{"alice", "bob", "carol", "dave"}));
     EXPECT_EQ(choices.items(), (Items{allGenres(), "Money", "", "Other"}));
 }
 

@@ -283,7 +283,7 @@ TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
     main->mnuKill->trigger();
     EXPECT_TRUE(main->EntryList.empty());
     EXPECT_EQ(main->rowCount(), 0);
-    EXPECT_EQ(main->LoginList.size(), 0u);
+    EXPECT_EQ(main->LoginList().size(), 0u);
     EXPECT_EQ(main->cmbGenre->count(), 4); // the selector keeps its items
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("My Bank"));
     EXPECT_TRUE(main->DataModified);

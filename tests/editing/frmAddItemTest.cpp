@@ -201,7 +201,7 @@ TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box)
             .width();
     };
-    main->MailList = DistinctList(); // no mail address known
+    main->MailList().clear(); // no mail address known
     withDialog([&] { main->mnuAdd->trigger(); },
                [&](TAddItem& d) {
                    EXPECT_EQ(d.cmbMail->count(), 0);
@@ -318,7 +318,7 @@ TEST_F(AddItemTest, GenreChoicesIgnoreLetterCase) {
                    fill(d, {"B", "", "", "", "", ""}); // an empty genre is a choice too
                    d.btnAdd->click();
                });
-    EXPECT_EQ(main->GenreList.items(), (std::vector<std::string>{"Money", "Game", ""}));
+    EXPECT_EQ(main->GenreList().items(), (std::vector<std::string>{"Money", "Game", ""}));
     // "money" is the Money the selector has; the empty genre is new there.
     EXPECT_EQ(main->cmbGenre->count(), before + 1);
     EXPECT_EQ(main->cmbGenre->itemText(before), QString());

@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     DistinctList choices(true);
     const auto rows = rebuildRows(data, {}, choices);
     if (rows.size() != data.EntryList.size()) std::abort();
-    for (const std::string& value : data.LoginList.items())
-        if (!data.LoginList.contains(value)) std::abort();
+    for (const std::string& value : data.LoginList().items())
+        if (!data.LoginList().contains(value)) std::abort();
     return 0;
 }
