@@ -2,7 +2,7 @@
 
 // The running program for the window benchmarks: a main window over a generated vault on the
 // offscreen platform, with the program's own services. Message boxes answer Yes, and a modal
-// window is handed to `drive` instead of waiting for a user.
+// window is shown and handed to `drive` instead of waiting for a user.
 
 #include "VaultGenerator.h"
 
@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,15 @@
 class BenchDialogs : public QtDialogs {
 public:
     Button message(QWidget*, Box, const QString&, Buttons) override { return Yes; }
-    int showModal(QDialog& dialog) override { return drive ? drive(dialog) : 0; }
+    // The dialog is shown (and so filled, as it fills itself when shown) and painted, then
+    // handed to `drive`.
+    int showModal(QDialog& dialog) override {
+        dialog.show();
+        QCoreApplication::processEvents();
+        const int result = drive ? drive(dialog) : 0;
+        dialog.hide();
+        return result;
+    }
     std::function<int(QDialog&)> drive;
 };
 

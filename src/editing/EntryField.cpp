@@ -5,6 +5,7 @@
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -129,16 +130,36 @@ void makePasswordBox(QComboBox* box) {
     noInputMethod->watch(box);
 }
 
+namespace {
+
+// The choices of a box: the values of a distinct-value list as they were when the box was
+// filled (the list only grows), decoded when the drop-down list shows them. A vault of a
+// hundred thousand logins opens its dialog without making a hundred thousand items.
+class ChoiceModel : public QAbstractListModel {
+public:
+    ChoiceModel(const DistinctList& list, int rows, QObject* parent)
+        : QAbstractListModel(parent), list_(list), rows_(rows) {}
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : rows_;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto row = static_cast<std::size_t>(index.row());
+        if ((role != Qt::DisplayRole && role != Qt::EditRole) || row >= list_.size()) return {};
+        return toQString(list_[row]);
+    }
+
+private:
+    const DistinctList& list_;
+    int rows_;
+};
+
+} // namespace
+
 void fillChoices(QComboBox* box, const DistinctList& list) {
     const QString typed = box->currentText();
-    box->clear();
-    if (box->lineEdit()->echoMode() == QLineEdit::Normal) {
-        QStringList choices;
-        choices.reserve(static_cast<qsizetype>(list.size()));
-        for (const std::string& item : list.items())
-            choices << toQString(item);
-        box->addItems(choices);
-    }
+    const bool shown = box->lineEdit()->echoMode() == QLineEdit::Normal;
+    box->setModel(new ChoiceModel(list, shown ? static_cast<int>(list.size()) : 0, box));
     box->setEditText(typed);
     box->setStyle(box->count() == 0 ? simpleComboStyle() : nullptr);
 }

@@ -54,6 +54,26 @@ TEST(EntryRows, HiddenLinesStillFeedTheChoices) {
     EXPECT_EQ(choices.items(), (Items{allGenres(), "Money", "", "Other"}));
 }
 
+// The lists are filled when first looked at; the lines of every rebuild in between count,
+// in order, as if each rebuild had offered them at once.
+TEST(EntryRows, ChoicesOfRebuildsNotLookedAtAreAllOffered) {
+    MainData data = sample();
+    DistinctList choices(true);
+    rebuildRows(data, "", choices);
+    rebuildRows(data, "Money", choices); // the same lines: nothing new
+    data.EntryList.set(2, "Shop,zed,pw3,,,,,");
+    data.EntryList.swapLines(0, 2);
+    rebuildRows(data, "", choices);
+    data.EntryList = {"New,dave,,,,Other,,"};
+    rebuildRows(data, "", choices);
+    EXPECT_EQ(data.LoginList().items(), (Items{"alice", "bob", "carol", "zed", "dave"}));
+    EXPECT_EQ(data.PasswordList().items(), (Items{"pw1", "pw2", "pw3"}));
+    EXPECT_EQ(data.GenreList().items(), (Items{"Money", "Other"}));
+
+    data.clearChoices();
+    EXPECT_EQ(data.LoginList().size(), 0u);
+}
+
 TEST(EntryRows, TitleSearchComparesCharactersFromTheStartRow) {
     const std::vector<std::string> lines = {
         "My Bank,,,,,,,",
