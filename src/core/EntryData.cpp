@@ -3,6 +3,8 @@
 #include "core/EntryRows.h"
 #include "platform/Files.h"
 
+#include <sodium.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -119,9 +121,7 @@ std::string buildDataText(const MainData& data) {
     return text;
 }
 
-void readDataFile(const std::filesystem::path& path, MainData& data) {
-    std::string text = LoadStringFromFile(path);
-    MyXorPassInPlace(text, DataFileKey);
+void takeDataText(std::string text, const std::filesystem::path& path, MainData& data) {
     MainData read;
     try {
         parseDataText(std::move(text), read);
@@ -134,8 +134,28 @@ void readDataFile(const std::filesystem::path& path, MainData& data) {
     data.FinalLineBreak = read.FinalLineBreak;
 }
 
-void writeDataFile(const std::filesystem::path& path, const MainData& data) {
+void readDataFile(const std::filesystem::path& path, MainData& data) {
+    std::string text = LoadStringFromFile(path);
+    if (sealed::isSealed(text))
+        throw DataFileDamaged(displayPath(path) + ": 暗号化されたデータファイルはパスワードで開きます。");
+    MyXorPassInPlace(text, DataFileKey);
+    takeDataText(std::move(text), path, data);
+}
+
+void writeDataFile(const std::filesystem::path& path, const MainData& data, Sealing sealing) {
     std::string text = buildDataText(data);
+    if (sealing == Sealing::Sealed) {
+        std::string file;
+        try {
+            file = sealed::seal(text, data.MasterPassword, data.SealCost);
+        } catch (...) {
+            sodium_memzero(text.data(), text.size());
+            throw;
+        }
+        sodium_memzero(text.data(), text.size());
+        SaveStringToFile(path, file, FileMode::Secret);
+        return;
+    }
     MyXorPassInPlace(text, DataFileKey);
     SaveStringToFile(path, text, FileMode::Secret);
 }

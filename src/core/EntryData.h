@@ -2,6 +2,7 @@
 
 #include "core/DistinctList.h"
 #include "core/EntryLines.h"
+#include "core/SealedFile.h"
 
 #include <array>
 #include <filesystem>
@@ -68,6 +69,9 @@ struct MainData {
     // same way (unless its last line is empty), so a file read and written without edits
     // stays identical byte for byte.
     bool FinalLineBreak = true;
+    // Whether the data file read at the start was sealed (encrypted), and what a seal costs.
+    bool DataFileSealed = false;
+    sealed::KdfCost SealCost = sealed::defaultCost();
 
 private:
     struct ChoiceLists {
@@ -90,11 +94,19 @@ public:
 void parseDataText(std::string text, MainData& data);
 std::string buildDataText(const MainData& data);
 
-// Reads `path` into DataHeader, MasterPassword, EntryList and FinalLineBreak of `data`.
-// Throws FileError or DataFileDamaged; on failure `data` is left unchanged.
+// Takes the plain text of the data file `path` into DataHeader, MasterPassword, EntryList and
+// FinalLineBreak of `data`. Throws DataFileDamaged, naming the file; on failure `data` is
+// left unchanged.
+void takeDataText(std::string text, const std::filesystem::path& path, MainData& data);
+// Reads the scrambled data file `path` into `data` (takeDataText). Throws FileError, or
+// DataFileDamaged (also for a sealed file, which needs the password: sealed::open).
 void readDataFile(const std::filesystem::path& path, MainData& data);
-// Writes the data file atomically; throws FileError.
-void writeDataFile(const std::filesystem::path& path, const MainData& data);
+// Writes the data file atomically, scrambled, or sealed under the master password when
+// `seal` is set; throws FileError, or std::invalid_argument for a seal without a password.
+// The plain text is wiped from memory once sealed.
+enum class Sealing { Scrambled, Sealed };
+void writeDataFile(const std::filesystem::path& path, const MainData& data,
+                   Sealing sealing = Sealing::Scrambled);
 
 // AppDir + "data/" + name.
 std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name);

@@ -62,6 +62,7 @@ TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
     connect(tmrError, &QTimer::timeout, this, &TLogin::tmrErrorTimer);
 
     txtPassword->setFocus();
+    Accepts = [this](const std::string& typed) { return typed == data_.MasterPassword; };
 }
 
 void TLogin::showEvent(QShowEvent* event) {
@@ -74,7 +75,7 @@ void TLogin::showEvent(QShowEvent* event) {
 
 void TLogin::btnOKClick() {
     const std::optional<std::string> typed = toAnsi(txtPassword->text());
-    if (typed && *typed == data_.MasterPassword) {
+    if (typed && Accepts(*typed)) {
         accept();
         return;
     }

@@ -5,6 +5,9 @@
 
 #include <QDialog>
 
+#include <functional>
+#include <string>
+
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -22,7 +25,11 @@ public:
 
     Host& host;
 
-    // Compares the typed text, as CP932 bytes, with the master password.
+    // Whether the typed text (CP932 bytes) is the password. By default it is compared with
+    // the master password; a sealed data file is opened with it instead.
+    std::function<bool(const std::string&)> Accepts;
+
+    // Accepts the dialog when `Accepts` takes the typed text.
     void btnOKClick();
     // Ends the error notice: hides it and empties the password box for the next try.
     void tmrErrorTimer();

@@ -30,6 +30,7 @@
 #include "table/frmAllEdit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -516,25 +517,85 @@ void TMain::FormCreate() {
         host.dialogs.showModal(dialog);
         return;
     }
-    try {
-        readDataFile(file, *this);
-    } catch (const std::exception& e) {
-        // The program ends without writing anything, so the file stays for the user to
-        // recover.
-        host.dialogs.error(this, QString::fromUtf8(e.what()));
+    // On any failure the program ends without writing anything, so the file stays for the
+    // user to recover.
+    const auto fail = [&](const std::string& message) {
+        host.dialogs.error(this, QString::fromUtf8(message));
         Terminated = true;
+    };
+    std::string bytes;
+    try {
+        bytes = LoadStringFromFile(file);
+    } catch (const std::exception& e) {
+        fail(e.what());
         return;
     }
-    StartupList = EntryList;
-    if (!MasterPassword.empty()) {
-        TLogin login(host, *this, this);
-        if (host.dialogs.showModal(login) != QDialog::Accepted) {
-            // Exit: the program ends at once; nothing is saved and nothing is touched.
-            Terminated = true;
+    if (sealed::isSealed(bytes)) {
+        if (!openSealedDataFile(file, bytes)) return;
+    } else {
+        try {
+            MyXorPassInPlace(bytes, DataFileKey);
+            takeDataText(std::move(bytes), file, *this);
+        } catch (const std::exception& e) {
+            fail(e.what());
             return;
         }
+        if (!MasterPassword.empty()) {
+            TLogin login(host, *this, this);
+            if (host.dialogs.showModal(login) != QDialog::Accepted) {
+                // Exit: the program ends at once; nothing is saved and nothing is touched.
+                Terminated = true;
+                return;
+            }
+        }
     }
+    StartupList = EntryList;
     LoadData({});
+}
+
+bool TMain::openSealedDataFile(const std::filesystem::path& file, const std::string& bytes) {
+    // Nothing of it is read before the password: the login opens it, each try costing the
+    // key derivation, and a wrong password is told as any wrong password.
+    std::string problem;
+    try {
+        sealed::checkHeader(bytes);
+    } catch (const sealed::Damaged& e) {
+        problem = e.what();
+    }
+    std::string plain;
+    if (problem.empty()) {
+        TLogin login(host, *this, this);
+        login.Accepts = [&](const std::string& typed) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            bool opened = false;
+            try {
+                opened = sealed::open(bytes, typed, plain);
+            } catch (const std::exception& e) {
+                problem = e.what();
+                opened = true; // ends the login; the problem is told below
+            }
+            QApplication::restoreOverrideCursor();
+            return opened;
+        };
+        if (host.dialogs.showModal(login) != QDialog::Accepted) {
+            Terminated = true;
+            return false;
+        }
+    }
+    if (problem.empty()) {
+        try {
+            takeDataText(std::move(plain), file, *this);
+            DataFileSealed = true;
+            return true;
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    } else {
+        problem = displayPath(file) + ": " + problem;
+    }
+    host.dialogs.error(this, QString::fromUtf8(problem));
+    Terminated = true;
+    return false;
 }
 
 void TMain::mnuWindowsClick() {
@@ -570,7 +631,8 @@ void TMain::FormClose(QCloseEvent* event) {
             close = false;
         } else if (answer == Dialogs::Yes) {
             try {
-                writeDataFile(dataPath(AppDir, "data.vx"), *this);
+                writeDataFile(dataPath(AppDir, "data.vx"), *this,
+                              sealsDataFile() ? Sealing::Sealed : Sealing::Scrambled);
             } catch (const std::exception& e) {
                 // Nothing changed and the previous file is intact: the user can try again.
                 host.dialogs.error(this, QString::fromUtf8(e.what()));
@@ -904,6 +966,10 @@ void TMain::mnuViewPWClick() {
 void TMain::tmrViewPWTimer() {
     txtPassword->setEchoMode(QLineEdit::Password);
     tmrViewPW->stop();
+}
+
+bool TMain::sealsDataFile() const {
+    return Option ? Option->chkEncrypt->isChecked() : DataFileSealed;
 }
 
 bool TMain::locked() const {

@@ -154,6 +154,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Start-up with a sealed data file: the login opens it. False when the program is to end
+    // (Exit, or a damaged file, which is reported and left untouched).
+    bool openSealedDataFile(const std::filesystem::path& file, const std::string& bytes);
+    // Whether a save seals the data file: the option, or before the options are read, how
+    // the file was read.
+    bool sealsDataFile() const;
+
     // Enables or disables everything under the lock cover.
     void setCoveredEnabled(bool enabled);
     void centreOnScreen();

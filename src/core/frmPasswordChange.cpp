@@ -3,7 +3,9 @@
 #include "core/FormStyle.h"
 #include "platform/AnsiText.h"
 #include "platform/Dialogs.h"
+#include "settings/frmOption.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -82,6 +84,11 @@ void TPasswordChange::Button1Click() {
         host.dialogs.notice(this, QStringLiteral("両者のパスワードが違います。"));
         txtNew1->clear();
         txtNew2->clear();
+        txtNew1->setFocus();
+        return;
+    }
+    if (first->empty() && Option && Option->chkEncrypt->isChecked()) {
+        host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"));
         txtNew1->setFocus();
         return;
     }

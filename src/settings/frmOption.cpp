@@ -70,6 +70,22 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
         make<QPushButton>(grpSecurity, "btnChangePW", QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの変更"));
     btnChangePW->setFlat(true);
     security->addWidget(btnChangePW, 3, 0, 1, 2);
+    security->addWidget(
+        check(grpSecurity, chkEncrypt, "chkEncrypt", "ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する", 0), 4, 0, 1, 2);
+    security->addWidget(new QLabel(QStringLiteral("・ｺﾋﾟｰ後にｸﾘｯﾌﾟﾎﾞｰﾄﾞを消去（0はしない）"),
+                                   grpSecurity),
+                        5, 0, 1, 2);
+    security->addWidget(upDown(grpSecurity, updClipboardClear, txtClipboardClear,
+                               "updClipboardClear", "txtClipboardClear", 0, 3600, 0),
+                        6, 0);
+    security->addWidget(new QLabel(QStringLiteral("秒後"), grpSecurity), 6, 1);
+    security->addWidget(
+        new QLabel(QStringLiteral("・操作がないときに自動でﾛｯｸ（0はしない）"), grpSecurity), 7, 0,
+        1, 2);
+    security->addWidget(
+        upDown(grpSecurity, updIdleLock, txtIdleLock, "updIdleLock", "txtIdleLock", 0, 1440, 0),
+        8, 0);
+    security->addWidget(new QLabel(QStringLiteral("分後"), grpSecurity), 8, 1);
 
     grpGeneral = make<QGroupBox>(this, "grpGeneral", QStringLiteral("一般設定"));
     auto* general = new QVBoxLayout(grpGeneral);
@@ -124,6 +140,7 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     connect(btnCancel, &QPushButton::clicked, this, &TOption::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, &TOption::btnHelpClick);
     connect(btnChangePW, &QPushButton::clicked, this, &TOption::btnChangePWClick);
+    connect(chkEncrypt, &QCheckBox::clicked, this, &TOption::chkEncryptClick);
 
     auto* columnsLayout = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -170,6 +187,9 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     bind(chkClipboardFree, "Checked");
     // Kept after the others, so files written without it still load as before.
     bind(chkViewPWEdit, "Checked");
+    bind(chkEncrypt, "Checked");
+    bind(updClipboardClear, "Position");
+    bind(updIdleLock, "Position");
 
     FormCreate();
 }
@@ -186,6 +206,9 @@ void TOption::FormCreate() {
         // An unreadable options file leaves the designed values; the file is not touched.
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
+    // A sealed data file stays sealed whatever the options file says (it may be older than
+    // the file, or gone): only the user turns the encryption off.
+    if (Main && Main->DataFileSealed) chkEncrypt->setChecked(true);
 }
 
 bool TOption::saveOptions() {
@@ -212,8 +235,10 @@ void TOption::btnCancelClick() {
 }
 
 void TOption::btnDefaultClick() {
+    // The encryption, clipboard clearing and idle lock stay as they are: a reset of the
+    // options should not quietly lower the protection the user chose.
     for (QCheckBox* box : findChildren<QCheckBox*>())
-        box->setChecked(box->property("Tag").toInt() == 1);
+        if (box != chkEncrypt) box->setChecked(box->property("Tag").toInt() == 1);
     updViewPW->setValue(kFactoryViewPW);
     txtUseMark->setText(kFactoryMarks);
 }
@@ -222,6 +247,18 @@ void TOption::btnChangePWClick() {
     if (!Main) return;
     TPasswordChange dialog(host, *Main, this);
     host.dialogs.showModal(dialog);
+}
+
+void TOption::chkEncryptClick() {
+    if (!Main) return;
+    if (!chkEncrypt->isChecked() || !Main->MasterPassword.empty()) {
+        // The next save writes the file in the new form, even without other changes.
+        Main->DataModified = true;
+        return;
+    }
+    chkEncrypt->setChecked(false);
+    host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
+                                             "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));
 }
 
 void TOption::btnHelpClick() {

@@ -28,6 +28,8 @@ public:
     void btnDefaultClick();
     void btnChangePWClick();
     void btnHelpClick();
+    // Turning encryption on needs a master password: without one it says so and stays off.
+    void chkEncryptClick();
 
     // Saves the options (also used by the defaults dialog); shows the error and returns false
     // when the file cannot be written.
@@ -38,6 +40,11 @@ public:
     QSpinBox* updViewPW;
     QLineEdit* txtViewPW;
     QPushButton* btnChangePW;
+    // Beyond the described options, all off by default: the encrypted data file, clearing the
+    // clipboard some seconds after a copy, locking the main window after minutes without input.
+    QCheckBox* chkEncrypt;
+    QSpinBox *updClipboardClear, *updIdleLock;
+    QLineEdit *txtClipboardClear, *txtIdleLock;
     QCheckBox *chkCopyPW, *chkCopySound, *chkClipboardFree;
     QCheckBox *chkAutoPW, *chkLC, *chkUC, *chkNumber, *chkMark;
     QSpinBox* updPWDigit;

@@ -397,3 +397,175 @@ TEST_F(StartupTest, APlaceOnNoScreenIsCentredInstead) {
     EXPECT_NE(QGuiApplication::screenAt(main.geometry().center()), nullptr);
     EXPECT_NE(main.pos(), QPoint(-9000, -5000));
 }
+
+// ------------------------------------------------------------------ the sealed data file
+
+namespace {
+
+class SealedStartupTest : public StartupTest {
+protected:
+    // A vault sealed under `password` at the cheapest key derivation.
+    void writeSealedVault(const std::string& password, const std::vector<std::string>& entries) {
+        MainData data;
+        data.MasterPassword = password;
+        data.EntryList = entries;
+        data.SealCost = sealed::cheapestCost();
+        writeDataFile(dataFile(), data, Sealing::Sealed);
+    }
+    // Starts and turns the options' encryption on or off, as a user clicks it.
+    TMain& startAndSeal(bool on) {
+        TMain& main = start();
+        main.SealCost = sealed::cheapestCost();
+        if (option->chkEncrypt->isChecked() != on) option->chkEncrypt->click();
+        return main;
+    }
+    void expectLogin(std::vector<QString> tries) {
+        platform.dialogs.expectModal([tries](QDialog& d) {
+            auto& login = dynamic_cast<TLogin&>(d);
+            for (const QString& typed : tries) {
+                login.txtPassword->setText(typed);
+                login.btnOK->click();
+                if (login.result() == QDialog::Accepted) break;
+                EXPECT_TRUE(login.pnlError->isVisibleTo(&login)) << typed.toStdString();
+                login.tmrErrorTimer();
+            }
+            return login.result();
+        });
+    }
+    void closeSaving() {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        EXPECT_TRUE(close());
+    }
+};
+
+const std::vector<std::string> kEntries = {"Bank,alice,s3cret,,,Money,,", "Mail,bob,hunter2,,,,,"};
+
+} // namespace
+
+TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
+    writeVault("master", kEntries);
+    expectLogin({QStringLiteral("master")});
+    startAndSeal(true);
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(window->DataModified); // the change alone is worth a save
+    closeSaving();
+
+    const std::string file = readBytes(dataFile());
+    EXPECT_TRUE(sealed::isSealed(file));
+    for (const char* secret : {"alice", "s3cret", "hunter2", "master", "Bank"})
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    // Nor scrambled: the scrambled text of an entry is not in it either.
+    EXPECT_EQ(file.find(MyXorPass("s3cret", DataFileKey)), std::string::npos);
+
+    // Wrong, then right.
+    expectLogin({QStringLiteral("Master"), QStringLiteral("master")});
+    TMain& main = start();
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_EQ(main.EntryList, kEntries);
+    EXPECT_EQ(main.rowCount(), 2);
+    EXPECT_TRUE(main.DataFileSealed);
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
+    writeVault("master", kEntries);
+    const std::string scrambled = readBytes(dataFile());
+    writeSealedVault("master", kEntries);
+    expectLogin({QStringLiteral("master")});
+    startAndSeal(false);
+    closeSaving();
+    EXPECT_EQ(readBytes(dataFile()), scrambled);
+}
+
+TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
+    writeSealedVault("master", kEntries);
+    const std::string before = readBytes(dataFile());
+    expectLogin({});
+    EXPECT_TRUE(start().Terminated);
+    quit();
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+}
+
+// A sealed text that does not verify, or a file cut short, is reported and left as it is;
+// the program ends.
+TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
+    const QString altered = QStringLiteral("暗号化されたデータファイルが壊れているか、書き換えられています。");
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool asksPassword;
+        QString message;
+    } cases[] = {
+        {"sealed text changed", [](std::string& f) { f.back() = static_cast<char>(f.back() ^ 1); },
+         true, altered},
+        {"cut in the sealed text", [](std::string& f) { f.resize(f.size() - 20); }, true, altered},
+        {"cut in the header", [](std::string& f) { f.resize(40); }, false,
+         QStringLiteral("暗号化されたデータファイルが途中で切れています。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSealedVault("master", kEntries);
+        std::string file = readBytes(dataFile());
+        c.damage(file);
+        writeBytes(dataFile(), file);
+        if (c.asksPassword) expectLogin({QStringLiteral("master")});
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QString::fromStdString(dataFile().string()) + ": " +
+                                           c.message,
+                                       Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_EQ(readBytes(dataFile()), file);
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+}
+
+TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
+    writeVault("", kEntries);
+    start();
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
+        Dialogs::Ok, Dialogs::Ok);
+    option->chkEncrypt->click();
+    EXPECT_FALSE(option->chkEncrypt->isChecked());
+    EXPECT_FALSE(window->DataModified);
+
+    // With a password it turns on; the password cannot then be emptied, and "&Default"
+    // leaves the encryption on.
+    window->MasterPassword = "master";
+    option->chkEncrypt->click();
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    option->btnDefault->click();
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& change = dynamic_cast<TPasswordChange&>(d);
+        change.txtOld->setText(QStringLiteral("master"));
+        return setPassword(d, QString());
+    });
+    platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                   QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    option->btnChangePWClick();
+    EXPECT_EQ(window->MasterPassword, "master");
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// A new master password seals the next save: the old one no longer opens the file.
+TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
+    writeSealedVault("old", kEntries);
+    expectLogin({QStringLiteral("old")});
+    startAndSeal(true);
+    platform.dialogs.expectModal([](QDialog& d) {
+        dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
+        return setPassword(d, QStringLiteral("new"));
+    });
+    option->btnChangePWClick();
+    closeSaving();
+    expectLogin({QStringLiteral("old"), QStringLiteral("new")});
+    EXPECT_EQ(start().EntryList, kEntries);
+    EXPECT_TRUE(platform.dialogs.done());
+}

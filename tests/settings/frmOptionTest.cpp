@@ -37,7 +37,10 @@ const std::string kFactoryOptions = "[chkViewPW]\r\nChecked=1\r\n\r\n"
                                     "[chkList6]\r\nChecked=1\r\n\r\n"
                                     "[chkList7]\r\nChecked=1\r\n\r\n"
                                     "[chkClipboardFree]\r\nChecked=1\r\n\r\n"
-                                    "[chkViewPWEdit]\r\nChecked=1\r\n\r\n";
+                                    "[chkViewPWEdit]\r\nChecked=1\r\n\r\n"
+                                    "[chkEncrypt]\r\nChecked=0\r\n\r\n"
+                                    "[updClipboardClear]\r\nPosition=0\r\n\r\n"
+                                    "[updIdleLock]\r\nPosition=0\r\n\r\n";
 
 class OptionTest : public testing::Test {
 protected:
@@ -58,7 +61,7 @@ TEST_F(OptionTest, FactoryValuesAreWrittenOnlyByOk) {
     TOption& o = open();
     EXPECT_EQ(o.windowTitle(), QStringLiteral("ｵﾌﾟｼｮﾝ"));
     EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_EQ(o.isp->Props.count(), 20);
+    EXPECT_EQ(o.isp->Props.count(), 23);
     o.btnOK->click();
     EXPECT_EQ(o.result(), QDialog::Accepted);
     EXPECT_EQ(readBytes(file()), kFactoryOptions);
