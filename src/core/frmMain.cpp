@@ -78,6 +78,34 @@ const QString kFlatBar = QStringLiteral("QToolBar { spacing: 0px; padding: 0px; 
 
 } // namespace
 
+namespace {
+
+// Sees the user's input in any window of the program, for the idle lock.
+class InputWatch : public QObject {
+public:
+    InputWatch(TMain& main, QObject* parent) : QObject(parent), main_(main) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            main_.restartIdleLock();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TMain& main_;
+};
+
+} // namespace
+
 TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
     Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
@@ -103,6 +131,13 @@ TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
 
     tmrViewPW = new QTimer(this);
     tmrViewPW->setObjectName(QStringLiteral("tmrViewPW"));
+    tmrClipboardClear = new QTimer(this);
+    tmrClipboardClear->setObjectName(QStringLiteral("tmrClipboardClear"));
+    tmrClipboardClear->setSingleShot(true);
+    tmrIdleLock = new QTimer(this);
+    tmrIdleLock->setObjectName(QStringLiteral("tmrIdleLock"));
+    tmrIdleLock->setSingleShot(true);
+    qApp->installEventFilter(new InputWatch(*this, this));
     connectCommands();
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -428,6 +463,8 @@ void TMain::connectCommands() {
     on(btnDown, &TMain::mnuDownClick);
     on(mnuViewPW, &TMain::mnuViewPWClick);
     connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
+    connect(tmrClipboardClear, &QTimer::timeout, this, &TMain::tmrClipboardClearTimer);
+    connect(tmrIdleLock, &QTimer::timeout, this, &TMain::tmrIdleLockTimer);
     on(mnuOption, &TMain::mnuOptionClick);
     on(mnuDefaultIN, &TMain::mnuDefaultINClick);
     on(mnuAdd, &TMain::mnuAddClick);
@@ -642,6 +679,9 @@ void TMain::FormClose(QCloseEvent* event) {
         }
     }
     if (Option && Option->chkClipboardFree->isChecked()) host.clipboard.setText(QString());
+    // A clearing still pending cannot wait for its time once the program ends.
+    else if (close && tmrClipboardClear->isActive())
+        tmrClipboardClearTimer();
     try {
         isp->SaveProps();
     } catch (const std::exception& e) {
@@ -681,7 +721,7 @@ void TMain::lsvDataClick() {
     txtGenre->setText(toQString(f[FieldGenre]));
     for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
         box->setCursorPosition(0);
-    if (Option && Option->chkCopyPW->isChecked()) host.clipboard.setText(txtPassword->text(), true);
+    if (Option && Option->chkCopyPW->isChecked()) setClipboard(txtPassword->text(), true);
 }
 
 void TMain::cmbGenreChange() {
@@ -931,8 +971,23 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
 
 // ------------------------------------------------------------------ commands
 
+void TMain::setClipboard(const QString& text, bool secret) {
+    host.clipboard.setText(text, secret);
+    const int seconds = Option ? Option->updClipboardClear->value() : 0;
+    if (seconds <= 0) return;
+    copied_ = text;
+    tmrClipboardClear->start(seconds * 1000);
+}
+
+void TMain::tmrClipboardClearTimer() {
+    tmrClipboardClear->stop();
+    // Something copied since, in this program or another, is the user's: left alone.
+    if (host.clipboard.text() == copied_) host.clipboard.setText(QString());
+    copied_.clear();
+}
+
 void TMain::copyToClipboard(const QLineEdit* box, bool secret) {
-    host.clipboard.setText(box->text(), secret);
+    setClipboard(box->text(), secret);
     if (Option && Option->chkCopySound->isChecked()) host.sound.play(dataPath(AppDir, "copy.wav"));
 }
 
@@ -976,6 +1031,41 @@ bool TMain::locked() const {
     return pnlHide->isVisible();
 }
 
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    restartIdleLock();
+}
+
+void TMain::restartIdleLock() {
+    const int minutes = Option ? Option->updIdleLock->value() : 0;
+    if (minutes > 0 && !locked())
+        tmrIdleLock->start(minutes * 60 * 1000);
+    else
+        tmrIdleLock->stop();
+}
+
+void TMain::tmrIdleLockTimer() {
+    if (locked()) return;
+    // A dialog in use (an entry being edited, the table editor) is not pulled away from the
+    // user: the lock waits for the next idle time.
+    if (QApplication::activeModalWidget()) {
+        restartIdleLock();
+        return;
+    }
+    btnlockClick();
+}
+
+void TMain::setGuarded(bool guarded) {
+    guarded_ = guarded;
+    for (QToolButton* b : {btnAdd, btnChange, btnDelete, btnUp, btnDown, btnList, btnDefault,
+                           btnOption, btnF1, btnF2, btnF3, btnF4})
+        b->setEnabled(!guarded);
+    if (!guarded) return; // unlocking enables the menus again
+    for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
+        for (QAction* action : menu->actions())
+            if (action != mnuExit && action != mnuAppHelp) action->setEnabled(false);
+}
+
 void TMain::btnlockClick() {
     if (!locked()) {
         btnlock->setIcon(IconList::icon(IconList::Locked));
@@ -988,13 +1078,21 @@ void TMain::btnlockClick() {
         setCoveredEnabled(false);
         pnlHide->setFocus();
         Enabler(false);
+        tmrIdleLock->stop();
+        setGuarded(Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty());
     } else {
+        if (guarded_) {
+            TLogin login(host, *this, this);
+            if (host.dialogs.showModal(login) != QDialog::Accepted) return;
+            setGuarded(false);
+        }
         btnlock->setIcon(IconList::icon(IconList::Unlocked));
         btnlock->setText(QStringLiteral("ｱﾝﾛｯｸ"));
         pnlHide->hide();
         setCoveredEnabled(true);
         lsvData->setFocus();
         Enabler(true);
+        restartIdleLock();
     }
 }
 

@@ -65,8 +65,15 @@ public:
     void mnuViewPWClick();
     void tmrViewPWTimer();
     // Covers the list and the detail behind pnlHide and locks the lockable menu items.
+    // With the idle lock on and a master password set, unlocking asks for the password, and
+    // while locked nothing but unlocking, help and exit works.
     void btnlockClick();
     bool locked() const;
+    // Empties the clipboard if it still holds what the program last copied.
+    void tmrClipboardClearTimer();
+    void tmrIdleLockTimer();
+    // Starts the idle time again (any key or mouse input in the program's windows does).
+    void restartIdleLock();
     void mnuFindClick();
     void mnuFindNClick();
     void mnuFindBClick();
@@ -133,6 +140,9 @@ public:
     QMenu* popData;
     QAction *popNew, *popChange, *popDelete;
     QTimer* tmrViewPW;
+    // Beyond the described commands: clearing the clipboard some time after a copy, and
+    // locking after some minutes without input (both set in the options, off by default).
+    QTimer *tmrClipboardClear, *tmrIdleLock;
 
     TIniSaveProps* isp;
 
@@ -152,6 +162,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Start-up with a sealed data file: the login opens it. False when the program is to end
@@ -167,6 +178,10 @@ private:
     void openEntryDialog(bool change);
     void connectCommands();
     void copyToClipboard(const QLineEdit* box, bool secret);
+    // Puts `text` on the clipboard and starts the time after which it is cleared.
+    void setClipboard(const QString& text, bool secret);
+    // Locking or unlocking under the password: everything but unlocking, help and exit.
+    void setGuarded(bool guarded);
     // Selects and shows the found row, or says that nothing was found (-1).
     void showFound(int row);
     // The start-up sequence: settings, first run or data file, login, the first list.
@@ -180,6 +195,10 @@ private:
     void setGenreSelectorShown(bool shown);
 
     bool unlocked_ = true;
+    // The lock was closed under the password.
+    bool guarded_ = false;
+    // What the program last put on the clipboard, while its clearing is pending.
+    QString copied_;
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
 };
