@@ -62,13 +62,19 @@ void BM_Core_EntryLinesBack(benchmark::State& state) {
     }
 }
 
-// The editor window: opened from the main window (exchange file, grid, widths fitted).
+// The editor window: from the command to the shown and painted window (exchange file, grid,
+// widths fitted); closing it is not counted.
 void BM_Editor_Open(benchmark::State& state) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    p.dialogs.drive = [](QDialog&) { return 0; };
+    std::chrono::steady_clock::time_point start, painted;
+    p.dialogs.drive = [&](QDialog&) {
+        painted = std::chrono::steady_clock::now();
+        return 0;
+    };
     for (auto _ : state) {
+        start = std::chrono::steady_clock::now();
         p.main->mnuListClick();
-        QCoreApplication::processEvents();
+        state.SetIterationTime(std::chrono::duration<double>(painted - start).count());
     }
 }
 
@@ -106,7 +112,7 @@ BENCHMARK(BM_Baseline_ReadAndCountLines) SIZES;
 BENCHMARK(BM_Core_OpenTable) SIZES;
 BENCHMARK(BM_Core_SortByTitle) SIZES;
 BENCHMARK(BM_Core_EntryLinesBack) SIZES;
-BENCHMARK(BM_Editor_Open) SIZES;
+BENCHMARK(BM_Editor_Open) SIZES->UseManualTime();
 BENCHMARK(BM_Editor_SortByTitle) SIZES->UseManualTime();
 BENCHMARK(BM_Editor_WriteBack) SIZES->UseManualTime();
 

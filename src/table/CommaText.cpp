@@ -30,40 +30,42 @@ bool skipControls(std::string_view text, std::size_t& i) {
 
 namespace {
 
-// Calls emit(CommaField&&) for every value of `text`, in order (see SetCommaTextEx).
+// Calls emit(value, quoted) for every value of `text`, in order (see SetCommaTextEx). A plain
+// value is a view into `text`; a quoted one, whose doubled quotes are made single, a view
+// into a buffer reused for the next value.
 template <typename Emit> void forEachCommaField(std::string_view text, Emit&& emit) {
     const std::size_t n = text.size();
     std::size_t i = 0;
+    std::string unquoted;
     while (i < n && static_cast<unsigned char>(text[i]) <= 32)
         ++i;
     while (i < n) {
-        CommaField field;
         if (text[i] == '"') {
-            field.quoted = true;
+            unquoted.clear();
             ++i;
             for (;;) {
                 const std::size_t quote = text.find('"', i);
                 if (quote == std::string_view::npos) { // no closing quote: the rest
-                    field.value.append(text.substr(i));
+                    unquoted.append(text.substr(i));
                     i = n;
                     break;
                 }
-                field.value.append(text.substr(i, quote - i));
+                unquoted.append(text.substr(i, quote - i));
                 i = quote + 1;
                 if (i < n && text[i] == '"') { // a doubled quote stands for one
-                    field.value += '"';
+                    unquoted += '"';
                     ++i;
                     continue;
                 }
                 break;
             }
+            emit(std::string_view(unquoted), true);
         } else {
             const std::size_t start = i;
             while (i < n && text[i] != ',' && !isControl(text[i]))
                 ++i;
-            field.value.assign(text.substr(start, i - start));
+            emit(text.substr(start, i - start), false);
         }
-        emit(std::move(field));
 
         const bool lineEnded = skipControls(text, i);
         if (i < n && text[i] == ',') {
@@ -72,7 +74,7 @@ template <typename Emit> void forEachCommaField(std::string_view text, Emit&& em
             ++i;
             // A comma that ends a line stands before an empty last value (however many
             // empty lines follow).
-            if (skipControls(text, i)) emit(CommaField());
+            if (skipControls(text, i)) emit(std::string_view(), false);
         }
     }
 }
@@ -81,7 +83,9 @@ template <typename Emit> void forEachCommaField(std::string_view text, Emit&& em
 
 void TStringListEx::SetCommaTextEx(std::string_view text) {
     clear();
-    forEachCommaField(text, [this](CommaField&& field) { push_back(std::move(field)); });
+    forEachCommaField(text, [this](std::string_view value, bool quoted) {
+        push_back(CommaField{std::string(value), quoted});
+    });
 }
 
 std::string_view trimControls(std::string_view text) {
@@ -99,19 +103,10 @@ void pourCommaText(StringGrid& grid, std::string_view text, bool extendRows) {
     // Values are moved into their cells as they are split out: no list of them is kept.
     int col = grid.FixedCols(), row = grid.FixedRows();
     std::size_t count = 0;
-    forEachCommaField(text, [&](CommaField&& field) {
+    forEachCommaField(text, [&](std::string_view value, bool quoted) {
         ++count;
         if (row >= grid.RowCount() && extendRows) grid.appendRow();
-        if (row < grid.RowCount()) {
-            std::string& cell = grid.rowCells(row)[static_cast<std::size_t>(col)];
-            if (!field.quoted) {
-                const std::string_view trimmed = trimControls(field.value);
-                const auto front = static_cast<std::size_t>(trimmed.data() - field.value.data());
-                field.value.erase(trimmed.empty() ? 0 : front + trimmed.size());
-                field.value.erase(0, trimmed.empty() ? 0 : front);
-            }
-            cell = std::move(field.value);
-        }
+        if (row < grid.RowCount()) grid.setCell(col, row, quoted ? value : trimControls(value));
         if (++col == grid.ColCount()) {
             col = grid.FixedCols();
             ++row;
@@ -149,15 +144,14 @@ std::string commaText(const StringGrid& grid, CellTrim trim) {
     std::string out;
     std::size_t size = 0;
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
-        for (const std::string& cell : grid.rowCells(row))
+        for (const auto& cell : grid.rowCells(row))
             size += cell.size() + 1;
     out.reserve(size + static_cast<std::size_t>(grid.RowCount()) * 2);
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
         for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
             if (col > grid.FixedCols()) out += ',';
-            const std::string& cell = grid.cell(col, row);
-            appendCommaValue(out,
-                             trim == CellTrim::Trim ? trimControls(cell) : std::string_view(cell));
+            const std::string_view cell = grid.cell(col, row);
+            appendCommaValue(out, trim == CellTrim::Trim ? trimControls(cell) : cell);
         }
         out += "\r\n";
     }
@@ -183,7 +177,7 @@ std::string clipboardText(const StringGrid& grid, bool columnName, int startData
     stopped = false;
     for (int row = columnName ? 0 : 1; row < grid.RowCount() && !stopped; ++row) {
         for (int col = startData; col < grid.ColCount(); ++col) {
-            const std::string& cell = grid.cell(col, row);
+            const std::string_view cell = grid.cell(col, row);
             if (cell.size() + out.size() > limit) {
                 stopped = true;
                 break;

@@ -67,7 +67,7 @@ WriteBackProblem checkWriteBack(const StringGrid& grid) {
             if (at->second < 0)
                 at->second = r;
             else if (edited(row, FieldTitle) || edited(grid.rowData(at->second), FieldTitle))
-                return {WriteBackProblem::DuplicateTitle, 0, r, row.cells[FieldTitle]};
+                return {WriteBackProblem::DuplicateTitle, 0, r, std::string(row.cells[FieldTitle])};
         }
     }
     for (int c = 0; c < grid.ColCount(); ++c)

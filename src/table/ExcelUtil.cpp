@@ -49,7 +49,7 @@ Qt::ItemFlags StringGridModel::flags(const QModelIndex& index) const {
 bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!index.isValid() || role != Qt::EditRole) return false;
     const int col = index.column(), row = index.row() + grid_.FixedRows();
-    const std::string& old = grid_.cell(col, row);
+    const std::string_view old = grid_.cell(col, row);
     const QString shown = toQString(old);
     const QString text = value.toString();
     if (text == shown) return true; // nothing changed: the bytes stay

@@ -8,6 +8,22 @@ StringGrid::StringGrid(int colCount, int rowCount) : colCount_(std::max(colCount
     setRowCount(rowCount);
 }
 
+StringGrid::StringGrid(const StringGrid& other)
+    : colCount_(other.colCount_), fixedCols_(other.fixedCols_), fixedRows_(other.fixedRows_),
+      row_(other.row_), col_(other.col_), colWidths_(other.colWidths_),
+      rowHeights_(other.rowHeights_), defaultColWidth_(other.defaultColWidth_),
+      defaultRowHeight_(other.defaultRowHeight_), gridLineWidth_(other.gridLineWidth_) {
+    rows_.reserve(other.rows_.size());
+    for (const RowData& row : other.rows_)
+        rows_.push_back(
+            RowData{Cells(row.cells.begin(), row.cells.end(), arena_.get()), row.tag, row.flags});
+}
+
+StringGrid& StringGrid::operator=(const StringGrid& other) {
+    if (this != &other) *this = StringGrid(other);
+    return *this;
+}
+
 void StringGrid::setColCount(int count) {
     colCount_ = std::max(count, 0);
     for (RowData& row : rows_)
@@ -19,7 +35,10 @@ void StringGrid::setColCount(int count) {
 
 void StringGrid::setRowCount(int count) {
     const auto rows = static_cast<std::size_t>(std::max(count, 0));
-    rows_.resize(rows, RowData{Cells(static_cast<std::size_t>(colCount_))});
+    if (rows < rows_.size()) rows_.resize(rows);
+    rows_.reserve(rows);
+    while (rows_.size() < rows)
+        rows_.push_back(RowData{Cells(static_cast<std::size_t>(colCount_), arena_.get())});
     rowHeights_.resize(rows, defaultRowHeight_);
     fixedRows_ = std::min(fixedRows_, RowCount());
     keepCurrentInside();

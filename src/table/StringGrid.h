@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The cells of a string grid and the grid's sizes, without widgets: text cells addressed by
@@ -8,9 +11,13 @@
 // column widths, row heights and the width of the grid lines. Rows are stored as whole rows,
 // so that moving and sorting rows moves no text. Each row carries a tag and a set of flags
 // of its user's (where it came from, which cells were edited) that move with it.
+//
+// The texts live in one arena of the grid, given back all at once when the grid goes: a
+// table of a hundred thousand rows is filled and dropped without a million single
+// allocations. Text replaced while the grid lives stays in the arena until then.
 class StringGrid {
 public:
-    using Cells = std::vector<std::string>;
+    using Cells = std::pmr::vector<std::pmr::string>;
     struct RowData {
         Cells cells;
         long long tag = -1;
@@ -18,6 +25,12 @@ public:
     };
 
     StringGrid(int colCount = 5, int rowCount = 5);
+    // A copy has its own arena.
+    StringGrid(const StringGrid& other);
+    StringGrid& operator=(const StringGrid& other);
+    StringGrid(StringGrid&&) noexcept = default;
+    ~StringGrid() { rows_.clear(); } // the rows go before their arena
+    StringGrid& operator=(StringGrid&&) noexcept = default;
 
     int ColCount() const { return colCount_; }
     int RowCount() const { return static_cast<int>(rows_.size()); }
@@ -37,8 +50,8 @@ public:
     void setRow(int row);
     void setCol(int col);
 
-    const std::string& cell(int col, int row) const { return rows_[row].cells[col]; }
-    void setCell(int col, int row, std::string text) { rows_[row].cells[col] = std::move(text); }
+    std::string_view cell(int col, int row) const { return rows_[row].cells[col]; }
+    void setCell(int col, int row, std::string_view text) { rows_[row].cells[col].assign(text); }
     const Cells& rowCells(int row) const { return rows_[row].cells; }
     Cells& rowCells(int row) { return rows_[row].cells; }
     RowData& rowData(int row) { return rows_[row]; }
@@ -80,6 +93,9 @@ private:
     int fixedCols_ = 1, fixedRows_ = 1;
     int row_ = 1, col_ = 1;
     std::vector<RowData> rows_;
+    // After the rows: a move gives the old rows back to the old arena before it goes.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> arena_ =
+        std::make_unique<std::pmr::monotonic_buffer_resource>();
     std::vector<int> colWidths_, rowHeights_;
     int defaultColWidth_ = 64, defaultRowHeight_ = 24, gridLineWidth_ = 1;
 };

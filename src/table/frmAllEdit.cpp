@@ -276,9 +276,11 @@ void TAllEdit::btnLineAddClick() {
         row[FieldMail] = defaults[2];
         row[FieldGenre] = defaults[3];
     }
-    if (Option && Option->chkAutoPW->isChecked())
-        RandOut2(host, row[FieldPassword]);
-    else if (haveDefaults)
+    if (Option && Option->chkAutoPW->isChecked()) {
+        std::string password;
+        RandOut2(host, password);
+        row[FieldPassword] = password;
+    } else if (haveDefaults)
         row[FieldPassword] = defaults[1];
     row[FieldRegistered] = today;
     main.DefaultsList.clear();

@@ -30,7 +30,7 @@ StringGrid gridOf(int cols, const std::vector<Values>& rows) {
 std::vector<Values> cellsOf(const StringGrid& grid) {
     std::vector<Values> out;
     for (int r = grid.FixedRows(); r < grid.RowCount(); ++r)
-        out.push_back(grid.rowCells(r));
+        out.emplace_back(grid.rowCells(r).begin(), grid.rowCells(r).end());
     return out;
 }
 

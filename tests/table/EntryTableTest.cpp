@@ -1,5 +1,7 @@
 #include "table/EntryTable.h"
 
+#include "GridTexts.h"
+
 #include "core/EntryData.h"
 #include "platform/Cp932.h"
 #include "table/CommaText.h"
@@ -49,7 +51,7 @@ TEST(EntryTable, UntouchedEntriesGoBackByteForByte) {
     StringGrid grid = openTable(kOddLines);
     for (std::size_t i = 0; i < kOddLines.size(); ++i) {
         const Entry fields = SplitEntry(kOddLines[i]);
-        EXPECT_EQ(grid.rowCells(static_cast<int>(i) + 1), Lines(fields.begin(), fields.end()))
+        EXPECT_EQ(rowTexts(grid, static_cast<int>(i) + 1), Lines(fields.begin(), fields.end()))
             << kOddLines[i];
     }
     EXPECT_EQ(checkWriteBack(grid).kind, WriteBackProblem::None);

@@ -24,7 +24,7 @@ StringGrid gridOf(const Column& keys) {
 Column column(const StringGrid& grid, int col) {
     Column out;
     for (int r = 1; r < grid.RowCount(); ++r)
-        out.push_back(grid.cell(col, r));
+        out.emplace_back(grid.cell(col, r));
     return out;
 }
 
@@ -54,7 +54,7 @@ TEST(GridSort, SortsRowsByColumnIgnoringCase) {
         EXPECT_EQ(grid.cell(0, 0), "header");
         // Each row moved with all its columns.
         for (int r = 1; r < grid.RowCount(); ++r)
-            EXPECT_EQ(grid.cell(0, r), c.keys[std::stoul(grid.cell(1, r))]);
+            EXPECT_EQ(grid.cell(0, r), c.keys[std::stoul(std::string(grid.cell(1, r)))]);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "table/StringGrid.h"
 
+#include "GridTexts.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +18,7 @@ StringGrid numbered(int n) {
 std::vector<std::string> column0(const StringGrid& grid) {
     std::vector<std::string> out;
     for (int r = 0; r < grid.RowCount(); ++r)
-        out.push_back(grid.cell(0, r));
+        out.emplace_back(grid.cell(0, r));
     return out;
 }
 
@@ -65,8 +67,8 @@ TEST(StringGrid, DeletingAColumnShiftsTheDataRowsOnly) {
     }
     grid.deleteColumnOfData(1);
     ASSERT_EQ(grid.ColCount(), 2);
-    EXPECT_EQ(grid.rowCells(1), (std::vector<std::string>{"d0", "d2"}));
-    EXPECT_EQ(grid.rowCells(0), (std::vector<std::string>{"h0", "h1"}));
+    EXPECT_EQ(rowTexts(grid, 1), (std::vector<std::string>{"d0", "d2"}));
+    EXPECT_EQ(rowTexts(grid, 0), (std::vector<std::string>{"h0", "h1"}));
 }
 
 TEST(StringGrid, DefaultSizesApplyToEveryColumnAndRow) {

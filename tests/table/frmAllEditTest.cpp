@@ -3,6 +3,8 @@
 
 #include "table/frmAllEdit.h"
 
+#include "GridTexts.h"
+
 #include "core/ClickLabel.h"
 #include "core/frmMain.h"
 #include "output/ZuPrinters.h"
@@ -90,7 +92,7 @@ QStringList headers(const TXlsStringGrid& grid) {
 std::vector<std::string> titles(const TXlsStringGrid& grid) {
     std::vector<std::string> out;
     for (int r = 1; r < grid.Cells.RowCount(); ++r)
-        out.push_back(grid.Cells.cell(0, r));
+        out.emplace_back(grid.Cells.cell(0, r));
     return out;
 }
 
@@ -164,7 +166,7 @@ TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         EXPECT_EQ(headers(grid), QStringList({"登録名", " ﾛｸﾞｲﾝ名 ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ",
                                               " ｼﾞｬﾝﾙ ", " 更新日 "}));
-        EXPECT_EQ(grid.Cells.rowCells(1),
+        EXPECT_EQ(rowTexts(grid.Cells, 1),
                   (std::vector<std::string>{"Bank", "alice", "https://bank.example",
                                             "a@example.com", "Money", "2020/01/02"}));
         EXPECT_FALSE(e.Col[2]->isVisible());
