@@ -156,12 +156,17 @@ std::u16string foldedUnits(std::string_view bytes) {
 
 } // namespace
 
-std::u16string toUtf16(std::string_view bytes) {
-    std::u16string out;
-    out.reserve(bytes.size());
+void toUtf16(std::string_view bytes, std::u16string& out) {
+    out.clear();
     forEachChar(bytes, tables(), [&](char16_t u, unsigned char) {
         out.push_back(u == kInvalid ? kReplacement : u);
     });
+}
+
+std::u16string toUtf16(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    toUtf16(bytes, out);
     return out;
 }
 

@@ -14,6 +14,8 @@ namespace cp932 {
 
 // Bytes to UTF-16. A byte that does not start a valid character becomes U+FFFD.
 std::u16string toUtf16(std::string_view bytes);
+// The same into `out` (reused to avoid allocations).
+void toUtf16(std::string_view bytes, std::u16string& out);
 
 // UTF-16 to bytes; nullopt when some character has no CP932 form.
 std::optional<std::string> fromUtf16(std::u16string_view text);

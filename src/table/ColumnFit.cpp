@@ -6,21 +6,21 @@
 #include <algorithm>
 
 TextWidths::TextWidths(std::function<int(char16_t)> advance)
-    : advance_(std::move(advance)), cache_(0x10000, -1) {}
+    : advance_(std::move(advance)), cache_(0x10000, -1) {
+    for (char16_t c = 0; c < 0x80; ++c)
+        cache_[c] = advance_(c);
+}
 
 int TextWidths::width(std::string_view cp932) {
     int total = 0;
-    // Most cells are ASCII, whose bytes are their characters: no conversion needed.
-    if (std::all_of(cp932.begin(), cp932.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        for (const char c : cp932) {
-            int& w = cache_[static_cast<unsigned char>(c)];
-            if (w < 0) w = advance_(static_cast<char16_t>(c));
-            total += w;
-        }
-        return total;
-    }
-    for (const char16_t unit : cp932::toUtf16(cp932)) {
+    // Most text is ASCII, whose bytes are their characters: no conversion up to the first
+    // other byte.
+    std::size_t i = 0;
+    for (; i < cp932.size() && static_cast<unsigned char>(cp932[i]) < 0x80; ++i)
+        total += cache_[static_cast<unsigned char>(cp932[i])];
+    if (i == cp932.size()) return total;
+    cp932::toUtf16(cp932.substr(i), units_);
+    for (const char16_t unit : units_) {
         int& w = cache_[unit];
         if (w < 0) w = advance_(unit);
         total += w;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
 private:
     std::function<int(char16_t)> advance_;
     std::vector<int> cache_;
+    std::u16string units_;
 };
 
 // Every column as wide as the widest text of its cells (the fixed rows included) plus

@@ -20,5 +20,6 @@ TEST(ColumnFit, WidestTextPlusPaddingOrTheDefaultWidth) {
     grid.setCell(1, 0, cp932::fromUtf8("見出し")); // the header counts too
     grid.setCell(1, 1, "x");
     EXPECT_EQ(fittedColumnWidths(grid, widths, 5, 100), (std::vector<int>{33, 41, 100}));
-    EXPECT_EQ(measured, 10); // each character once: a b c d ア イ 見 出 し x
+    // Each character once: ASCII all at the start, then ア イ 見 出 し when first met.
+    EXPECT_EQ(measured, 128 + 5);
 }
