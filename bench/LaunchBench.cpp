@@ -84,13 +84,14 @@ void BM_LaunchToMappedWindow(benchmark::State& state) {
     xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(x);
 
-    // Each iteration launches the program four times and counts the median of the last
-    // three: the first warms the file cache and the shared libraries, as for a user who has
-    // started it before.
+    // Each iteration launches the program nine times: the first warms the file cache and the
+    // shared libraries, as for a user who has started it before, and is not counted; the
+    // median of the next seven is the time; the last stays a second for its peak memory.
+    constexpr int kLaunches = 9;
     double peak = 0;
     for (auto _ : state) {
         std::vector<double> times;
-        for (int launch = 0; launch < 4; ++launch) {
+        for (int launch = 0; launch < kLaunches; ++launch) {
             const auto start = std::chrono::steady_clock::now();
             const pid_t pid = fork();
             if (pid == 0) {
@@ -107,12 +108,13 @@ void BM_LaunchToMappedWindow(benchmark::State& state) {
                     mapped = !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
                 free(event);
             }
-            if (launch > 0)
-                times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                                              start)
-                                    .count());
-            std::this_thread::sleep_for(std::chrono::seconds(1));
-            peak = std::max(peak, static_cast<double>(peakKiB(pid)) / 1024.0);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if (launch > 0 && launch < kLaunches - 1) times.push_back(seconds);
+            if (launch == kLaunches - 1) {
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                peak = static_cast<double>(peakKiB(pid)) / 1024.0;
+            }
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             if (!mapped) {
