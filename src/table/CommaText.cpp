@@ -3,6 +3,7 @@
 #include "table/StringGrid.h"
 
 #include <algorithm>
+#include <array>
 
 // Every delimiter here (comma, double quote, space, control characters) is below 0x40, and
 // the trail byte of a CP932 double-byte character is 0x40 or above: scanning the bytes for
@@ -117,12 +118,23 @@ void pourCommaText(StringGrid& grid, std::string_view text, bool extendRows) {
 
 namespace {
 
+// The bytes that make a value quoted wherever they stand: comma, quote, control characters.
+constexpr std::array<bool, 256> kQuotedBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (int c = 0; c < 32; ++c)
+        bytes[static_cast<std::size_t>(c)] = true;
+    bytes[','] = bytes['"'] = true;
+    return bytes;
+}();
+
 bool needsQuotes(std::string_view value) {
     if (value.empty()) return false;
     const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    return edge(value.front()) || edge(value.back()) ||
-           std::any_of(value.begin(), value.end(),
-                       [](char c) { return c == ',' || c == '"' || isControl(c); });
+    if (edge(value.front()) || edge(value.back())) return true;
+    bool quoted = false;
+    for (const char c : value)
+        quoted |= kQuotedBytes[static_cast<unsigned char>(c)];
+    return quoted;
 }
 
 } // namespace

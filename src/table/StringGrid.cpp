@@ -36,7 +36,8 @@ void StringGrid::setColCount(int count) {
 void StringGrid::setRowCount(int count) {
     const auto rows = static_cast<std::size_t>(std::max(count, 0));
     if (rows < rows_.size()) rows_.resize(rows);
-    rows_.reserve(rows);
+    // Grown as a vector grows, so that adding rows one by one stays linear.
+    if (rows > rows_.capacity()) rows_.reserve(std::max(rows, rows_.capacity() * 2));
     while (rows_.size() < rows)
         rows_.push_back(RowData{Cells(static_cast<std::size_t>(colCount_), arena_.get())});
     rowHeights_.resize(rows, defaultRowHeight_);
