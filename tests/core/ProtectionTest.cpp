@@ -4,6 +4,7 @@
 #include "core/frmMain.h"
 #include "settings/frmOption.h"
 
+#include "LoginScript.h"
 #include "ProgramTest.h"
 
 #include <QAction>
@@ -27,19 +28,6 @@ protected:
     void SetUp() override {
         startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,",
                    "Mail,bob,pw-2,,,,,"});
-    }
-    // The login answered with `tries`, one after the other, until one is accepted.
-    void expectLogin(std::vector<QString> tries) {
-        platform.dialogs.expectModal([tries](QDialog& d) {
-            auto& login = dynamic_cast<TLogin&>(d);
-            for (const QString& typed : tries) {
-                login.txtPassword->setText(typed);
-                login.btnOK->click();
-                if (login.result() == QDialog::Accepted) break;
-                login.tmrErrorTimer();
-            }
-            return login.result();
-        });
     }
 };
 
@@ -147,10 +135,10 @@ TEST_F(ProtectionTest, WithAMasterPasswordUnlockingAsksForIt) {
     EXPECT_TRUE(main->btnlock->isEnabled());
 
     // Exit at the login: still locked. A wrong password, then the right one: unlocked.
-    expectLogin({});
+    expectLogin(platform.dialogs, {});
     main->btnlock->click();
     EXPECT_TRUE(main->locked());
-    expectLogin({QStringLiteral("Secret"), QStringLiteral("secret")});
+    expectLogin(platform.dialogs, {QStringLiteral("Secret"), QStringLiteral("secret")});
     main->btnlock->click();
     EXPECT_FALSE(main->locked());
     EXPECT_TRUE(main->mnuCopyPassword->isEnabled());

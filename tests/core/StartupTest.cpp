@@ -8,6 +8,7 @@
 #include "settings/frmOption.h"
 
 #include "FakePlatform.h"
+#include "LoginScript.h"
 #include "TestFiles.h"
 
 #include <QAction>
@@ -419,19 +420,6 @@ protected:
         if (option->chkEncrypt->isChecked() != on) option->chkEncrypt->click();
         return main;
     }
-    void expectLogin(std::vector<QString> tries) {
-        platform.dialogs.expectModal([tries](QDialog& d) {
-            auto& login = dynamic_cast<TLogin&>(d);
-            for (const QString& typed : tries) {
-                login.txtPassword->setText(typed);
-                login.btnOK->click();
-                if (login.result() == QDialog::Accepted) break;
-                EXPECT_TRUE(login.pnlError->isVisibleTo(&login)) << typed.toStdString();
-                login.tmrErrorTimer();
-            }
-            return login.result();
-        });
-    }
     void closeSaving() {
         platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                        Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
@@ -445,7 +433,7 @@ const std::vector<std::string> kEntries = {"Bank,alice,s3cret,,,Money,,", "Mail,
 
 TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
     writeVault("master", kEntries);
-    expectLogin({QStringLiteral("master")});
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
     startAndSeal(true);
     EXPECT_TRUE(option->chkEncrypt->isChecked());
     EXPECT_TRUE(window->DataModified); // the change alone is worth a save
@@ -459,7 +447,7 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
     EXPECT_EQ(file.find(MyXorPass("s3cret", DataFileKey)), std::string::npos);
 
     // Wrong, then right.
-    expectLogin({QStringLiteral("Master"), QStringLiteral("master")});
+    expectLogin(platform.dialogs, {QStringLiteral("Master"), QStringLiteral("master")});
     TMain& main = start();
     EXPECT_FALSE(main.Terminated);
     EXPECT_EQ(main.EntryList, kEntries);
@@ -473,7 +461,7 @@ TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
     writeVault("master", kEntries);
     const std::string scrambled = readBytes(dataFile());
     writeSealedVault("master", kEntries);
-    expectLogin({QStringLiteral("master")});
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
     startAndSeal(false);
     closeSaving();
     EXPECT_EQ(readBytes(dataFile()), scrambled);
@@ -482,7 +470,7 @@ TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
 TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
     writeSealedVault("master", kEntries);
     const std::string before = readBytes(dataFile());
-    expectLogin({});
+    expectLogin(platform.dialogs, {});
     EXPECT_TRUE(start().Terminated);
     quit();
     EXPECT_EQ(readBytes(dataFile()), before);
@@ -511,7 +499,7 @@ TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
         std::string file = readBytes(dataFile());
         c.damage(file);
         writeBytes(dataFile(), file);
-        if (c.asksPassword) expectLogin({QStringLiteral("master")});
+        if (c.asksPassword) expectLogin(platform.dialogs, {QStringLiteral("master")});
         platform.dialogs.expectMessage(Dialogs::Box::Error,
                                        QString::fromStdString(dataFile().string()) + ": " +
                                            c.message,
@@ -557,7 +545,7 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
 // A new master password seals the next save: the old one no longer opens the file.
 TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
     writeSealedVault("old", kEntries);
-    expectLogin({QStringLiteral("old")});
+    expectLogin(platform.dialogs, {QStringLiteral("old")});
     startAndSeal(true);
     platform.dialogs.expectModal([](QDialog& d) {
         dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
@@ -565,7 +553,7 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
     });
     option->btnChangePWClick();
     closeSaving();
-    expectLogin({QStringLiteral("old"), QStringLiteral("new")});
+    expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
     EXPECT_EQ(start().EntryList, kEntries);
     EXPECT_TRUE(platform.dialogs.done());
 }
