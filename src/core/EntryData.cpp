@@ -26,6 +26,19 @@ EntryFields splitEntryView(std::string_view line) {
     return fields;
 }
 
+std::string_view entryField(std::string_view line, EntryField field) {
+    if (field == FieldCount - 1) return splitEntryView(line)[field];
+    std::size_t start = 0;
+    for (int piece = 0; piece < field; ++piece) {
+        const std::size_t comma = line.find(',', start);
+        if (comma == std::string_view::npos) return {}; // fewer commas: an empty middle field
+        start = comma + 1;
+    }
+    const std::size_t comma = line.find(',', start);
+    // Without a comma after it, this piece is the last one, which is field 8.
+    return comma == std::string_view::npos ? std::string_view() : line.substr(start, comma - start);
+}
+
 Entry SplitEntry(std::string_view line) {
     const EntryFields view = splitEntryView(line);
     Entry entry;

@@ -35,6 +35,8 @@ using Entry = std::array<std::string, FieldCount>;
 // ... in order, the last piece is field 8 and the fields in between are empty.
 EntryFields splitEntryView(std::string_view line);
 Entry SplitEntry(std::string_view line);
+// Field `field` of the line, as splitEntryView gives it, without splitting the fields after it.
+std::string_view entryField(std::string_view line, EntryField field);
 std::string JoinEntry(const Entry& entry);
 
 // One-byte XOR scrambler: the key byte is the sum of the key's bytes modulo 256; an empty key

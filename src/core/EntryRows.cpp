@@ -24,7 +24,7 @@ std::vector<std::size_t> rebuildRows(MainData& data, std::string_view genre,
     bool lastOffered = false;
     std::string key;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view entryGenre = splitEntryView(lines[i])[FieldGenre];
+        const std::string_view entryGenre = entryField(lines[i], FieldGenre);
         if (!lastOffered || entryGenre != last) {
             cp932::foldKey(entryGenre, key);
             genreChoices.offerFolded(entryGenre, key, DistinctList::hashOf(key));

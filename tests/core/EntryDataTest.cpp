@@ -165,3 +165,13 @@ TEST(DataFile, WritesIntoAMissingDataFolder) {
     EXPECT_EQ(back.MasterPassword, "pw");
     EXPECT_EQ(back.EntryList, data.EntryList);
 }
+
+TEST(EntryLine, OneFieldIsTheFieldOfTheWholeSplit) {
+    const char* const lines[] = {"",          "a",        "a,b",          "a,b,c,d,e,f,g",
+                                 "a,b,c,d,e,f,g,h", "a,,,,,G,,", "a,b,c,d,e,f,g,h,i,j", ",,,,,,,",
+                                 "t,l,p,w,m,genre"};
+    for (const char* line : lines)
+        for (int f = 0; f < FieldCount; ++f)
+            EXPECT_EQ(entryField(line, static_cast<EntryField>(f)), splitEntryView(line)[f])
+                << line << " field " << f;
+}

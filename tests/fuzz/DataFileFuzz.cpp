@@ -1,6 +1,7 @@
 // Any bytes as a data file: reading never fails except as damaged, and what was read is
 // written back as exactly the same bytes. Every entry line splits into eight fields that
-// give the line back, and its values go into the distinct-value lists without trouble.
+// give the line back (any one field alone is the same field), and its values go into the
+// distinct-value lists without trouble.
 
 #include "core/EntryData.h"
 #include "core/EntryRows.h"
@@ -29,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         std::size_t total = 0;
         for (std::string_view field : f)
             total += field.size();
+        for (int i = 0; i < FieldCount; ++i)
+            if (entryField(line, static_cast<EntryField>(i)) != f[static_cast<std::size_t>(i)])
+                std::abort();
         if (total > line.size()) std::abort();
     }
     DistinctList choices(true);
