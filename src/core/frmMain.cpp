@@ -554,85 +554,77 @@ void TMain::FormCreate() {
         host.dialogs.showModal(dialog);
         return;
     }
-    // On any failure the program ends without writing anything, so the file stays for the
-    // user to recover.
-    const auto fail = [&](const std::string& message) {
-        host.dialogs.error(this, QString::fromUtf8(message));
-        Terminated = true;
-    };
-    std::string bytes;
+    std::string text;
     try {
-        bytes = LoadStringFromFile(file);
+        text = LoadStringFromFile(file);
     } catch (const std::exception& e) {
-        fail(e.what());
+        endStart(e.what());
         return;
     }
-    if (sealed::isSealed(bytes)) {
-        if (!openSealedDataFile(file, bytes)) return;
+    const bool sealedFile = sealed::isSealed(text);
+    if (sealedFile) {
+        if (!openSealedText(file, text)) return;
     } else {
-        try {
-            MyXorPassInPlace(bytes, DataFileKey);
-            takeDataText(std::move(bytes), file, *this);
-        } catch (const std::exception& e) {
-            fail(e.what());
+        MyXorPassInPlace(text, DataFileKey);
+    }
+    try {
+        takeDataText(std::move(text), file, *this);
+    } catch (const std::exception& e) {
+        endStart(e.what());
+        return;
+    }
+    DataFileSealed = sealedFile;
+    if (!sealedFile && !MasterPassword.empty()) {
+        TLogin login(host, *this, this);
+        if (host.dialogs.showModal(login) != QDialog::Accepted) {
+            // Exit: the program ends at once; nothing is saved and nothing is touched.
+            Terminated = true;
             return;
-        }
-        if (!MasterPassword.empty()) {
-            TLogin login(host, *this, this);
-            if (host.dialogs.showModal(login) != QDialog::Accepted) {
-                // Exit: the program ends at once; nothing is saved and nothing is touched.
-                Terminated = true;
-                return;
-            }
         }
     }
     StartupList = EntryList;
     LoadData({});
 }
 
-bool TMain::openSealedDataFile(const std::filesystem::path& file, const std::string& bytes) {
+void TMain::endStart(const std::string& message) {
+    // The program ends without writing anything, so the file stays for the user to recover.
+    host.dialogs.error(this, QString::fromUtf8(message));
+    Terminated = true;
+}
+
+bool TMain::openSealedText(const std::filesystem::path& file, std::string& text) {
     // Nothing of it is read before the password: the login opens it, each try costing the
     // key derivation, and a wrong password is told as any wrong password.
-    std::string problem;
     try {
-        sealed::checkHeader(bytes);
+        sealed::checkHeader(text);
     } catch (const sealed::Damaged& e) {
-        problem = e.what();
+        endStart(displayPath(file) + ": " + e.what());
+        return false;
     }
-    std::string plain;
-    if (problem.empty()) {
-        TLogin login(host, *this, this);
-        login.Accepts = [&](const std::string& typed) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            bool opened = false;
-            try {
-                opened = sealed::open(bytes, typed, plain);
-            } catch (const std::exception& e) {
-                problem = e.what();
-                opened = true; // ends the login; the problem is told below
-            }
-            QApplication::restoreOverrideCursor();
-            return opened;
-        };
-        if (host.dialogs.showModal(login) != QDialog::Accepted) {
-            Terminated = true;
-            return false;
-        }
-    }
-    if (problem.empty()) {
+    std::string plain, problem;
+    TLogin login(host, *this, this);
+    login.Accepts = [&](const std::string& typed) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        bool opened = false;
         try {
-            takeDataText(std::move(plain), file, *this);
-            DataFileSealed = true;
-            return true;
+            opened = sealed::open(text, typed, plain);
         } catch (const std::exception& e) {
             problem = e.what();
+            opened = true; // ends the login; the problem is told below
         }
-    } else {
-        problem = displayPath(file) + ": " + problem;
+        QApplication::restoreOverrideCursor();
+        return opened;
+    };
+    if (host.dialogs.showModal(login) != QDialog::Accepted) {
+        Terminated = true; // Exit: nothing is touched
+        return false;
     }
-    host.dialogs.error(this, QString::fromUtf8(problem));
-    Terminated = true;
-    return false;
+    if (!problem.empty()) {
+        endStart(displayPath(file) + ": " + problem);
+        return false;
+    }
+    text = std::move(plain);
+    return true;
 }
 
 void TMain::mnuWindowsClick() {
@@ -787,10 +779,14 @@ void TMain::mnuDownClick() {
 
 void TMain::Enabler(bool unlocked) {
     unlocked_ = unlocked;
+    // Under a lock that only the password opens, nothing but help and exit is left.
+    const auto leftLocked = [&](const QAction* action) {
+        return guarded_ ? action == mnuExit || action == mnuAppHelp
+                        : action->property("Tag").toInt() == 0;
+    };
     for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
         for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                action->setEnabled(unlocked || action->property("Tag").toInt() == 0);
+            if (!action->isSeparator()) action->setEnabled(unlocked || leftLocked(action));
 }
 
 void TMain::mnuOptionClick() {
@@ -1060,10 +1056,6 @@ void TMain::setGuarded(bool guarded) {
     for (QToolButton* b : {btnAdd, btnChange, btnDelete, btnUp, btnDown, btnList, btnDefault,
                            btnOption, btnF1, btnF2, btnF3, btnF4})
         b->setEnabled(!guarded);
-    if (!guarded) return; // unlocking enables the menus again
-    for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
-        for (QAction* action : menu->actions())
-            if (action != mnuExit && action != mnuAppHelp) action->setEnabled(false);
 }
 
 void TMain::btnlockClick() {
@@ -1077,9 +1069,9 @@ void TMain::btnlockClick() {
         // into the list and the arrow keys move (and with the copy option, copy) unseen.
         setCoveredEnabled(false);
         pnlHide->setFocus();
-        Enabler(false);
         tmrIdleLock->stop();
         setGuarded(Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty());
+        Enabler(false);
     } else {
         if (guarded_) {
             TLogin login(host, *this, this);

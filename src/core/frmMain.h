@@ -53,7 +53,8 @@ public:
     void ListViewExchange(int a, int b, int s);
     void mnuUpClick();
     void mnuDownClick();
-    // Enables every menu item when unlocked; when locked only those tagged 0.
+    // Enables every menu item when unlocked; when locked only those tagged 0 (under a lock
+    // that only the password opens, only help and exit).
     void Enabler(bool unlocked);
     // The commands.
     void mnuCopyLoginClick();
@@ -165,9 +166,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Start-up with a sealed data file: the login opens it. False when the program is to end
-    // (Exit, or a damaged file, which is reported and left untouched).
-    bool openSealedDataFile(const std::filesystem::path& file, const std::string& bytes);
+    // Start-up with a sealed data file: the login opens it and `text` becomes its plain
+    // text. False when the program is to end (Exit, or a damaged file, which is reported
+    // and left untouched).
+    bool openSealedText(const std::filesystem::path& file, std::string& text);
+    // Reports why the start cannot go on and ends the program.
+    void endStart(const std::string& message);
     // Whether a save seals the data file: the option, or before the options are read, how
     // the file was read.
     bool sealsDataFile() const;
@@ -180,7 +184,8 @@ private:
     void copyToClipboard(const QLineEdit* box, bool secret);
     // Puts `text` on the clipboard and starts the time after which it is cleared.
     void setClipboard(const QString& text, bool secret);
-    // Locking or unlocking under the password: everything but unlocking, help and exit.
+    // Locking or unlocking under the password: the tool-bar buttons but unlocking and help
+    // (Enabler does the menus).
     void setGuarded(bool guarded);
     // Selects and shows the found row, or says that nothing was found (-1).
     void showFound(int row);

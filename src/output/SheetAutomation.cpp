@@ -106,9 +106,7 @@ private:
     Workbook::Border& borderOf() {
         std::vector<Workbook::Border>& all = book().borders;
         for (Workbook::Border& b : all)
-            if (b.area.row1 == area_.row1 && b.area.col1 == area_.col1 &&
-                b.area.row2 == area_.row2 && b.area.col2 == area_.col2)
-                return b;
+            if (b.area == area_) return b;
         all.push_back({area_, 2, 0}); // Excel's default: thin, black
         return all.back();
     }

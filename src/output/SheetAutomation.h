@@ -35,6 +35,7 @@ public:
         bool contains(int row, int col) const {
             return row >= row1 && row <= row2 && col >= col1 && col <= col2;
         }
+        bool operator==(const Area&) const = default;
     };
     struct Workbook {
         QString name, sheetName = QStringLiteral("Sheet1");
