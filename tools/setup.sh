@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
-          desktop-file-utils libsodium-dev libxcb1-dev xvfb)
+          desktop-file-utils libsodium-dev libxcb1-dev xvfb
+          zlib1g-dev)
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime).
 TEST_PACKAGES=(clang libclang-rt-14-dev strace)
 
