@@ -52,6 +52,13 @@ struct BenchProgram {
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
                                            automation, appDir, appDir});
+        open();
+    }
+
+    // The main window over the vault. A data folder takes one running program at a time, so
+    // a benchmark that starts programs of its own closes this one first (main.reset()) and
+    // opens it again afterwards.
+    void open() {
         main = std::make_unique<TMain>(*host);
         main->show();
     }

@@ -41,10 +41,13 @@ void BM_LoadData_Genre(benchmark::State& state) {
 // The whole start-up of the window: reading the file and the first LoadData.
 void BM_OpenWindow(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
+    w.main.reset();
     for (auto _ : state) {
         TMain main(*w.host);
+        if (main.Terminated) state.SkipWithError("the program did not start");
         benchmark::DoNotOptimize(main.rowCount());
     }
+    w.open();
 }
 
 // Sees the first paint of a widget.
@@ -64,8 +67,10 @@ protected:
 // The empty vault (0) is the baseline of the others.
 void BM_StartToFirstPaint(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
+    w.main.reset();
     for (auto _ : state) {
         TMain main(*w.host);
+        if (main.Terminated) state.SkipWithError("the program did not start");
         TOption option(*w.host, &main);
         PaintWatch watch;
         main.lsvData->viewport()->installEventFilter(&watch);
@@ -74,6 +79,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             QCoreApplication::processEvents();
         if (!watch.painted) state.SkipWithError("the list was never painted");
     }
+    w.open();
 }
 
 // The commands of the main window, as the menu or the keys start them. Each benchmark undoes

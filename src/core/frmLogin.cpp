@@ -31,7 +31,7 @@ TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
     txtPassword = make<QLineEdit>(this, "txtPassword");
     txtPassword->setGeometry(kPasswordBox);
     FormStyle::maskWithAsterisks(txtPassword);
-    txtPassword->setValidator(new AnsiValidator(txtPassword));
+    txtPassword->setValidator(new LineValidator(txtPassword));
     txtPassword->installEventFilter(this);
 
     btnOK = make<QPushButton>(this, "btnOK", QStringLiteral("&OK"));

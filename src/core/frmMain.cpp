@@ -516,6 +516,7 @@ void TMain::FormCreate() {
     genreChoices_.offer(allGenres());
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
     AppDir = host.AppDir;
+    if (!takeDataFolder()) return;
     removeLeftovers(AppDir);
     lsvData->setFocus();
 
@@ -540,8 +541,9 @@ void TMain::FormCreate() {
     applyStayOnTop();
 
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+    // Taken before reading: a change while it is read makes the save ask.
+    dataFileStamp_ = stampOf(file);
+    if (!dataFileStamp_.exists) {
         host.dialogs.notice(this, QStringLiteral("初回起動時です。パスワードの設定を行います。"));
         TPasswordChange dialog(host, *this, this);
         host.dialogs.message(
@@ -584,6 +586,22 @@ void TMain::FormCreate() {
     }
     StartupList = EntryList;
     LoadData({});
+}
+
+bool TMain::takeDataFolder() {
+    try {
+        folderLock_ = std::make_unique<FileLock>(dataPath(AppDir, ".lock"));
+    } catch (const std::exception& e) {
+        endStart(e.what());
+        return false;
+    }
+    if (folderLock_->held()) return true;
+    // The other copy's data, exchange files and settings stay exactly as they are.
+    host.dialogs.notice(this, QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
+                                             "起動しているウィンドウをお使い下さい。\r\n%1")
+                                  .arg(QString::fromStdString(displayPath(AppDir / "data"))));
+    Terminated = true;
+    return false;
 }
 
 void TMain::endStart(const std::string& message) {
@@ -658,16 +676,9 @@ void TMain::FormClose(QCloseEvent* event) {
             Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
         if (answer == Dialogs::Cancel) {
             close = false;
-        } else if (answer == Dialogs::Yes) {
-            try {
-                writeDataFile(dataPath(AppDir, "data.vx"), *this,
-                              sealsDataFile() ? Sealing::Sealed : Sealing::Scrambled);
-            } catch (const std::exception& e) {
-                // Nothing changed and the previous file is intact: the user can try again.
-                host.dialogs.error(this, QString::fromUtf8(e.what()));
-                event->ignore();
-                return;
-            }
+        } else if (answer == Dialogs::Yes && !saveDataFile()) {
+            event->ignore();
+            return;
         }
     }
     if (Option && Option->chkClipboardFree->isChecked()) host.clipboard.setText(QString());
@@ -684,6 +695,46 @@ void TMain::FormClose(QCloseEvent* event) {
         event->accept();
     } else
         event->ignore();
+}
+
+bool TMain::saveDataFile() {
+    const std::filesystem::path file = dataPath(AppDir, "data.vx");
+    std::filesystem::path target = file;
+    if (stampOf(file) != dataFileStamp_) {
+        // Replaced or rewritten since it was read (a sync tool, a copy): never overwritten
+        // without the user's word.
+        const Dialogs::Button answer = host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("データファイル「%1」は、起動した後に他のプログラムによって変更"
+                           "されています。このまま上書きすると、その変更は失われます。\r\n\r\n"
+                           "「はい」: 上書きして終了します。\r\n"
+                           "「いいえ」: 別のファイルに保存して終了します。\r\n"
+                           "「キャンセル」: 終了を取り消します。")
+                .arg(QString::fromStdString(displayPath(file))),
+            Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        if (answer == Dialogs::Cancel) return false;
+        if (answer == Dialogs::No) {
+            const QString name = host.dialogs.saveFileName(
+                this, {QStringLiteral("データの保存先"),
+                       QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ (*.vx);;すべてのﾌｧｲﾙ (*)"), QStringLiteral("vx"),
+                       QString::fromStdString(displayPath(AppDir / "data"))});
+            if (name.isEmpty()) return false;
+            target = QFile::encodeName(name).toStdString();
+        }
+    }
+    try {
+        writeDataFile(target, *this, sealsDataFile() ? Sealing::Sealed : Sealing::Scrambled);
+    } catch (const std::exception& e) {
+        // Nothing changed and the previous file is intact: the user can try again.
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (target == file)
+        dataFileStamp_ = stampOf(file);
+    else
+        host.dialogs.notice(this, QStringLiteral("「%1」に保存しました。")
+                                      .arg(QString::fromStdString(displayPath(target))));
+    return true;
 }
 
 int TMain::LoadData(std::string_view genre) {

@@ -2,11 +2,13 @@
 
 #include "core/DistinctList.h"
 #include "core/EntryData.h"
+#include "platform/Files.h"
 #include "platform/Host.h"
 
 #include <QMainWindow>
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
 class ClickLabel;
@@ -172,6 +174,13 @@ private:
     bool openSealedText(const std::filesystem::path& file, std::string& text);
     // Reports why the start cannot go on and ends the program.
     void endStart(const std::string& message);
+    // Takes the data folder for this run; false (said, and the program ends) when another
+    // running copy of the program has it.
+    bool takeDataFolder();
+    // The save at close. The data file is written only while it is still the file that was
+    // read; otherwise the user chooses to overwrite it, to save to another file or to go on.
+    // Whether the program may end.
+    bool saveDataFile();
     // Whether a save seals the data file: the option, or before the options are read, how
     // the file was read.
     bool sealsDataFile() const;
@@ -206,6 +215,10 @@ private:
     QString copied_;
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
+    // Held for the whole run: one running program per data folder.
+    std::unique_ptr<FileLock> folderLock_;
+    // The data file as it was read (or written last): a save checks that it is still that.
+    FileStamp dataFileStamp_;
 };
 
 // The one main window of the running program.

@@ -36,7 +36,7 @@ TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent)
         auto* box = make<QLineEdit>(this, name);
         box->setGeometry(16, top + 20, 297, 22);
         FormStyle::maskWithAsterisks(box);
-        box->setValidator(new AnsiValidator(box));
+        box->setValidator(new LineValidator(box));
         enter_->watch(box);
         return box;
     };

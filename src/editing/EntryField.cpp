@@ -20,14 +20,12 @@
 
 QValidator::State EntryFieldValidator::validate(QString& input, int& pos) const {
     for (qsizetype i = input.size() - 1; i >= 0; --i) {
-        const QChar c = input.at(i);
-        if (c == QLatin1Char(',') || c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+        if (input.at(i) == QLatin1Char(',')) {
             input.remove(i, 1);
             if (pos > i) --pos;
         }
     }
-    int unused = pos;
-    return AnsiValidator().validate(input, unused);
+    return LineValidator::validate(input, pos);
 }
 
 void makeEntryField(QLineEdit* edit) {

@@ -1,19 +1,19 @@
 #pragma once
 
-#include <QValidator>
+#include "platform/AnsiText.h"
 
 class DistinctList;
 class QComboBox;
 class QLineEdit;
 class QWidget;
 
-// A field whose text ends up in a comma-joined entry line: commas, carriage returns and line
-// feeds are dropped, typed or pasted (they would shift the fields of the line), and a
+// A field whose text ends up in a comma-joined entry line: commas and control characters are
+// dropped, typed or pasted (they would shift the fields of the line or split it), and a
 // character without a CP932 form is refused.
-class EntryFieldValidator : public QValidator {
+class EntryFieldValidator : public LineValidator {
     Q_OBJECT
 public:
-    using QValidator::QValidator;
+    using LineValidator::LineValidator;
     State validate(QString& input, int& pos) const override;
 };
 

@@ -26,3 +26,18 @@ QValidator::State AnsiValidator::validate(QString& input, int&) const {
         if (!cp932::encodable(c.unicode())) return Invalid;
     return Acceptable;
 }
+
+void dropControls(QString& text, int& pos) {
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 || c == 0x7F) {
+            text.remove(i, 1);
+            if (pos > i) --pos;
+        }
+    }
+}
+
+QValidator::State LineValidator::validate(QString& input, int& pos) const {
+    dropControls(input, pos);
+    return AnsiValidator::validate(input, pos);
+}

@@ -30,3 +30,16 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int& pos) const override;
 };
+
+// Removes the control characters (codes 0 to 31 and 127: line breaks, tabs, NUL, ...) of a
+// text that must stay one field of one line; `pos`, a place in the text, moves with it.
+void dropControls(QString& text, int& pos);
+
+// A field of an entry line: control characters are dropped, typed or pasted (a line break
+// would split the line, a tab or NUL part it), and a character without a CP932 form refused.
+class LineValidator : public AnsiValidator {
+    Q_OBJECT
+public:
+    using AnsiValidator::AnsiValidator;
+    State validate(QString& input, int& pos) const override;
+};

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,13 +15,15 @@ std::string systemError(int err) {
     return std::string("(") + std::strerror(err) + ")";
 }
 
-// Closes the descriptor and removes the temporary file unless released.
+// Removes the temporary file unless released, and closes its descriptors: the one written
+// and the one that holds the file's lock (closed last, after the name is gone).
 struct TempFile {
-    int fd = -1;
+    int fd = -1, lock = -1;
     std::string path;
     ~TempFile() {
         if (fd >= 0) ::close(fd);
         if (!path.empty()) ::unlink(path.c_str());
+        if (lock >= 0) ::close(lock);
     }
 };
 
@@ -86,15 +89,55 @@ std::string LoadStringFromFile(const fs::path& path) {
     return bytes;
 }
 
+FileStamp stampOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return FileStamp{true,
+                     static_cast<std::uintmax_t>(st.st_dev),
+                     static_cast<std::uintmax_t>(st.st_ino),
+                     static_cast<std::uintmax_t>(st.st_size),
+                     static_cast<long long>(st.st_mtim.tv_sec),
+                     static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
+FileLock::FileLock(const fs::path& path) {
+    createFolders(path.parent_path());
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
+        throw FileError(displayPath(path) + "を開けません。" + systemError(errno));
+    held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 namespace {
 
+// Temporary files carry a prefix of the program's own, so that no file of the user's is ever
+// taken for one. A save holds an exclusive lock on its temporary file from its creation until
+// the rename, so a leftover that can be locked belongs to a save that has ended.
+constexpr std::string_view kTemporaryPrefix = ".vaultrix-save-";
+
 bool isTemporaryOf(const std::string& name, const std::string& target) {
-    // "." + target + "." + six characters, as mkostemp makes them.
-    return name.size() == target.size() + 8 && name.front() == '.' &&
-           name.compare(1, target.size(), target) == 0 && name[target.size() + 1] == '.';
+    const std::string start = temporaryName(target);
+    return name.size() == start.size() + 6 && name.starts_with(start);
+}
+
+// Removes a leftover unless a running save holds it. The lock is kept until the name is gone,
+// so a save that has just made the file waits and then sees that its name was taken away.
+void removeIfEnded(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    ::close(fd);
 }
 
 } // namespace
+
+std::string temporaryName(const std::string& target) {
+    return std::string(kTemporaryPrefix) + target + ".";
+}
 
 void removeTemporaryFiles(const fs::path& folder, const std::vector<std::string>& names) {
     std::error_code ec;
@@ -102,13 +145,49 @@ void removeTemporaryFiles(const fs::path& folder, const std::vector<std::string>
          !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         for (const std::string& target : names)
-            if (isTemporaryOf(name, target)) fs::remove(it->path(), ec);
+            if (isTemporaryOf(name, target)) removeIfEnded(it->path());
     }
 }
 
 void removeTemporaryFiles(const fs::path& path) {
     removeTemporaryFiles(path.parent_path(), {path.filename().string()});
 }
+
+namespace {
+
+// Makes the temporary file for a save of `path` and locks it through a descriptor of its
+// own, so that the lock lasts from before the first byte to after the rename, whenever the
+// written descriptor is closed. Another program's clean-up may remove the name between the
+// two steps; then the file is made again.
+void createTemporary(const fs::path& path, TempFile& temp) {
+    for (;;) {
+        temp.path = (path.parent_path() / (temporaryName(path.filename().string()) + "XXXXXX"))
+                        .string();
+        temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);
+        if (temp.fd < 0) {
+            const int err = errno;
+            temp.path.clear();
+            throw err;
+        }
+        temp.lock = ::open(temp.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (temp.lock < 0 && errno != ENOENT) throw errno;
+        if (temp.lock >= 0) {
+            if (::flock(temp.lock, LOCK_EX) != 0) throw errno;
+            struct stat made {}, named {};
+            if (::fstat(temp.fd, &made) != 0) throw errno;
+            if (::stat(temp.path.c_str(), &named) == 0 && named.st_ino == made.st_ino &&
+                named.st_dev == made.st_dev)
+                return;
+            ::close(temp.lock);
+        }
+        // Taken away: the name is not ours any more.
+        ::close(temp.fd);
+        temp.fd = temp.lock = -1;
+        temp.path.clear();
+    }
+}
+
+} // namespace
 
 void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode,
                       Durability durability) {
@@ -119,14 +198,8 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
 
     const std::string failed = displayPath(path) + "の書き込みに失敗しました。";
     TempFile temp;
-    temp.path = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-    temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);
-    if (temp.fd < 0) {
-        const int err = errno;
-        temp.path.clear();
-        throw FileError(failed + systemError(err));
-    }
     try {
+        createTemporary(path, temp);
         mode_t perms = 0600;
         if (mode == FileMode::Normal) {
             const mode_t mask = ::umask(0);
@@ -139,6 +212,7 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
         const int fd = temp.fd;
         temp.fd = -1;
         if (::close(fd) != 0) throw errno;
+        // Renamed while still locked, so no clean-up can take the file before.
         if (::rename(temp.path.c_str(), path.c_str()) != 0) throw errno;
     } catch (int err) {
         throw FileError(failed + systemError(err));

@@ -40,11 +40,43 @@ void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
                       FileMode mode = FileMode::Secret,
                       Durability durability = Durability::Lasting);
 
+// The start of the names of the temporary files that saves of a file named `target` make (six
+// random characters follow).
+std::string temporaryName(const std::string& target);
+
 // Removes the temporary files that saves of `path` cut off half-way left behind; the second
 // form does it for several files of one folder in one pass.
 void removeTemporaryFiles(const std::filesystem::path& path);
 void removeTemporaryFiles(const std::filesystem::path& folder,
                           const std::vector<std::string>& names);
+
+// What identifies the content of a file without reading it: the file itself (device and
+// inode, which a replacing rename changes) and its size and modification time (which a
+// write in place changes). Equal stamps: the same file, as far as the system tells.
+struct FileStamp {
+    bool exists = false;
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    long long seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+FileStamp stampOf(const std::filesystem::path& path);
+
+// An exclusive lock on a file (flock), held while the object lives; the system releases it
+// when the program ends, however it ends. The file is made when missing (mode 0600, missing
+// folders 0700); FileError when it cannot be made or opened.
+class FileLock {
+public:
+    explicit FileLock(const std::filesystem::path& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    // False when another process (or another lock of this one) holds it.
+    bool held() const { return held_; }
+
+private:
+    int fd_ = -1;
+    bool held_ = false;
+};
 
 // Text of a path for messages.
 std::string displayPath(const std::filesystem::path& path);

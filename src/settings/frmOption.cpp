@@ -112,7 +112,7 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
         2);
     autoPW->addWidget(new QLabel(QStringLiteral("・使用記号"), grpAutoPW), 4, 0, 1, 4);
     txtUseMark = make<QLineEdit>(grpAutoPW, "txtUseMark", kFactoryMarks);
-    txtUseMark->setValidator(new AnsiValidator(txtUseMark));
+    txtUseMark->setValidator(new LineValidator(txtUseMark));
     autoPW->addWidget(txtUseMark, 5, 0, 1, 4);
 
     grpList = make<QGroupBox>(this, "grpList", QStringLiteral("一括ﾘｽﾄ"));

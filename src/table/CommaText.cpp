@@ -152,7 +152,7 @@ void appendCommaValue(std::string& out, std::string_view value) {
     out += '"';
 }
 
-std::string commaText(const StringGrid& grid, CellTrim trim) {
+std::string commaText(const StringGrid& grid) {
     std::string out;
     std::size_t size = 0;
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
@@ -162,8 +162,7 @@ std::string commaText(const StringGrid& grid, CellTrim trim) {
     for (int row = grid.FixedRows(); row < grid.RowCount(); ++row) {
         for (int col = grid.FixedCols(); col < grid.ColCount(); ++col) {
             if (col > grid.FixedCols()) out += ',';
-            const std::string_view cell = grid.cell(col, row);
-            appendCommaValue(out, trim == CellTrim::Trim ? trimControls(cell) : cell);
+            appendCommaValue(out, grid.cell(col, row));
         }
         out += "\r\n";
     }
@@ -175,7 +174,7 @@ std::string rangeText(const StringGrid& grid, int firstRow, int lastRow, int fir
     std::string out;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int col = firstCol; col <= lastCol; ++col) {
-            out += trimControls(grid.cell(col, row));
+            out += grid.cell(col, row);
             out += '\t';
         }
         out += "\r\n";
@@ -194,7 +193,7 @@ std::string clipboardText(const StringGrid& grid, bool columnName, int startData
                 stopped = true;
                 break;
             }
-            out += trimControls(cell);
+            out += cell;
             out += '\t';
         }
         if (!stopped) out += "\r\n";

@@ -43,19 +43,17 @@ void pourCommaText(StringGrid& grid, std::string_view text, bool extendRows);
 // quote or a control character, or begins or ends with a space or control character.
 void appendCommaValue(std::string& out, std::string_view value);
 
-enum class CellTrim { Trim, Keep };
-
-// The non-fixed cells as CSV text, one line per row. A value is written in double quotes
-// (inner quotes doubled) when it holds a comma, a double quote or a control character, or
-// (with CellTrim::Keep) begins or ends with a space, so that it reads back unchanged.
-std::string commaText(const StringGrid& grid, CellTrim trim = CellTrim::Trim);
+// The non-fixed cells as CSV text, one line per row, each cell exactly as it stands. A value
+// is written in double quotes (inner quotes doubled) when it holds a comma, a double quote or
+// a control character, or begins or ends with a space, so that it reads back unchanged.
+std::string commaText(const StringGrid& grid);
 
 // The cells of rows firstRow..lastRow and columns firstCol..lastCol as tab-separated text:
-// every trimmed cell followed by a tab, every row by CR LF.
+// every cell, exactly as it stands, followed by a tab, every row by CR LF.
 std::string rangeText(const StringGrid& grid, int firstRow, int lastRow, int firstCol, int lastCol);
 
 // The cells as tab-separated text for the clipboard: rows from 0 (with `columnName`) or 1,
-// columns from `startData`, every trimmed cell followed by a tab, every row by CR LF. Stops
+// columns from `startData`, every cell (as it stands) followed by a tab, every row by CR LF. Stops
 // before a cell that would make the text longer than `limit` characters; `stopped` says so.
 std::string clipboardText(const StringGrid& grid, bool columnName, int startData, bool& stopped,
                           std::size_t limit = 2'047'999'999);

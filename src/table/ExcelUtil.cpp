@@ -51,7 +51,11 @@ bool StringGridModel::setData(const QModelIndex& index, const QVariant& value, i
     const int col = index.column(), row = index.row() + grid_.FixedRows();
     const std::string_view old = grid_.cell(col, row);
     const QString shown = toQString(old);
-    const QString text = value.toString();
+    // A cell is one field of an entry line: whatever puts text here, no control character
+    // gets in (the cell editor drops them as they are typed or pasted).
+    QString text = value.toString();
+    int unused = 0;
+    dropControls(text, unused);
     if (text == shown) return true; // nothing changed: the bytes stay
     const std::optional<std::string> bytes = toAnsi(text);
     if (!bytes) return false;
@@ -72,8 +76,9 @@ void StringGridModel::reset() {
 namespace {
 
 // Paints the cells with grid lines of the grid's width (0: none) and edits them in a line
-// edit that takes any length, refuses characters without a CP932 form and discards a typed
-// comma (a pasted one gets through and is refused when the table is written back).
+// edit that takes any length, drops control characters, refuses characters without a CP932
+// form and discards a typed comma (a pasted one gets through and is refused when the table
+// is written back).
 class CellDelegate : public QStyledItemDelegate {
 public:
     CellDelegate(TXlsStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -96,7 +101,7 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setMaxLength(std::numeric_limits<int>::max());
-        editor->setValidator(new AnsiValidator(editor));
+        editor->setValidator(new LineValidator(editor));
         editor->installEventFilter(const_cast<CellDelegate*>(this));
         connect(editor, &QLineEdit::textEdited, grid_, &TXlsStringGrid::KeyPress);
         return editor;

@@ -5,6 +5,7 @@
 #include "core/frmPasswordChange.h"
 #include "editing/frmAddItem.h"
 #include "platform/AnsiText.h"
+#include "platform/Files.h"
 #include "settings/frmOption.h"
 
 #include "FakePlatform.h"
@@ -24,6 +25,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+
+using namespace std::string_literals;
 
 namespace {
 
@@ -67,6 +71,15 @@ protected:
         return before;
     }
     std::filesystem::path dataFile() const { return dataPath(dir.path(), "data.vx"); }
+    // The question of a save over a data file that changed since it was read.
+    QString changedQuestion() const {
+        return QStringLiteral("データファイル「%1」は、起動した後に他のプログラムによって変更"
+                              "されています。このまま上書きすると、その変更は失われます。\r\n\r\n"
+                              "「はい」: 上書きして終了します。\r\n"
+                              "「いいえ」: 別のファイルに保存して終了します。\r\n"
+                              "「キャンセル」: 終了を取り消します。")
+            .arg(QString::fromStdString(dataFile().string()));
+    }
     std::filesystem::path settingFile() const { return dataPath(dir.path(), "setting.ini"); }
 
     TempDir dir;
@@ -221,8 +234,14 @@ TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
     startWithAChange();
     std::filesystem::remove(dataFile());
     std::filesystem::create_directory(dataFile());
-    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
-                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    // Not the file that was read: the save asks before it overwrites anything.
+    const auto expectOverwrite = [this] {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, changedQuestion(),
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    };
+    expectOverwrite();
     platform.dialogs.expectMessage(Dialogs::Box::Error,
                                    QString::fromStdString(dataFile().string()) +
                                        "の書き込みに失敗しました。(Is a directory)",
@@ -231,8 +250,7 @@ TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
     EXPECT_TRUE(window->DataModified);
     EXPECT_TRUE(std::filesystem::is_directory(dataFile()));
     std::filesystem::remove(dataFile());
-    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
-                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    expectOverwrite();
     EXPECT_TRUE(close());
     MainData back;
     readDataFile(dataFile(), back);
@@ -257,29 +275,136 @@ TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
 }
 
 // A run that ended abruptly left the entries in clear in the table editor's exchange files,
-// and a cut-off save its temporary file: the next start removes them, and nothing else.
+// and a cut-off save its temporary file: the next start removes them, and nothing else (a
+// user's file that merely looks like a temporary name stays).
 TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
     writeVault("", {"t,,,,,,,"});
     const auto data = dir / "data";
-    for (const char* name :
-         {"_temp.vxm", "_data.vx", ".data.vx.Ab12Cd", ".option.dat.xYz789", "._data.vx.QQQQQQ"})
+    for (const std::string& name :
+         {"_temp.vxm"s, "_data.vx"s, temporaryName("data.vx") + "Ab12Cd",
+          temporaryName("option.dat") + "xYz789", temporaryName("_data.vx") + "QQQQQQ"})
         writeBytes(data / name, "t,login,secret,,,,,\r\n");
     writeBytes(data / "copy.wav", "RIFF");
-    writeBytes(data / ".data.vx.too-long-to-be-ours", "kept");
+    writeBytes(data / ".data.vx.backup", "kept");
+    writeBytes(data / (temporaryName("data.vx") + "too-long-to-be-ours"), "kept");
     start();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(data))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left,
-              (std::vector<std::string>{".data.vx.too-long-to-be-ours", "copy.wav", "data.vx"}));
+    EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup", ".lock",
+                                              temporaryName("data.vx") + "too-long-to-be-ours",
+                                              "copy.wav", "data.vx"}));
     EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
+}
+
+// Two starts on one data folder: the second says so and ends, touching nothing (not the
+// first one's exchange files, not the settings); the first one's save is the one that counts.
+// Once the first has ended, the folder is free again.
+TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
+    const std::string before = startWithAChange();
+    const auto exchange = dir / "data" / "_temp.vxm";
+    writeBytes(exchange, "the first one's table\r\n");
+    const std::filesystem::path data = dir / "data";
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
+                       "起動しているウィンドウをお使い下さい。\r\n") +
+            QString::fromStdString(data.string()),
+        Dialogs::Ok, Dialogs::Ok);
+    {
+        TMain second(platform.host);
+        EXPECT_TRUE(second.Terminated);
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    EXPECT_EQ(readBytes(exchange), "the first one's table\r\n");
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    quit();
+    std::filesystem::remove(exchange);
+    TMain& again = start();
+    EXPECT_FALSE(again.Terminated);
+    EXPECT_EQ(again.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
+// The data file was replaced or rewritten while the program ran (a sync tool, a copy): the
+// save never overwrites it without asking. Yes overwrites, No saves to a file the user
+// chooses (leaving the data file as the other program made it), Cancel and a cancelled file
+// choice keep the program running with nothing written.
+TEST_F(StartupTest, ASaveAsksWhenTheDataFileChangedUnderIt) {
+    const auto replaceByRename = [this] {
+        MainData other;
+        other.EntryList = std::vector<std::string>{"synced,,,,,,,"};
+        writeDataFile(dir / "other.vx", other);
+        std::filesystem::rename(dir / "other.vx", dataFile());
+    };
+    const auto rewriteInPlace = [this] {
+        MainData other;
+        other.EntryList = std::vector<std::string>{"copied over,,,,,,,"};
+        writeDataFile(dir / "other.vx", other);
+        writeBytes(dataFile(), readBytes(dir / "other.vx")); // same file, new bytes
+    };
+    const QString question = changedQuestion();
+    const auto expectQuestion = [&](Dialogs::Button answer) {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, question,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, answer);
+    };
+    const std::vector<std::string> ours = {"b,,,,,,,", "a,,,,,,,"};
+    for (const auto& change : {std::function<void()>(replaceByRename),
+                               std::function<void()>(rewriteInPlace)}) {
+        // Cancel, then No with the file choice cancelled: nothing written, still running.
+        startWithAChange();
+        change();
+        const std::string theirs = readBytes(dataFile());
+        expectQuestion(Dialogs::Cancel);
+        EXPECT_FALSE(close());
+        expectQuestion(Dialogs::No);
+        platform.dialogs.expectSaveFile(QString());
+        EXPECT_FALSE(close());
+        EXPECT_EQ(readBytes(dataFile()), theirs);
+
+        // No, and a file chosen: ours goes there, theirs stays.
+        const auto elsewhere = dir / "mine.vx";
+        expectQuestion(Dialogs::No);
+        platform.dialogs.expectSaveFile(QString::fromStdString(elsewhere.string()));
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Notice,
+            QStringLiteral("「%1」に保存しました。").arg(QString::fromStdString(elsewhere.string())),
+            Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(close());
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_EQ(readBytes(dataFile()), theirs);
+        MainData saved;
+        readDataFile(elsewhere, saved);
+        EXPECT_EQ(saved.EntryList, ours);
+
+        // Yes overwrites.
+        startWithAChange();
+        change();
+        expectQuestion(Dialogs::Yes);
+        EXPECT_TRUE(close());
+        readDataFile(dataFile(), saved);
+        EXPECT_EQ(saved.EntryList, ours);
+        quit();
+    }
+
+    // Unchanged, no question; after a save made while running, the next one asks nothing.
+    startWithAChange();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    EXPECT_TRUE(platform.dialogs.done());
 }
 
 // Settings files full of garbage or cut short: the program starts with what it can use and
 // writes sound files again.
 TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
-    using namespace std::string_literals;
     const std::string garbage[] = {
         "\x00\xFF\x83[\r\n=\x81\r\n"s,
         "[chkLC]\r\nChecked="s,

@@ -45,6 +45,7 @@ protected:
     // Starts the window; without a data file that is the first run, whose dialog is cancelled.
     TMain& open() {
         if (!std::filesystem::exists(dataPath(dir.path(), "data.vx"))) expectFirstRun(dialogs);
+        window.reset(); // ended first: a data folder takes one running program
         window = std::make_unique<TMain>(platform.host);
         return *window;
     }

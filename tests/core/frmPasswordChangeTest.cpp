@@ -6,6 +6,8 @@
 #include "TypeText.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,4 +172,18 @@ TEST_F(PasswordChangeTest, EnterMovesFromBoxToBoxAndNeverCloses) {
         EXPECT_EQ(data.MasterPassword, "Secret");
         EXPECT_FALSE(data.DataModified);
     }
+}
+
+// The master password is the data file's second line: a line break pasted with it (copied
+// from a text file) would split the file's lines and lose the password at the next start.
+TEST_F(PasswordChangeTest, APastedLineBreakNeverReachesTheMasterPassword) {
+    TPasswordChange& d = open("");
+    QGuiApplication::clipboard()->setText(QStringLiteral("new\r\n"));
+    for (QLineEdit* box : {d.txtNew1, d.txtNew2}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), QStringLiteral("new"));
+    }
+    d.Button1->click();
+    EXPECT_EQ(data.MasterPassword, "new");
 }

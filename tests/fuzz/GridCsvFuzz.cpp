@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     StringGrid again(8, 1);
     again.setFixedCols(0);
-    pourCommaText(again, commaText(grid, CellTrim::Keep), true);
+    pourCommaText(again, commaText(grid), true);
     if (again.RowCount() != grid.RowCount()) std::abort();
     for (int r = 1; r < grid.RowCount(); ++r)
         if (again.rowCells(r) != grid.rowCells(r)) std::abort();

@@ -30,3 +30,20 @@ TEST(AnsiText, ValidatorRefusesCharactersWithoutCp932Form) {
     edit.insert(QStringLiteral("x\U0001F600"));
     EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
 }
+
+// One field of one line: control characters are dropped, typed or pasted; the cursor stays
+// after what was inserted.
+TEST(AnsiText, LineValidatorDropsControlCharacters) {
+    using namespace std::string_literals;
+    for (const std::string separator : {"\r\n"s, "\r"s, "\n"s, "\t"s, "\0"s, "\x7f"s}) {
+        QLineEdit edit;
+        edit.setValidator(new LineValidator(&edit));
+        edit.insert(QStringLiteral("ab"));
+        edit.setCursorPosition(1);
+        edit.insert(QString::fromStdString("x" + separator + "y"));
+        EXPECT_EQ(edit.text(), QStringLiteral("axyb"));
+        EXPECT_EQ(edit.cursorPosition(), 3);
+        edit.insert(QStringLiteral("한"));
+        EXPECT_EQ(edit.text(), QStringLiteral("axyb")); // still refused
+    }
+}

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <algorithm>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -125,4 +127,40 @@ TEST(Files, ReadOnlyFolderRefusesTheSave) {
     for (const auto& entry : fs::directory_iterator(dir / "data"))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"data.vx"});
+}
+
+// Only the program's own temporary files are cleared, and only those whose save has ended:
+// a user's file that happens to look like "." + name + "." + six characters stays, and so
+// does the temporary file of a save still running (it holds a lock on it).
+TEST(Files, ClearsOnlyItsOwnTemporaryFilesOfEndedSaves) {
+    TempDir dir;
+    const fs::path file = dir / "x.csv";
+    writeBytes(dir / ".x.csv.backup", "the user's own");
+    writeBytes(dir / ".data.vx.backup", "the user's own too");
+    writeBytes(file, "old");
+
+    // A save killed half-way left its temporary file behind; another save is running now.
+    SaveStringToFile(file, "first");
+    const fs::path ended = dir / (temporaryName("x.csv") + "abc123");
+    const fs::path running = dir / (temporaryName("x.csv") + "def456");
+    writeBytes(ended, "cut off");
+    writeBytes(running, "being written");
+    const int held = ::open(running.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    SaveStringToFile(file, "second");
+    removeTemporaryFiles(dir.path(), {"data.vx"});
+
+    EXPECT_EQ(readBytes(file), "second");
+    EXPECT_EQ(readBytes(dir / ".x.csv.backup"), "the user's own");
+    EXPECT_EQ(readBytes(dir / ".data.vx.backup"), "the user's own too");
+    EXPECT_FALSE(fs::exists(ended));
+    EXPECT_EQ(readBytes(running), "being written");
+    ::close(held);
+    SaveStringToFile(file, "third");
+    EXPECT_FALSE(fs::exists(running));
+    std::vector<std::string> left = othersIn(dir.path(), "x.csv");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup", ".x.csv.backup"}));
 }

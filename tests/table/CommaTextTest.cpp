@@ -88,8 +88,9 @@ TEST(CommaText, PoursValuesIntoRows) {
 TEST(CommaText, WritesQuotingWhatNeedsIt) {
     const StringGrid grid =
         gridOf(3, {{"a,b", "say \"hi\"", ""}, {"  inner  space  ", "", "\x83\x5C"}, {"", "", ""}});
+    // Spaces at either end are kept, in quotes, so that the reader does not trim them.
     EXPECT_EQ(commaText(grid), "\"a,b\",\"say \"\"hi\"\"\",\r\n"
-                               "inner  space,,\x83\x5C\r\n"
+                               "\"  inner  space  \",,\x83\x5C\r\n"
                                ",,\r\n");
     StringGrid none(8, 1);
     EXPECT_EQ(commaText(none), "");
@@ -106,15 +107,19 @@ TEST(CommaText, KeptCellsReadBackUnchanged) {
     StringGrid written = gridOf(3, rows);
     StringGrid read(3, 1);
     read.setFixedCols(0);
-    pourCommaText(read, commaText(written, CellTrim::Keep), true);
+    pourCommaText(read, commaText(written), true);
     EXPECT_EQ(cellsOf(read), rows);
 }
 
+// A copy of a cell is that cell's text: a password " x " is copied with its spaces.
 TEST(CommaText, ClipboardTextIsTabSeparated) {
     StringGrid grid = gridOf(2, {{"a", "b"}, {"c", ""}});
+    StringGrid spaced = gridOf(2, {{" x ", "pw0 "}});
+    bool stopped = true;
+    EXPECT_EQ(clipboardText(spaced, false, 0, stopped), " x \tpw0 \t\r\n");
+    EXPECT_EQ(rangeText(spaced, 1, 1, 1, 1), "pw0 \t\r\n");
     grid.setCell(0, 0, "H1");
     grid.setCell(1, 0, "H2");
-    bool stopped = true;
     EXPECT_EQ(clipboardText(grid, false, 0, stopped), "a\tb\t\r\nc\t\t\r\n");
     EXPECT_FALSE(stopped);
     EXPECT_EQ(clipboardText(grid, true, 1, stopped), "H2\t\r\nb\t\r\n\t\r\n");

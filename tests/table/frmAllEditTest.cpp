@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -263,6 +264,45 @@ TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
     EXPECT_EQ(main->EntryList[1], kEntries[1]);
 }
 
+// A line break pasted into a cell (a password copied from a text file often carries one)
+// would split its entry line in two: control characters never get into a cell, pasted into
+// the cell editor with Ctrl+V or stored in the cell in any other way.
+TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR LF", "\r\n"}, {"CR", "\r"}, {"LF", "\n"}, {"tab", "\t"}, {"NUL", "\0"s},
+    };
+    for (const auto& [name, separator] : cases) {
+        withEditor([&](TAllEdit& e) {
+            TXlsStringGrid& grid = *e.XlsStringGrid1;
+            e.btnEdit->click();
+            grid.setFocus();
+            grid.setCurrentCell(2, 1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(editor, nullptr);
+            editor->selectAll();
+            QGuiApplication::clipboard()->setText(QString::fromStdString("new" + separator + "Evil"));
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(editor->text(), QStringLiteral("newEvil")) << name;
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();
+            // Stored another way (a program's own paste, a model user), the same holds.
+            grid.model()->setData(grid.model()->index(1, 2),
+                                  QString::fromStdString("x" + separator + "y"), Qt::EditRole);
+            expectWriteBackQuestion();
+            e.btnDecide->click();
+        });
+        ASSERT_EQ(main->EntryList.size(), kEntries.size()) << name;
+        EXPECT_EQ(main->EntryList[0],
+                  "Bank,alice,newEvil,https://bank.example,a@example.com,Money,2020/01/01,"
+                  "2020/01/02")
+            << name;
+        EXPECT_EQ(main->EntryList[1], ansi("ゲーム,bob,xy,,b@example.com,Game,2021/05/05,2021/05/06"))
+            << name;
+        main->EntryList = kEntries;
+    }
+}
+
 TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
@@ -419,7 +459,7 @@ TEST_F(AllEditTest, SavesTheShownColumnsAsCsv) {
     });
     EXPECT_EQ(readBytes(file),
               "Bank,alice,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02\r\n" +
-                  ansi("ゲーム,bob,pw-2,,b@example.com,Game,2021/05/05,2021/05/06\r\n") +
+                  ansi("ゲーム,bob,\"pw-2 \",,b@example.com,Game,2021/05/05,2021/05/06\r\n") +
                   "shop,carol,pw-3,,,Money,2019/03/03,2019/03/04\r\n");
     EXPECT_EQ(modeOf(file), 0600u);
 }
@@ -534,7 +574,7 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
         EXPECT_EQ(
             platform.clipboard.text(),
-            QStringLiteral("ゲーム\tbob\tpw-2\t\tb@example.com\tGame\t2021/05/05\t2021/05/06\t"
+            QStringLiteral("ゲーム\tbob\tpw-2 \t\tb@example.com\tGame\t2021/05/05\t2021/05/06\t"
                            "\r\n"));
         EXPECT_TRUE(platform.clipboard.secret); // passwords: not for clipboard histories
 
