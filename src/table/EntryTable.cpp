@@ -52,23 +52,23 @@ WriteBackProblem checkWriteBack(const StringGrid& grid) {
     std::string key;
     for (int r = first; r < grid.RowCount(); ++r) {
         const StringGrid::RowData& row = grid.rowData(r);
-        if (!edited(row, FieldTitle)) continue;
-        if (trimControls(row.cells[FieldTitle]).empty())
-            return {WriteBackProblem::EmptyTitle, 0, r, {}};
+        if (!edited(row, FieldTitle) || trimControls(row.cells[FieldTitle]).empty()) continue;
         cp932::foldKey(row.cells[FieldTitle], key);
         typedTitles.emplace(key, -1);
     }
-    if (!typedTitles.empty()) {
-        for (int r = first; r < grid.RowCount(); ++r) {
-            const StringGrid::RowData& row = grid.rowData(r);
-            cp932::foldKey(row.cells[FieldTitle], key);
-            const auto at = typedTitles.find(key);
-            if (at == typedTitles.end()) continue;
-            if (at->second < 0)
-                at->second = r;
-            else if (edited(row, FieldTitle) || edited(grid.rowData(at->second), FieldTitle))
-                return {WriteBackProblem::DuplicateTitle, 0, r, std::string(row.cells[FieldTitle])};
-        }
+    // Row by row from the top: the first empty or repeated title stops the write-back.
+    for (int r = first; r < grid.RowCount(); ++r) {
+        const StringGrid::RowData& row = grid.rowData(r);
+        if (edited(row, FieldTitle) && trimControls(row.cells[FieldTitle]).empty())
+            return {WriteBackProblem::EmptyTitle, 0, r, {}};
+        if (typedTitles.empty()) continue;
+        cp932::foldKey(row.cells[FieldTitle], key);
+        const auto at = typedTitles.find(key);
+        if (at == typedTitles.end()) continue;
+        if (at->second < 0)
+            at->second = r;
+        else if (edited(row, FieldTitle) || edited(grid.rowData(at->second), FieldTitle))
+            return {WriteBackProblem::DuplicateTitle, 0, r, std::string(row.cells[FieldTitle])};
     }
     for (int c = 0; c < grid.ColCount(); ++c)
         for (int r = first; r < grid.RowCount(); ++r)

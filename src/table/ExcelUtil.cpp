@@ -107,6 +107,19 @@ public:
         return editor;
     }
 
+    // A cell whose bytes are not all CP932 text (they show as U+FFFD) cannot be changed in
+    // part, since the changed text must be stored as CP932: its whole text is selected, so
+    // that what is typed replaces it, and the user is told so.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        QStyledItemDelegate::setEditorData(editor, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line || toAnsi(line->text())) return;
+        line->selectAll();
+        emit grid_->Notice(QStringLiteral("このセルには文字として読めないバイトがあるため、一部"
+                                          "だけを書き換えることはできません。入力した文字で全体"
+                                          "が置き換わります。"));
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::KeyPress &&

@@ -114,6 +114,8 @@ signals:
     void KeyPress();
     // The user clicked a cell or the current cell moved.
     void Click();
+    // A remark for the user about the cell being edited.
+    void Notice(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -21,7 +21,8 @@ struct CollatorClose {
 };
 using Collator = std::unique_ptr<UCollator, CollatorClose>;
 
-// The user's locale, letter case ignored (differences of case are tertiary in ICU). The C
+// The user's locale with every difference counted up to the quaternary level (width and kana
+// included); letter case is ignored by folding the texts before their keys are made. The C
 // locale's tailoring puts all capitals before all small letters, so it sorts by the root
 // collation instead.
 Collator userCollator() {
@@ -33,7 +34,7 @@ Collator userCollator() {
         status = U_ZERO_ERROR;
         collator.reset(ucol_open("", &status)); // the root collation
     }
-    if (collator) ucol_setStrength(collator.get(), UCOL_SECONDARY);
+    if (collator) ucol_setStrength(collator.get(), UCOL_QUATERNARY);
     return collator;
 }
 
@@ -49,13 +50,13 @@ void GridSort(StringGrid& grid, int col, bool descending) {
     std::vector<std::uint8_t> keys;
     std::vector<std::size_t> offsets{0};
     offsets.reserve(static_cast<std::size_t>(count) + 1);
-    std::u16string text;
+    std::u16string folded;
     for (int r = first; r < grid.RowCount(); ++r) {
-        text = cp932::toUtf16(grid.cell(col, r));
-        const auto* units = reinterpret_cast<const UChar*>(text.data());
-        const auto length = static_cast<int32_t>(text.size());
+        cp932::foldText(grid.cell(col, r), folded);
+        const auto* units = reinterpret_cast<const UChar*>(folded.data());
+        const auto length = static_cast<int32_t>(folded.size());
         const std::size_t at = keys.size();
-        keys.resize(at + text.size() * 4 + 16);
+        keys.resize(at + folded.size() * 4 + 16);
         int32_t needed = ucol_getSortKey(collator.get(), units, length, keys.data() + at,
                                          static_cast<int32_t>(keys.size() - at));
         if (static_cast<std::size_t>(needed) > keys.size() - at) {

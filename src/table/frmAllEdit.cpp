@@ -60,7 +60,7 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     XlsStringGrid1->AutoFit = false;
     XlsStringGrid1->SheetName = QStringLiteral("Password Lists");
     XlsStringGrid1->CellFont = FormStyle::uiFont();
-    XlsStringGrid1->CellBorderColor = Qt::gray;
+    XlsStringGrid1->CellBorderColor = QColor(0x80, 0x80, 0x80); // clGray
     XlsStringGrid1->ExtendRows = false;
     XlsStringGrid1->setFont(FormStyle::uiFont());
     XlsStringGrid1->setFixedColor(QColor(255, 255, 181));
@@ -89,6 +89,8 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     connect(XlsStringGrid1, &TXlsStringGrid::Click, this, &TAllEdit::XlsStringGrid1Click);
     connect(XlsStringGrid1, &TXlsStringGrid::KeyPress, this, &TAllEdit::Enabler);
     connect(XlsStringGrid1->model(), &StringGridModel::cellEdited, this, &TAllEdit::Enabler);
+    connect(XlsStringGrid1, &TXlsStringGrid::Notice, this,
+            [this](const QString& text) { StatusBar1->showMessage(text); });
     // Esc closes the window, seen before any control (a cell being edited included).
     new FormKeyPreview(
         this,
@@ -247,7 +249,8 @@ void TAllEdit::createToolBar() {
     key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
     key(btnExcel, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
-    key(btnPrint, QKeySequence(Qt::CTRL | Qt::Key_P));
+    // Not Ctrl+P, which the sort menu shows for the password column.
+    key(btnPrint, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     key(btnHelp, QKeySequence(Qt::Key_F5));
 }
 
@@ -394,6 +397,20 @@ void TAllEdit::btnDecideClick() {
 
 void TAllEdit::btnCancelClick() {
     reject();
+}
+
+bool TAllEdit::changed() const {
+    return btnDecide->isEnabled();
+}
+
+void TAllEdit::reject() {
+    if (changed() &&
+        host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("編集した内容は反映されていません。反映せずに閉じて"
+                                            "もよろしいですか？"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    QDialog::reject();
 }
 
 void TAllEdit::btnPrintClick() {

@@ -37,6 +37,9 @@ public:
     void btnExcelClick();
     void btnDecideClick();
     void btnCancelClick();
+    // Every way out without writing back (ｷｬﾝｾﾙ, Esc, the close box): after a change, only
+    // when the user agrees to drop it.
+    void reject() override;
     void btnPrintClick();
     void btnHelpClick();
     void XlsStringGrid1Click();
@@ -69,6 +72,8 @@ public:
     QAction *N01, *N11, *N21, *N31, *N41, *N61;
 
 private:
+    // Something was changed that the write-back would carry (the write-back is available).
+    bool changed() const;
     void createToolBar();
     void createMenus();
     // The grid column that shows field k (1 to 8), -1 when it is hidden.

@@ -103,6 +103,19 @@ TEST(EntryTable, WriteBackChecksWhatWasTyped) {
          WriteBackProblem::DuplicateTitle, 0, 2},
         {"a new row without title", [](StringGrid& g) { g.appendRow(); },
          WriteBackProblem::EmptyTitle, 0, 6},
+        // Titles are looked at row by row from the top: the first problem stops it.
+        {"a duplicate above an empty title",
+         [](StringGrid& g) {
+             edit(g, 0, 2, "BANK");
+             edit(g, 0, 4, "");
+         },
+         WriteBackProblem::DuplicateTitle, 0, 2},
+        {"an empty title above a duplicate",
+         [](StringGrid& g) {
+             edit(g, 0, 2, "");
+             edit(g, 0, 4, "bank");
+         },
+         WriteBackProblem::EmptyTitle, 0, 2},
         {"a pasted comma", [](StringGrid& g) { edit(g, 4, 3, "a,b"); }, WriteBackProblem::Comma, 4,
          3},
         {"commas column by column",

@@ -89,3 +89,24 @@ TEST(SortState, PatternsChooseTheDirection) {
         EXPECT_EQ(state.Sort1, s.after);
     }
 }
+
+// Only letter case is ignored: texts that differ in width (ｱ, ア) or kana (あ, ア) are not
+// equal, so they come out in one order whichever came first; texts that differ in case only
+// are equal and keep their order (the sort is stable).
+TEST(GridSort, IgnoresLetterCaseOnly) {
+    const auto sorted = [](Column keys) {
+        StringGrid grid = gridOf(keys);
+        GridSort(grid, 0, false);
+        return column(grid, 0);
+    };
+    const std::vector<std::pair<const char*, const char*>> distinct = {
+        {"ア", "ｱ"}, {"あ", "ア"}, {"Ａ", "A"}, {"ａｂ", "ab"}};
+    for (const auto& [a, b] : distinct) {
+        const std::string x = cp932::fromUtf8(a), y = cp932::fromUtf8(b);
+        EXPECT_EQ(sorted({x, y}), sorted({y, x})) << a << " " << b;
+    }
+    EXPECT_EQ(sorted({"Abc", "aBC"}), (Column{"Abc", "aBC"}));
+    EXPECT_EQ(sorted({"aBC", "Abc"}), (Column{"aBC", "Abc"}));
+    const std::string wideUpper = cp932::fromUtf8("ＡＢ"), wideLower = cp932::fromUtf8("ａｂ");
+    EXPECT_EQ(sorted({wideLower, wideUpper}), (Column{wideLower, wideUpper}));
+}

@@ -70,6 +70,12 @@ protected:
     void expectNotice(const QString& text) {
         platform.dialogs.expectMessage(Dialogs::Box::Notice, text, Dialogs::Ok, Dialogs::Ok);
     }
+    void expectDropQuestion(Dialogs::Button answer) {
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Confirmation,
+            QStringLiteral("編集した内容は反映されていません。反映せずに閉じてもよろしいですか？"),
+            Dialogs::Yes | Dialogs::No, answer);
+    }
     void expectWriteBackQuestion(Dialogs::Button answer = Dialogs::Yes) {
         platform.dialogs.expectMessage(
             Dialogs::Box::Confirmation,
@@ -129,6 +135,7 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
         EXPECT_TRUE(e.btnLineDelete->isEnabled());
         EXPECT_FALSE(e.btnDecide->isEnabled()); // until a first change
         EXPECT_TRUE(e.windowFlags() & Qt::WindowStaysOnTopHint);
+        EXPECT_EQ(grid.CellBorderColor, QColor(0x80, 0x80, 0x80)); // the workbook's borders
         // "見やすく詰める": the window is as wide as the columns and 20 pixels more, but never
         // narrower than its tool bar.
         int total = 0;
@@ -242,6 +249,7 @@ TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
         e.Col[6]->trigger(); // the registered date, ascending
         EXPECT_EQ(titles(grid), (std::vector<std::string>{"shop", "Bank", ansi("ゲーム")}));
         EXPECT_TRUE(e.btnDecide->isEnabled());
+        expectDropQuestion(Dialogs::Yes); // a sort is a change too
         e.btnCancel->click();
     });
     EXPECT_EQ(main->EntryList, kEntries); // cancelled: nothing written back
@@ -303,6 +311,70 @@ TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
     }
 }
 
+// Esc, ｷｬﾝｾﾙ and the close box drop the session's edits only when the user agrees: Esc
+// while a cell is being edited asks too, and No leaves the cell editor with its text.
+TEST_F(AllEditTest, LeavingAfterEditsAsksFirst) {
+    bool closed = false;
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        e.btnEdit->click();
+        grid.setFocus();
+        grid.setCurrentCell(1, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("X"));
+        expectDropQuestion(Dialogs::No);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("X")); // F2 selects the text: typing replaced it
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+
+        expectDropQuestion(Dialogs::No);
+        e.btnCancel->click();
+        expectDropQuestion(Dialogs::No);
+        EXPECT_FALSE(e.close()); // the close box
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(grid.Cells.cell(1, 1), "X");
+
+        QObject::connect(&e, &QDialog::finished, [&] { closed = true; });
+        expectDropQuestion(Dialogs::Yes);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(closed);
+    });
+    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_FALSE(main->DataModified);
+}
+
+// A cell whose bytes are not CP932 text cannot be changed in part: typing replaces its whole
+// text, and the status bar says why, rather than dropping the keys without a word.
+TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
+    main->EntryList = std::vector<std::string>{
+        "Bank,alice,\x80\xFFpw,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02"};
+    main->LoadData({});
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        e.btnEdit->click();
+        grid.setFocus();
+        grid.setCurrentCell(2, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(e.StatusBar1->currentMessage().startsWith(
+            QStringLiteral("このセルには文字として読めないバイトがあるため")));
+        QTest::keyClicks(editor, QStringLiteral("new"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(grid.Cells.cell(2, 1), "new");
+        expectWriteBackQuestion();
+        e.btnDecide->click();
+    });
+    EXPECT_EQ(main->EntryList[0],
+              "Bank,alice,new,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02");
+}
+
 TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
@@ -336,6 +408,7 @@ TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
         expectWriteBackQuestion(Dialogs::No);
         e.btnDecide->click();
         EXPECT_TRUE(e.isVisible());
+        expectDropQuestion(Dialogs::Yes);
         e.btnCancel->click();
     });
     EXPECT_EQ(main->EntryList, kEntries);
@@ -419,7 +492,9 @@ TEST_F(AllEditTest, MovesAndEscape) {
                                        QStringLiteral("最下位行なので下に移動できません。"),
                                        Dialogs::Ok, Dialogs::Ok);
         e.btnDown->click();
-        // Esc, sent where the focus is, closes the window and drops everything.
+        // Esc, sent where the focus is, closes the window and drops everything, once the user
+        // agrees to drop the moves.
+        expectDropQuestion(Dialogs::Yes);
         grid.setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_EQ(e.result(), QDialog::Rejected);
@@ -513,6 +588,20 @@ TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
         EXPECT_FALSE(grid.wholeRowSelection());
         expectWriteBackQuestion(Dialogs::No);
         press(Qt::CTRL | Qt::Key_Return);
+        // Printing has a key that no menu shows for another command: Ctrl+P, which the sort
+        // menu shows for the password column, does not print.
+        press(Qt::CTRL | Qt::Key_P);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Confirmation,
+            QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、サイズ（幅）"
+                           "の修正は各自でお願いします。"),
+            Dialogs::Yes | Dialogs::No, Dialogs::No);
+        press(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
+        EXPECT_TRUE(platform.dialogs.done());
+        for (QAction* sort : e.Col)
+            EXPECT_FALSE(sort->text().endsWith(
+                e.btnPrint->toolTip().section(QLatin1Char('('), 1).chopped(1)));
+        expectDropQuestion(Dialogs::Yes);
         e.btnCancel->click();
     });
 }
@@ -611,6 +700,7 @@ TEST_F(AllEditTest, WriteBackOnAFullDiskChangesNothing) {
         EXPECT_NE(e.result(), QDialog::Accepted);
         EXPECT_EQ(grid.Cells.cell(1, 1), "changed");
         EXPECT_FALSE(exchangeFilesLeft());
+        expectDropQuestion(Dialogs::Yes);
         e.btnCancel->click();
     });
     EXPECT_EQ(main->EntryList, kEntries);
