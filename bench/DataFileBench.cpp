@@ -84,7 +84,8 @@ void BM_WriteDataFile(benchmark::State& state) {
     setCounters(state, fs::file_size(file));
 }
 
-// Rebuilding the list as at start-up: empty distinct-value lists and genre choices.
+// Rebuilding the list as at start-up: empty genre choices, and the lines left for the empty
+// distinct-value lists to offer (BM_BuildChoiceLists builds those).
 void BM_RebuildRows_First(benchmark::State& state) {
     const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
     MainData loaded;
@@ -104,7 +105,8 @@ void BM_RebuildRows_First(benchmark::State& state) {
     setCounters(state, fs::file_size(file));
 }
 
-// Rebuilding again under a genre filter: the lists already hold every value.
+// Rebuilding again under a genre filter: the genre choices already hold every genre, and the
+// same lines are already left to offer.
 void BM_RebuildRows_Filter(benchmark::State& state) {
     const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
     MainData data;
@@ -113,6 +115,30 @@ void BM_RebuildRows_Filter(benchmark::State& state) {
     rebuildRows(data, {}, choices);
     for (auto _ : state)
         benchmark::DoNotOptimize(rebuildRows(data, "Work", choices).size());
+    setCounters(state, fs::file_size(file));
+}
+
+// The four distinct-value lists of the editing dialogs built from every line (login names,
+// passwords, mail addresses, genres), as the first dialog that looks at them after the start
+// does; fresh lists each round, made and freed untimed.
+void BM_BuildChoiceLists(benchmark::State& state) {
+    const fs::path& file = vaultFile(static_cast<std::size_t>(state.range(0)));
+    MainData loaded;
+    readDataFile(file, loaded);
+    std::size_t logins = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto data = std::make_unique<MainData>();
+        data->EntryList = loaded.EntryList;
+        data->offerChoices();
+        state.ResumeTiming();
+        logins = data->LoginList().size();
+        benchmark::DoNotOptimize(logins);
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
+    }
+    if (logins == 0) state.SkipWithError("no login names were listed");
     setCounters(state, fs::file_size(file));
 }
 
@@ -157,6 +183,7 @@ BENCHMARK(BM_Baseline_SaveBytes) SIZES;
 BENCHMARK(BM_WriteDataFile) SIZES;
 BENCHMARK(BM_RebuildRows_First) SIZES;
 BENCHMARK(BM_RebuildRows_Filter) SIZES;
+BENCHMARK(BM_BuildChoiceLists) SIZES;
 BENCHMARK(BM_ImportCsvLines) SIZES;
 BENCHMARK(BM_FindTitle_Ascii) SIZES;
 BENCHMARK(BM_FindTitle_Japanese) SIZES;

@@ -1,5 +1,7 @@
-// The main window's LoadData (rows, distinct-value lists, genre items, the view) on the
-// offscreen platform, beside a baseline that reads the same data file and counts its lines.
+// The main window on the offscreen platform: LoadData (the rows, the genre items, the view;
+// it only leaves the lines for the distinct-value lists to offer, which the first editing
+// dialog builds) and the commands, beside a baseline that reads the same data file and counts
+// its lines.
 
 #include "BenchProgram.h"
 
@@ -89,21 +91,30 @@ TMain& mainWith(const benchmark::State& state) {
     return *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
 }
 
+// Shows every genre ("（すべて）", the first item), as the window starts.
+void showAllGenres(TMain& main) {
+    main.cmbGenre->setCurrentIndex(0);
+    main.cmbGenreChange();
+}
+
 void BM_Action_GenreSwitch(benchmark::State& state) {
     TMain& main = mainWith(state);
     int index = 0;
     for (auto _ : state) {
-        // Between all genres and one genre.
-        index = index == 1 ? 2 : 1;
+        // Between all genres (item 0) and one genre.
+        index = index == 0 ? 1 : 0;
         main.cmbGenre->setCurrentIndex(index);
         main.cmbGenreChange();
     }
-    main.cmbGenre->setCurrentIndex(1);
-    main.cmbGenreChange();
+    showAllGenres(main);
 }
 
+// Find next from the first row over the whole list (every genre shown), finding nothing.
 void BM_Action_FindNextNoMatch(benchmark::State& state) {
     TMain& main = mainWith(state);
+    showAllGenres(main);
+    if (static_cast<std::size_t>(main.rowCount()) != main.EntryList.size())
+        state.SkipWithError("the list does not show every entry");
     main.selectRow(0);
     main.SearchBuffer = "no such title anywhere";
     for (auto _ : state)
@@ -119,13 +130,35 @@ void BM_Action_MoveDownAndUp(benchmark::State& state) {
     }
 }
 
-// Opens the add dialog, with its four drop-down lists filled, and closes it.
-void BM_Action_OpenAddDialog(benchmark::State& state) {
+// Opens the add dialog and closes it; `first`: as the first editing dialog after the start,
+// which builds the four distinct-value lists from every entry (the start leaves the lines for
+// them to offer, put back before each round, untimed), or again, over the lists already built.
+// Either way the dialog's drop-down lists are filled when it shows.
+void openAddDialog(benchmark::State& state, bool first) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    p.dialogs.drive = [](QDialog&) { return int(QDialog::Rejected); };
-    for (auto _ : state)
+    bool filled = true;
+    p.dialogs.drive = [&](QDialog& dialog) {
+        filled = filled && static_cast<TAddItem&>(dialog).cmbLogin->count() > 0;
+        return int(QDialog::Rejected);
+    };
+    if (!first) p.main->LoginList(); // built once, before the timing
+    for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            p.main->clearChoices();
+            p.main->offerChoices();
+            state.ResumeTiming();
+        }
         p.main->mnuAddClick();
+    }
     p.dialogs.drive = nullptr;
+    if (!filled) state.SkipWithError("the drop-down list of login names was empty");
+}
+void BM_Action_OpenAddDialog_First(benchmark::State& state) {
+    openAddDialog(state, true);
+}
+void BM_Action_OpenAddDialog_Again(benchmark::State& state) {
+    openAddDialog(state, false);
 }
 
 // Adds an entry through the add dialog, then deletes it (the deletion is asked and answered).
@@ -164,7 +197,8 @@ BENCHMARK(BM_StartToFirstPaint)->Arg(0) SIZES;
 BENCHMARK(BM_Action_GenreSwitch) SIZES;
 BENCHMARK(BM_Action_FindNextNoMatch) SIZES;
 BENCHMARK(BM_Action_MoveDownAndUp) SIZES;
-BENCHMARK(BM_Action_OpenAddDialog) SIZES;
+BENCHMARK(BM_Action_OpenAddDialog_First) SIZES;
+BENCHMARK(BM_Action_OpenAddDialog_Again) SIZES;
 BENCHMARK(BM_Action_AddAndDelete) SIZES;
 BENCHMARK(BM_Action_CloseWithSave) SIZES;
 

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -40,14 +41,20 @@ void BM_Core_OpenTable(benchmark::State& state) {
         benchmark::DoNotOptimize(openedTable(entries).RowCount());
 }
 
+// Sorting the table as it opens (the data file's order) by title; each round sorts a fresh
+// copy of the unsorted table, made untimed.
 void BM_Core_SortByTitle(benchmark::State& state) {
     const EntryLines& entries =
         benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
-    StringGrid grid = openedTable(entries);
-    bool descending = false;
+    const StringGrid unsorted = openedTable(entries);
     for (auto _ : state) {
-        GridSort(grid, 0, descending);
-        descending = !descending;
+        state.PauseTiming();
+        auto grid = std::make_unique<StringGrid>(unsorted);
+        state.ResumeTiming();
+        GridSort(*grid, 0, false);
+        state.PauseTiming(); // freeing the copy is not part of the sort
+        grid.reset();
+        state.ResumeTiming();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,18 @@ void mouse(QWidget* widget, QEvent::Type type) {
     QApplication::sendEvent(widget, &event);
 }
 
+// A key pressed where a user's key goes (the focus, or the active window when nothing in it
+// takes the focus) closes the box: hidden, and finished once.
+void expectClosedByKey(TAbout& about, Qt::Key key) {
+    QSignalSpy finished(&about, &QDialog::finished);
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    ASSERT_EQ(target ? target->window() : nullptr, &about);
+    QTest::keyClick(target, key);
+    EXPECT_FALSE(about.isVisible()) << key;
+    EXPECT_EQ(finished.count(), 1) << key;
+}
+
 QString colourOf(const QLabel* link) {
     return link->styleSheet().section(QLatin1Char(';'), 0, 0);
 }
@@ -77,8 +90,7 @@ TEST_F(AboutTest, ShowsTheFreeMemoryBeyondFourGigabytes) {
         platform.memory.bytes = 512;
         a.tmrMemoryTimer();
         EXPECT_EQ(a.lblMemory->text(), QStringLiteral("512 Byte Free"));
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &a,
-                        Qt::Key_Escape);
+        expectClosedByKey(a, Qt::Key_Escape);
     });
 }
 
@@ -92,7 +104,7 @@ TEST_F(AboutTest, LinksTurnRedUnderTheMouse) {
         EXPECT_EQ(colourOf(a.lblURL3), QStringLiteral("color: blue"));
         mouse(a.lblURL7, QEvent::MouseMove);
         EXPECT_EQ(colourOf(a.lblURL7), QStringLiteral("color: red"));
-        QTest::keyClick(&a, Qt::Key_Return);
+        expectClosedByKey(a, Qt::Key_Return);
     });
 }
 
@@ -110,7 +122,7 @@ TEST_F(AboutTest, ReleasesCloseExceptOverLinksAndTheMemory) {
             mouse(stays, QEvent::MouseButtonRelease);
         EXPECT_TRUE(a.isVisible());
         EXPECT_NE(a.result(), QDialog::Accepted);
-        a.accept();
+        expectClosedByKey(a, Qt::Key_Enter);
     });
     // The icon project's page in the browser; the help document for the rest.
     EXPECT_EQ(platform.shell.opened, QStringList{TAbout::IconProjectAddress});
@@ -118,7 +130,22 @@ TEST_F(AboutTest, ReleasesCloseExceptOverLinksAndTheMemory) {
     EXPECT_EQ(platform.help.shown[0].topic, 1);
 }
 
+// Opened either way, the box closes on a click on its text, as a user's click goes: pressed
+// and released over it.
 TEST_F(AboutTest, OpensFromTheMenuAndTheF5Button) {
-    const int result = withAbout([](TAbout& a) { a.accept(); }, [&] { main->btnF5->click(); });
-    EXPECT_EQ(result, QDialog::Accepted);
+    for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
+             [&] { main->mnuHelp->trigger(); }, [&] { main->btnF5->click(); }}) {
+        bool opened = false;
+        const int result = withAbout(
+            [&](TAbout& a) {
+                opened = true;
+                QSignalSpy finished(&a, &QDialog::finished);
+                QTest::mouseClick(a.Label3, Qt::LeftButton);
+                EXPECT_FALSE(a.isVisible());
+                EXPECT_EQ(finished.count(), 1);
+            },
+            open);
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(result, QDialog::Accepted);
+    }
 }

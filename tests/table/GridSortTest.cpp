@@ -37,7 +37,7 @@ TEST(GridSort, SortsRowsByColumnIgnoringCase) {
         Column sorted;
     } cases[] = {
         {{"cherry", "Banana", "apple"}, false, {"apple", "Banana", "cherry"}},
-        {{"cherry", "Banana", "apple"}, true, {"cherry", "Banana", "apple"}},
+        {{"Banana", "apple", "cherry"}, true, {"cherry", "Banana", "apple"}},
         {{"b", "A", "a", "B"}, false, {"A", "a", "b", "B"}}, // equal keys keep their order
         {{"2020/10/01", "2019/12/31", "2020/01/02"},
          false,

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPrinter>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -238,6 +239,9 @@ TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
         EXPECT_EQ(titles(grid), up);
         e.Col[0]->trigger();
         EXPECT_EQ(titles(grid), down);
+        const std::vector<std::string> byDate = {"shop", "Bank", ansi("ゲーム")};
+        e.Col[6]->trigger(); // the registered date, ascending: the titles in no order
+        EXPECT_EQ(titles(grid), byDate);
         e.ptn02->trigger(); // descending only
         e.Col[0]->trigger();
         EXPECT_EQ(titles(grid), down);
@@ -246,8 +250,8 @@ TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
         EXPECT_EQ(titles(grid), up);
         EXPECT_TRUE(e.ptn01->isChecked());
         EXPECT_FALSE(e.ptn00->isChecked());
-        e.Col[6]->trigger(); // the registered date, ascending
-        EXPECT_EQ(titles(grid), (std::vector<std::string>{"shop", "Bank", ansi("ゲーム")}));
+        e.Col[6]->trigger(); // ascending only: ascending again
+        EXPECT_EQ(titles(grid), byDate);
         EXPECT_TRUE(e.btnDecide->isEnabled());
         expectDropQuestion(Dialogs::Yes); // a sort is a change too
         e.btnCancel->click();
@@ -476,7 +480,7 @@ TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
     EXPECT_EQ(main->rowCount(), 0);
 }
 
-TEST_F(AllEditTest, MovesAndEscape) {
+TEST_F(AllEditTest, MovesRowsUpAndDown) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         grid.setRow(1);
@@ -492,14 +496,25 @@ TEST_F(AllEditTest, MovesAndEscape) {
                                        QStringLiteral("最下位行なので下に移動できません。"),
                                        Dialogs::Ok, Dialogs::Ok);
         e.btnDown->click();
-        // Esc, sent where the focus is, closes the window and drops everything, once the user
-        // agrees to drop the moves.
-        expectDropQuestion(Dialogs::Yes);
-        grid.setFocus();
+    });
+    EXPECT_EQ(main->EntryList, kEntries); // moved, but not written back
+}
+
+// Esc before any edit, sent to whatever has the focus as a user's key goes: the window closes
+// at once, rejected, and the entries stay as they were.
+TEST_F(AllEditTest, EscapeWithoutEditsClosesAtOnce) {
+    withEditor([&](TAllEdit& e) {
+        QSignalSpy finished(&e, &QDialog::finished);
+        e.XlsStringGrid1->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), e.XlsStringGrid1);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        EXPECT_EQ(e.result(), QDialog::Rejected);
+        EXPECT_FALSE(e.isVisible());
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     });
     EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_FALSE(main->DataModified);
+    EXPECT_FALSE(exchangeFilesLeft());
 }
 
 TEST_F(AllEditTest, WidthsAndGridLines) {

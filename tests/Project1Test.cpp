@@ -1,0 +1,185 @@
+// The program block through the real program: the built executable, copied into a fresh
+// folder (so that its data folder is a private one beside it) and started on the offscreen
+// platform with a user who leaves at once (tests/tools/LeavingUser.cpp, preloaded: it
+// answers every box with its escape button, leaves the login with Exit, closes any other
+// window, and reports each window shown). When start-up ends the program, no window but the
+// error box or the login opens, the program ends by itself, and nothing in its folder
+// changes.
+
+#include "TestFiles.h"
+
+#include "core/EntryData.h"
+#include "core/SealedFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+int run(const std::string& command) {
+    const int status = std::system(command.c_str());
+    if (status == -1) return -1;
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Every file and folder under the program folder with its bytes (folders: "<folder>"; the
+// program itself is only named).
+Snapshot snapshot(const fs::path& root) {
+    Snapshot out;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        out[name] = entry.is_directory() ? std::string("<folder>")
+                    : name == "vaultrix" ? std::string("<program>")
+                                         : readBytes(entry.path());
+    }
+    return out;
+}
+
+// The names that came, went or changed.
+std::string changes(const Snapshot& before, const Snapshot& after) {
+    std::string out;
+    for (const auto& [name, bytes] : after) {
+        const auto it = before.find(name);
+        if (it == before.end())
+            out += " added " + name + ";";
+        else if (it->second != bytes)
+            out += " changed " + name + ";";
+    }
+    for (const auto& [name, bytes] : before)
+        if (!after.count(name)) out += " removed " + name + ";";
+    return out;
+}
+
+class ProgramBlockTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fs::create_directories(program());
+        std::error_code ec;
+        fs::create_hard_link(VAULTRIX_PROGRAM, program() / "vaultrix", ec);
+        if (ec) fs::copy_file(VAULTRIX_PROGRAM, program() / "vaultrix");
+        fs::create_directories(dir / "runtime");
+        fs::permissions(dir / "runtime", fs::perms::owner_all);
+    }
+
+    fs::path program() const { return dir / "program"; }
+    fs::path dataFile() const { return program() / "data" / "data.vx"; }
+
+    // Starts the program and lets the user leave; the exit status. `shown` gets the windows
+    // that opened, as the user reported them.
+    int start(std::vector<std::string>& shown) const {
+        const fs::path home = dir / "home", log = dir / "windows.log";
+        // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string command =
+            "cd " + quoted(dir.path()) + " && env QT_QPA_PLATFORM=offscreen HOME=" + quoted(home) +
+            " XDG_DATA_HOME=" + quoted(home / "data") +
+            " XDG_CONFIG_HOME=" + quoted(home / "config") +
+            " XDG_CACHE_HOME=" + quoted(home / "cache") +
+            " XDG_RUNTIME_DIR=" + quoted(dir / "runtime") +
+            " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) +
+            "verify_asan_link_order=0 LD_PRELOAD=" + quoted(LEAVING_USER) + " timeout -s KILL 60 " +
+            quoted(program() / "vaultrix") + " > /dev/null 2> " + quoted(log);
+        const int status = run(command);
+        shown.clear();
+        std::istringstream in(readBytes(log));
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("shown: ", 0) == 0) shown.push_back(line.substr(7));
+        return status;
+    }
+
+    TempDir dir;
+};
+
+std::string scrambled(std::string text) {
+    MyXorPassInPlace(text, DataFileKey);
+    return text;
+}
+
+struct EarlyEnd {
+    const char* what;
+    // Puts the data folder as the case needs it.
+    std::function<void(const fs::path& dataFile)> prepare;
+    // The one window that opens: its class, and for a message box the text it contains.
+    const char* window;
+    const char* text;
+};
+
+TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing) {
+    const EarlyEnd cases[] = {
+        {"a damaged data file",
+         [](const fs::path& file) { writeBytes(file, scrambled("one line only")); }, "QMessageBox",
+         "データファイルが壊れています。"},
+        {"a sealed file with a damaged header",
+         [](const fs::path& file) {
+             writeBytes(file, std::string(sealed::kMagic) + std::string(20, '\x01'));
+         },
+         "QMessageBox", "data.vx"},
+        {"a folder where the data file should be",
+         [](const fs::path& file) { fs::create_directories(file); }, "QMessageBox",
+         "の読み込みに失敗しました。"},
+        {"Exit at the login",
+         [](const fs::path& file) {
+             MainData data;
+             data.MasterPassword = "secret";
+             data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+             writeDataFile(file, data);
+         },
+         "TLogin", ""},
+        {"Exit at the login of a sealed file",
+         [](const fs::path& file) {
+             MainData data;
+             data.MasterPassword = "secret";
+             data.SealCost = sealed::cheapestCost();
+             data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+             writeDataFile(file, data, Sealing::Sealed);
+         },
+         "TLogin", ""},
+    };
+    for (const EarlyEnd& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(program() / "data");
+        c.prepare(dataFile());
+        const auto before = snapshot(program());
+        std::vector<std::string> shown;
+        EXPECT_EQ(start(shown), 0); // ended by itself, not by the time limit
+        EXPECT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        if (!shown.empty()) {
+            EXPECT_EQ(shown[0].rfind(c.window, 0), 0u) << shown[0];
+            EXPECT_NE(shown[0].find(c.text), std::string::npos) << shown[0];
+        }
+        // The data file byte for byte, and no settings or options file beside it.
+        EXPECT_EQ(changes(before, snapshot(program())), "");
+    }
+}
+
+// The other side, which shows that the user sees a window that opens: a readable file without
+// a password opens the main window, and closing it writes the settings.
+TEST_F(ProgramBlockTest, AReadableDataFileOpensTheMainWindow) {
+    MainData data;
+    data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+    writeDataFile(dataFile(), data);
+    const std::string before = readBytes(dataFile());
+    std::vector<std::string> shown;
+    EXPECT_EQ(start(shown), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+    EXPECT_EQ(readBytes(dataFile()), before); // closed without changes: not saved
+    EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
+}
+
+} // namespace

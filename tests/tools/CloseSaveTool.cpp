@@ -1,0 +1,96 @@
+// The main window closed after a change, with the answer はい to the save question, for the
+// tests that interrupt or fail that save from outside:
+//   close_save_tool <program folder> <lines> <fill> [sealed]
+// The window starts over the data file in <program folder>/data (a sealed one opens with
+// savecase::kPassword), its entries become savecase::entries(<lines>, <fill>), and it is
+// closed. Just before closing it writes savecase::kMarker to its standard error. Exit codes:
+// 0 the window closed (saved), 3 it stayed open after reporting an error (the save failed),
+// 4 anything else.
+
+#include "SaveCases.h"
+
+#include "core/frmLogin.h"
+#include "core/frmMain.h"
+#include "output/SheetAutomation.h"
+#include "platform/ProcMemoryStatus.h"
+#include "platform/QtClipboard.h"
+#include "platform/QtClock.h"
+#include "platform/QtDialogs.h"
+#include "platform/QtHelpViewer.h"
+#include "platform/QtShell.h"
+#include "platform/QtSound.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const QString kSaveQuestion =
+    QStringLiteral("データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
+                   "セーブせずに終了しますので気を付けて下さい。");
+
+// The user: yes to the save question, OK to an error, the password at the login; anything
+// else is unexpected and cancelled.
+class UserDialogs : public QtDialogs {
+public:
+    Button message(QWidget*, Box kind, const QString& text, Buttons) override {
+        std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+        if (text == kSaveQuestion) return Yes;
+        if (kind == Box::Error) {
+            ++errors;
+            return Ok;
+        }
+        ++unexpected;
+        return Cancel;
+    }
+    int showModal(QDialog& dialog) override {
+        auto* login = dynamic_cast<TLogin*>(&dialog);
+        if (!login) {
+            ++unexpected;
+            return QDialog::Rejected;
+        }
+        login->txtPassword->setText(QString::fromLatin1(savecase::kPassword));
+        login->btnOK->click();
+        return login->result();
+    }
+    int errors = 0, unexpected = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4 && !(argc == 5 && std::strcmp(argv[4], "sealed") == 0)) return 2;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const std::filesystem::path appDir = argv[1];
+    UserDialogs dialogs;
+    QtClipboard clipboard;
+    QtHelpViewer help{QFont()};
+    QtSound sound;
+    QtShell shell;
+    QtClock clock;
+    ProcMemoryStatus memory;
+    SheetAutomation automation{clipboard, appDir / "sheets", {}};
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir};
+
+    TMain main(host);
+    if (main.Terminated || dialogs.errors || dialogs.unexpected) return 4;
+    main.SealCost = sealed::cheapestCost();
+    main.EntryList = savecase::entries(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
+    main.LoadData({});
+    main.DataModified = true;
+    main.show();
+    QCoreApplication::processEvents();
+
+    (void)!::write(2, savecase::kMarker, std::strlen(savecase::kMarker));
+    const bool closed = main.close();
+    if (dialogs.unexpected) return 4;
+    if (closed) return 0;
+    return dialogs.errors ? 3 : 4;
+}
