@@ -542,7 +542,12 @@ void TMain::FormCreate() {
 
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
     // Taken before reading: a change while it is read makes the save ask.
-    dataFileStamp_ = stampOf(file);
+    try {
+        dataFileStamp_ = stampOf(file);
+    } catch (const std::exception& e) {
+        endStart(e.what());
+        return;
+    }
     if (!dataFileStamp_.exists) {
         host.dialogs.notice(this, QStringLiteral("初回起動時です。パスワードの設定を行います。"));
         TPasswordChange dialog(host, *this, this);
@@ -590,7 +595,7 @@ void TMain::FormCreate() {
 
 bool TMain::takeDataFolder() {
     try {
-        folderLock_ = std::make_unique<FileLock>(dataPath(AppDir, ".lock"));
+        folderLock_ = std::make_unique<FolderLock>(AppDir / "data");
     } catch (const std::exception& e) {
         endStart(e.what());
         return false;
@@ -700,7 +705,14 @@ void TMain::FormClose(QCloseEvent* event) {
 bool TMain::saveDataFile() {
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
     std::filesystem::path target = file;
-    if (stampOf(file) != dataFileStamp_) {
+    FileStamp now;
+    try {
+        now = stampOf(file);
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (now != dataFileStamp_) {
         // Replaced or rewritten since it was read (a sync tool, a copy): never overwritten
         // without the user's word.
         const Dialogs::Button answer = host.dialogs.message(
@@ -729,9 +741,13 @@ bool TMain::saveDataFile() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return false;
     }
-    if (target == file)
-        dataFileStamp_ = stampOf(file);
-    else
+    if (target == file) {
+        try {
+            dataFileStamp_ = stampOf(file);
+        } catch (const std::exception&) {
+            dataFileStamp_ = {}; // cannot tell: a later save asks
+        }
+    } else
         host.dialogs.notice(this, QStringLiteral("「%1」に保存しました。")
                                       .arg(QString::fromStdString(displayPath(target))));
     return true;

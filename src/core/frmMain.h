@@ -216,7 +216,7 @@ private:
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
     // Held for the whole run: one running program per data folder.
-    std::unique_ptr<FileLock> folderLock_;
+    std::unique_ptr<FolderLock> folderLock_;
     // The data file as it was read (or written last): a save checks that it is still that.
     FileStamp dataFileStamp_;
 };

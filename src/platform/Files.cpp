@@ -91,7 +91,10 @@ std::string LoadStringFromFile(const fs::path& path) {
 
 FileStamp stampOf(const fs::path& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return {};
+        throw FileError(displayPath(path) + "の情報の取得に失敗しました。" + systemError(errno));
+    }
     return FileStamp{true,
                      static_cast<std::uintmax_t>(st.st_dev),
                      static_cast<std::uintmax_t>(st.st_ino),
@@ -100,15 +103,15 @@ FileStamp stampOf(const fs::path& path) {
                      static_cast<long long>(st.st_mtim.tv_nsec)};
 }
 
-FileLock::FileLock(const fs::path& path) {
-    createFolders(path.parent_path());
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+FolderLock::FolderLock(const fs::path& folder) {
+    createFolders(folder);
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
-        throw FileError(displayPath(path) + "を開けません。" + systemError(errno));
-    held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+        throw FileError("ディレクトリ" + displayPath(folder) + "を開けません。" + systemError(errno));
+    held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 
-FileLock::~FileLock() {
+FolderLock::~FolderLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 

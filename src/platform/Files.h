@@ -59,17 +59,20 @@ struct FileStamp {
     long long seconds = 0, nanoseconds = 0;
     bool operator==(const FileStamp&) const = default;
 };
+// The stamp of `path` (not `exists` when there is no such file); FileError when the system
+// cannot tell.
 FileStamp stampOf(const std::filesystem::path& path);
 
-// An exclusive lock on a file (flock), held while the object lives; the system releases it
-// when the program ends, however it ends. The file is made when missing (mode 0600, missing
-// folders 0700); FileError when it cannot be made or opened.
-class FileLock {
+// An exclusive lock on a folder (flock on the folder itself, so no file is written), held
+// while the object lives; the system releases it when the program ends, however it ends. The
+// folder is made when missing (mode 0700); FileError when it cannot be made or opened. Where
+// the file system has no such locks, the lock counts as held.
+class FolderLock {
 public:
-    explicit FileLock(const std::filesystem::path& path);
-    ~FileLock();
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
+    explicit FolderLock(const std::filesystem::path& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
     // False when another process (or another lock of this one) holds it.
     bool held() const { return held_; }
 

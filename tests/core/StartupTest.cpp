@@ -292,7 +292,7 @@ TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
     for (const auto& entry : std::filesystem::directory_iterator(data))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup", ".lock",
+    EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup",
                                               temporaryName("data.vx") + "too-long-to-be-ours",
                                               "copy.wav", "data.vx"}));
     EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
