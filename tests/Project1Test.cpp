@@ -10,6 +10,7 @@
 
 #include "core/EntryData.h"
 #include "core/SealedFile.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,31 @@ TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing)
         // The data file byte for byte, and no settings or options file beside it.
         EXPECT_EQ(changes(before, snapshot(program())), "");
     }
+}
+
+// A second start while another copy runs on the same data folder (here: the test holds the
+// folder's lock as that copy does): it says so and ends, leaving the folder as it is.
+TEST_F(ProgramBlockTest, ASecondStartOnAFolderInUseEndsAndWritesNothing) {
+    MainData data;
+    data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+    writeDataFile(dataFile(), data);
+    writeBytes(program() / "data" / "_temp.vxm", "the first copy's table\r\n");
+    const auto before = snapshot(program());
+    {
+        const FolderLock first(program() / "data");
+        ASSERT_TRUE(first.held());
+        std::vector<std::string> shown;
+        EXPECT_EQ(start(shown), 0);
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind("QMessageBox Vaultrix はこのデータフォルダで既に起動しています。", 0),
+                  0u)
+            << shown[0];
+        EXPECT_EQ(changes(before, snapshot(program())), "");
+    }
+    // Once the first has ended, the folder is free.
+    std::vector<std::string> shown;
+    EXPECT_EQ(start(shown), 0);
+    EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
 }
 
 // The other side, which shows that the user sees a window that opens: a readable file without
