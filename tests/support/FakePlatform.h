@@ -12,6 +12,7 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -75,7 +76,7 @@ public:
     std::vector<std::string> ports;
     Capabilities caps;
     std::vector<std::string> asked;
-    int enumerations = 0;
+    std::atomic<int> enumerations = 0; // also counted on a worker thread
 };
 
 // A clock that says what the test sets.
