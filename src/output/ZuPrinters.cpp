@@ -58,8 +58,7 @@ TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
     : QObject(parent), printers_(printers),
       snapshot_(std::make_unique<TZuAllPrintersInfo>(printers)) {
     ZuPrinter = this;
-    connect(&listingWatcher_, &QFutureWatcherBase::finished, this,
-            &TZuPrinter::BackgroundListed);
+    connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &TZuPrinter::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
