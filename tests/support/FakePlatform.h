@@ -59,7 +59,8 @@ public:
     QStringList opened;
 };
 
-// Printers as the test sets them up.
+// Printers as the test sets them up. A test that makes the program active has them listed on
+// a worker thread: it changes them only while no listing runs.
 class FakePrinters : public Printers {
 public:
     std::vector<Printer> enumPrinters() override {
