@@ -18,10 +18,8 @@
 #include "settings/frmOption.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QStandardPaths>
-#include <QUrl>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -52,9 +50,7 @@ int main(int argc, char* argv[]) {
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
                 .toStdString() +
             "/vaultrix",
-        [](const std::filesystem::path& file) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
-        });
+        &QtShell::openFile);
     Host host{dialogs, clipboard, help,       sound,  shell,
               clock,   memory,    automation, appDir, programDir};
     QtPrinters printers;

@@ -1,5 +1,6 @@
 #include "output/SheetAutomation.h"
 
+#include "output/SheetLimits.h"
 #include "platform/Clipboard.h"
 
 #include <xlsxwriter.h>
@@ -8,7 +9,10 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +33,11 @@ bool flag(const AutoValue& v) {
     return v.number() != 0;
 }
 
-// "AA3" -> row 3, column 27; false when it is no cell address.
+bool onSheet(int row, int col) {
+    return row >= 1 && row <= worksheet::MaxRows && col >= 1 && col <= worksheet::MaxColumns;
+}
+
+// "AA3" -> row 3, column 27; false when it is no cell address of a sheet.
 bool parseCell(const QString& text, int& row, int& col) {
     static const QRegularExpression cell(QStringLiteral("^([A-Za-z]{1,3})([0-9]{1,7})$"));
     const QRegularExpressionMatch m = cell.match(text);
@@ -38,7 +46,7 @@ bool parseCell(const QString& text, int& row, int& col) {
     for (const QChar c : m.captured(1))
         col = col * 26 + (c.toUpper().unicode() - 'A' + 1);
     row = m.captured(2).toInt();
-    return row >= 1 && col >= 1;
+    return onSheet(row, col);
 }
 
 Area parseArea(const QString& address) {
@@ -206,19 +214,28 @@ public:
 
 private:
     // The clipboard's tab-separated text, from this range's first cell: every value is
-    // followed by a tab, every line by CR LF.
+    // followed by a tab, every line by CR LF. A value that the sheet cannot hold (beyond its
+    // edge, or too long) fails the whole paste, and no cell changes.
     void paste() {
         Workbook& b = book();
         const QStringList lines = clipboard_.text().split(QStringLiteral("\r\n"));
+        std::vector<std::pair<std::pair<int, int>, QString>> pasted;
         for (qsizetype r = 0; r < lines.size(); ++r) {
             if (lines[r].isEmpty() && r == lines.size() - 1) break;
             QStringList values = lines[r].split(QLatin1Char('\t'));
             if (!values.isEmpty() && values.back().isEmpty()) values.removeLast();
-            for (qsizetype c = 0; c < values.size(); ++c)
-                if (!values[c].isEmpty())
-                    b.cells[{area_.row1 + static_cast<int>(r), area_.col1 + static_cast<int>(c)}] =
-                        values[c];
+            for (qsizetype c = 0; c < values.size(); ++c) {
+                if (values[c].isEmpty()) continue;
+                const qsizetype row = area_.row1 + r, col = area_.col1 + c;
+                if (row > worksheet::MaxRows || col > worksheet::MaxColumns)
+                    throw AutomationError("the pasted text goes beyond the sheet");
+                if (values[c].size() > worksheet::MaxCellChars)
+                    throw AutomationError("a pasted value is too long for a cell");
+                pasted.push_back({{static_cast<int>(row), static_cast<int>(col)}, values[c]});
+            }
         }
+        for (auto& [at, text] : pasted)
+            b.cells[at] = std::move(text);
     }
 
     Area area_;
@@ -238,7 +255,7 @@ public:
                                                        true, clipboard_));
             if (args.size() != 2) unknown("Sheet", member);
             const int row = args[0].number(), col = args[1].number();
-            if (row < 1 || col < 1) throw AutomationError("no such cell");
+            if (!onSheet(row, col)) throw AutomationError("no such cell");
             return AutoRef(std::make_shared<Range>(state_, book_, Area{row, col, row, col}, false,
                                                    clipboard_));
         }
@@ -252,7 +269,8 @@ public:
     void put(const QString& member, const AutoValue& value) override {
         if (!is(member, "Name")) unknown("Sheet", member);
         const QString name = value.text();
-        if (name.isEmpty() || name.size() > 31) throw AutomationError("not a sheet name");
+        if (!worksheet::acceptsName(name.toStdU16String()))
+            throw AutomationError("not a sheet name");
         book().sheetName = name;
     }
 
@@ -369,17 +387,42 @@ void SheetAutomation::quit() {
     state_.reset();
 }
 
+namespace {
+
+// A new file "<name>.xlsx" in `folder`, or "<name> (2).xlsx" and on when that is taken, made
+// empty and readable by the user only, so that no other writer gets the same name.
+std::filesystem::path newFile(const std::filesystem::path& folder, const std::string& name) {
+    for (int n = 1; n <= 10000; ++n) {
+        const std::filesystem::path file =
+            folder / (name + (n == 1 ? std::string() : " (" + std::to_string(n) + ")") + ".xlsx");
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            return file;
+        }
+        if (errno != EEXIST) break;
+    }
+    throw AutomationError("cannot write a workbook into " + folder.string());
+}
+
+} // namespace
+
 void SheetAutomation::show() {
     const Workbook& book = state_->workbooks.at(static_cast<std::size_t>(state_->active));
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     ::chmod(folder_.c_str(), 0700);
-    const std::filesystem::path file = folder_ / (book.name.toStdString() + ".xlsx");
-    writeXlsx(book, file);
+    const std::filesystem::path file = newFile(folder_, book.name.toStdString());
+    try {
+        writeXlsx(book, file);
+    } catch (...) {
+        std::filesystem::remove(file, ec);
+        throw;
+    }
     ::chmod(file.c_str(), 0600);
-    if (std::find(written_.begin(), written_.end(), file) == written_.end())
-        written_.push_back(file);
-    if (open_) open_(file);
+    written_.push_back(file);
+    if (open_ && !open_(file))
+        throw AutomationShowError("no program opened " + file.string(), file);
 }
 
 namespace {
@@ -406,14 +449,20 @@ uint8_t lineStyle(int weight) {
 } // namespace
 
 void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::path& file) {
+    if (!worksheet::acceptsName(book.sheetName.toStdU16String()))
+        throw AutomationError("not a sheet name: " + book.sheetName.toStdString());
     lxw_workbook* workbook = workbook_new(file.c_str());
     if (!workbook) throw AutomationError("cannot write " + file.string());
+    // Nothing reaches the file before workbook_close: a refusal on the way drops the workbook
+    // unwritten.
+    const auto refused = [&](lxw_error error, const std::string& what) {
+        if (error == LXW_NO_ERROR) return;
+        lxw_workbook_free(workbook);
+        throw AutomationError(what + ": " + lxw_strerror(error));
+    };
     const QByteArray sheetName = book.sheetName.toUtf8();
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, sheetName.constData());
-    if (!sheet) {
-        workbook_close(workbook);
-        throw AutomationError("not a sheet name");
-    }
+    if (!sheet) refused(LXW_ERROR_PARAMETER_VALIDATION, "not a sheet name");
 
     // The cells to write: those with text and those a fill or a border covers.
     int lastRow = 0, lastCol = 0;
@@ -476,16 +525,20 @@ void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::pat
     }
     for (const auto& [at, text] : book.cells) {
         const QByteArray utf8 = text.toUtf8();
-        worksheet_write_string(sheet, static_cast<lxw_row_t>(at.first - 1),
-                               static_cast<lxw_col_t>(at.second - 1), utf8.constData(),
-                               formatFor(at.first, at.second));
+        if (!onSheet(at.first, at.second) || text.size() > worksheet::MaxCellChars)
+            refused(LXW_ERROR_PARAMETER_VALIDATION, "a cell the sheet cannot hold");
+        refused(worksheet_write_string(sheet, static_cast<lxw_row_t>(at.first - 1),
+                                       static_cast<lxw_col_t>(at.second - 1), utf8.constData(),
+                                       formatFor(at.first, at.second)),
+                "cell " + std::to_string(at.first) + "," + std::to_string(at.second));
         widths[at.second] = std::max(widths[at.second], static_cast<std::size_t>(text.size()));
         covered.erase(at);
     }
     for (const auto& [at, yes] : covered)
-        worksheet_write_blank(sheet, static_cast<lxw_row_t>(at.first - 1),
-                              static_cast<lxw_col_t>(at.second - 1),
-                              formatFor(at.first, at.second));
+        refused(worksheet_write_blank(sheet, static_cast<lxw_row_t>(at.first - 1),
+                                      static_cast<lxw_col_t>(at.second - 1),
+                                      formatFor(at.first, at.second)),
+                "cell " + std::to_string(at.first) + "," + std::to_string(at.second));
 
     if (book.autoFit)
         for (const auto& [col, chars] : widths)
@@ -504,6 +557,9 @@ void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::pat
                             static_cast<lxw_col_t>(book.selectedCol - 1),
                             static_cast<lxw_row_t>(book.selectedRow - 1),
                             static_cast<lxw_col_t>(book.selectedCol - 1));
-    if (workbook_close(workbook) != LXW_NO_ERROR)
-        throw AutomationError("cannot write " + file.string());
+    if (const lxw_error error = workbook_close(workbook); error != LXW_NO_ERROR) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec); // whatever part was written
+        throw AutomationError("cannot write " + file.string() + ": " + lxw_strerror(error));
+    }
 }

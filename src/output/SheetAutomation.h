@@ -15,13 +15,21 @@ class Clipboard;
 // The spreadsheet that answers "Excel.Application": an in-program object model of exactly the
 // members the grid's spreadsheet copy sends (workbooks, the active sheet, cells and ranges,
 // pasting the clipboard's tab-separated text, borders, fills, the sheet font, page setup,
-// fitted columns, the selection). Anything else fails with an automation error. Making the
-// application visible writes the active workbook as a real .xlsx file (readable by the user
-// only, in a private folder) and opens it in the desktop's spreadsheet program; the files go
-// when this object does.
+// fitted columns, the selection). Anything else fails with an automation error, and so does
+// what a sheet cannot hold (a cell beyond row 1,048,576 or column XFD, a text of more than
+// 32,767 characters, a sheet name a spreadsheet program refuses), before anything changes.
+//
+// Making the application visible writes the active workbook as a real .xlsx file (readable
+// by the user only, in a private folder) and opens it in the desktop's spreadsheet program.
+// Every showing writes a file of its own: a name already taken in the folder (by an earlier
+// showing or another running copy of the program) gets " (2)", " (3)", ... A failed write
+// leaves no file. When no program opens the file, setting Visible fails with
+// AutomationShowError, and the file stays where it names. The files go when this object
+// does (when the program ends).
 class SheetAutomation : public Automation {
 public:
-    using Opener = std::function<void(const std::filesystem::path&)>;
+    // Opens a written workbook; false when no program took it.
+    using Opener = std::function<bool(const std::filesystem::path&)>;
 
     SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open);
     ~SheetAutomation() override;
@@ -64,7 +72,8 @@ public:
         int windowState = 0, booksMade = 0;
     };
 
-    // Writes a workbook as an .xlsx file.
+    // Writes a workbook as an .xlsx file; an automation error, and no file written, when the
+    // workbook holds what a sheet cannot.
     static void writeXlsx(const Workbook& book, const std::filesystem::path& file);
 
     // For the application object: Visible set to True writes and opens the active workbook;

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -57,21 +58,19 @@ TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
     : QObject(parent), printers_(printers),
       snapshot_(std::make_unique<TZuAllPrintersInfo>(printers)) {
     ZuPrinter = this;
+    connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &TZuPrinter::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
-                    if (state != Qt::ApplicationActive) return;
-                    try {
-                        MainWindowHook();
-                    } catch (const std::exception&) {
-                        // Nobody to tell; the next print dialog looks again.
-                    }
+                    if (state == Qt::ApplicationActive) CheckInBackground();
                 });
 }
 
 TZuPrinter::~TZuPrinter() {
+    // The listing uses `printers_`, which may go after this object.
+    listingWatcher_.waitForFinished();
     if (ZuPrinter == this) ZuPrinter = nullptr;
 }
 
@@ -115,37 +114,108 @@ void TZuPrinter::CopyDevMode() {
 }
 
 const std::vector<std::string>& TZuPrinter::GetPorts() {
+    SetPorts(printers_.enumPorts());
+    return ports_;
+}
+
+void TZuPrinter::SetPorts(const std::vector<std::string>& ports) {
     ports_.clear();
-    for (const std::string& port : printers_.enumPorts()) {
+    for (const std::string& port : ports) {
         const QString name = QString::fromStdString(port);
         const bool known = std::any_of(ports_.begin(), ports_.end(), [&](const std::string& p) {
             return QString::fromStdString(p).compare(name, Qt::CaseInsensitive) == 0;
         });
         if (!known) ports_.push_back(port);
     }
-    return ports_;
 }
 
-void TZuPrinter::MainWindowHook() {
-    auto fresh = std::make_unique<TZuAllPrintersInfo>(printers_);
-    if (!fresh->SameAs(*snapshot_)) {
+bool TZuPrinter::InUse() const {
+    return holds_ > 0 || (appPrinter_ && appPrinter_->Printing());
+}
+
+void TZuPrinter::Take(Listing fresh, bool keepPrinter) {
+    if (!TZuAllPrintersInfo(fresh.printers).SameAs(*snapshot_)) {
         // The next print builds a new printer object from the present printers.
-        appPrinter_.reset();
-        snapshot_ = std::move(fresh);
+        if (!keepPrinter) appPrinter_.reset();
+        snapshot_ = std::make_unique<TZuAllPrintersInfo>(std::move(fresh.printers));
         printerIndex_ = -1;
         FreeDevMode();
         if (OnChange) OnChange(*this);
         return;
     }
     const std::vector<std::string> before = ports_;
-    if (GetPorts() != before && OnChange) OnChange(*this);
+    if (fresh.ports)
+        SetPorts(*fresh.ports);
+    else
+        GetPorts();
+    if (ports_ != before && OnChange) OnChange(*this);
+}
+
+void TZuPrinter::MainWindowHook() {
+    if (InUse()) {
+        due_ = true;
+        return;
+    }
+    due_ = false;
+    ++checks_; // a background listing begun before is out of date
+    Take({printers_.enumPrinters(), std::nullopt}, false);
+}
+
+void TZuPrinter::CheckInBackground() {
+    if (InUse()) {
+        due_ = true;
+        return;
+    }
+    if (listing_) return; // its result is on the way
+    listing_ = true;
+    listingBegunAt_ = checks_;
+    Printers& printers = printers_;
+    listingWatcher_.setFuture(QtConcurrent::run([&printers]() -> std::optional<Listing> {
+        try {
+            return Listing{printers.enumPrinters(), printers.enumPorts()};
+        } catch (...) {
+            return std::nullopt; // nobody to tell; the next check looks again
+        }
+    }));
+}
+
+void TZuPrinter::BackgroundListed() {
+    listing_ = false;
+    std::optional<Listing> fresh = listingWatcher_.result();
+    if (fresh && listingBegunAt_ == checks_) {
+        if (InUse()) {
+            due_ = true;
+        } else {
+            due_ = false;
+            ++checks_;
+            Take(std::move(*fresh), false);
+        }
+    }
+    emit Checked();
+}
+
+void TZuPrinter::Release(bool keepPrinter) {
+    if (holds_ > 0) --holds_;
+    if (!due_ || InUse()) return;
+    due_ = false;
+    ++checks_;
+    Take({printers_.enumPrinters(), std::nullopt}, keepPrinter);
 }
 
 // ------------------------------------------------------------------ TZuPrintDialog
 
 bool TZuPrintDialog::Execute(QWidget* parent) {
-    ZuPrinter->MainWindowHook();
-    const bool confirmed = dialogs_.printDialog(parent, ZuPrinter->Printer().printer());
-    if (confirmed) ZuPrinter->Refresh();
+    TZuPrinter& zu = *ZuPrinter;
+    zu.MainWindowHook();
+    zu.Hold();
+    bool confirmed = false;
+    try {
+        confirmed = dialogs_.printDialog(parent, zu.Printer().printer());
+    } catch (...) {
+        zu.Release(false);
+        throw;
+    }
+    zu.Release(confirmed);
+    if (confirmed) zu.Refresh();
     return confirmed;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <variant>
@@ -20,6 +21,18 @@ public:
 class AutomationStartError : public AutomationError {
 public:
     using AutomationError::AutomationError;
+};
+
+// The spreadsheet made its workbook but could not show it: no program opened the file it
+// was written to, which stays at `file`.
+class AutomationShowError : public AutomationError {
+public:
+    AutomationShowError(const std::string& what, std::filesystem::path file)
+        : AutomationError(what), file_(std::move(file)) {}
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    std::filesystem::path file_;
 };
 
 class AutoObject;

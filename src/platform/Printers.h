@@ -7,6 +7,9 @@
 // The printers of this machine as the print support asks for them: the installed printers
 // with their attributes, the ports, and each printer's capabilities. The program uses
 // QtPrinters (Qt's printer information, which comes from CUPS); tests use a scripted fake.
+// enumPrinters and enumPorts are also called on a worker thread (the check when the program
+// becomes active), possibly while the window's thread calls them too; capabilities is called
+// on the window's thread only.
 class Printers {
 public:
     // A printer the user is not meant to see.

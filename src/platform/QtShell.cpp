@@ -4,6 +4,7 @@
 #include "platform/AnsiText.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QUrl>
 
 void QtShell::openWebAddress(const QString& text) {
@@ -18,4 +19,8 @@ void QtShell::openWebAddress(const QString& text) {
         scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
         return;
     QDesktopServices::openUrl(url);
+}
+
+bool QtShell::openFile(const std::filesystem::path& file) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFile::decodeName(file.c_str())));
 }

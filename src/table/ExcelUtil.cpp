@@ -1,6 +1,7 @@
 #include "table/ExcelUtil.h"
 
 #include "output/SheetAddress.h"
+#include "output/SheetLimits.h"
 #include "platform/AnsiText.h"
 #include "platform/Automation.h"
 #include "platform/Clipboard.h"
@@ -9,9 +10,11 @@
 #include "table/CommaText.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
@@ -230,12 +233,45 @@ int borderWeight(TCellBorderWeight weight) {
 
 const QString kExcel = QStringLiteral("Excel.Application");
 
+QString count(std::size_t n) {
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qulonglong>(n));
+}
+
+// What the sheet cannot hold, and the first such cell: in the copied table (as the grid
+// shows it, from its top left) and where it would have gone on the sheet.
+QString overflowMessage(const worksheet::Overflow& o, int startRow, int startCol) {
+    QStringList lines;
+    if (o.outside > 0)
+        lines << QStringLiteral("表計算ｿﾌﾄのシート（1,048,576行・16,384列まで）に収まらないセルが"
+                                "%1個あります。")
+                     .arg(count(o.outside));
+    if (o.tooLong > 0)
+        lines << QStringLiteral("1つのセルに入る文字数（32,767文字）を超えるセルが%1個あります。")
+                     .arg(count(o.tooLong));
+    const long long row = static_cast<long long>(startRow) + o.line;
+    lines << QStringLiteral("最初は表の%1行目・%2列目のセル（シートの%3）です。")
+                 .arg(count(static_cast<std::size_t>(o.line) + 1))
+                 .arg(count(static_cast<std::size_t>(o.value) + 1))
+                 .arg(QString::fromStdString(ColumnLetters(startCol + o.value)) +
+                      QString::number(row));
+    lines << QStringLiteral("表計算ｿﾌﾄへのコピーを中止しました。");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 } // namespace
 
 int TXlsStringGrid::CopyExcel() {
     if (Cells.RowCount() - Cells.FixedRows() < 1) {
         if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
         return 2;
+    }
+    // A workbook holds the whole table or is not made: what a sheet cannot hold is found
+    // before anything starts.
+    const worksheet::Overflow overflow =
+        worksheet::overflow(Cells, ColumnName ? 0 : 1, StartData, startRow_, startCol_);
+    if (overflow.any()) {
+        if (ShowErrDlg) error(overflowMessage(overflow, startRow_, startCol_));
+        return -4;
     }
     AutoRef app;
     bool started = false;
@@ -267,6 +303,15 @@ int TXlsStringGrid::CopyExcel() {
         app->put(QStringLiteral("Visible"), true);
         if (!started) app->put(QStringLiteral("WindowState"), 1);
         return 1;
+    } catch (const AutomationShowError& e) {
+        // Said whatever ShowErrDlg says: only this message knows where the file is.
+        error(QStringLiteral("表計算ｿﾌﾄのファイルを作りましたが、開くプログラムが見つかりません"
+                             "でした。\r\nファイルは次の場所にあります。Vaultrixを終了すると削除"
+                             "されますので、残す場合は別の場所にコピーして下さい（パスワードが"
+                             "そのまま入っています）。\r\n%1")
+                  .arg(QFile::decodeName(e.file().c_str())));
+        CloseExcel(*app, started);
+        return -5;
     } catch (const std::exception&) {
         if (ShowErrDlg) error(QStringLiteral("ＯＬＥ実行中にエラーが発生しました。"));
         CloseExcel(*app, started);
@@ -276,8 +321,10 @@ int TXlsStringGrid::CopyExcel() {
 
 void TXlsStringGrid::FormatSheet(AutoObject& app) {
     const AutoRef sheet = app.invoke(QStringLiteral("ActiveSheet")).object();
-    const int rowSpan = Cells.RowCount() - (ColumnName ? 1 : 2);
-    const int colSpan = Cells.ColCount() - 1;
+    // Never past the sheet's edge (the pasted cells are within it).
+    const int rowSpan =
+        std::min(Cells.RowCount() - (ColumnName ? 1 : 2), worksheet::MaxRows - startRow_);
+    const int colSpan = std::min(Cells.ColCount() - 1, worksheet::MaxColumns - startCol_);
     const auto cell = [&](int row, int col) {
         return sheet->invoke(QStringLiteral("Cells"), {row, col}).object();
     };
@@ -312,15 +359,24 @@ void TXlsStringGrid::FormatSheet(AutoObject& app) {
     if (CellFont.strikeOut()) font->put(QStringLiteral("Strikethrough"), true);
 
     if (!SheetName.isEmpty()) {
-        // Each suffix goes after the previous one: "name", "name(2)", "name(2)(3)", ...
-        QString candidate = SheetName;
-        for (int counter = 1;;) {
-            const bool free = IsFreeName(app, candidate);
-            ++counter;
-            if (free) break;
-            candidate += QStringLiteral("(%1)").arg(counter);
+        // The name as a sheet takes it (forbidden characters replaced, apostrophes at the ends
+        // dropped, at most 31 characters). Each suffix goes after the previous one: "name",
+        // "name(2)", "name(2)(3)", ..., the name cut to leave room for them. A name of which
+        // nothing is left leaves the sheet its own.
+        const std::u16string wanted = SheetName.toStdU16String();
+        QString candidate = QString::fromStdU16String(worksheet::nameFor(wanted));
+        if (!candidate.isEmpty()) {
+            QString suffix;
+            for (int counter = 1;;) {
+                const bool free = IsFreeName(app, candidate);
+                ++counter;
+                if (free) break;
+                suffix += QStringLiteral("(%1)").arg(counter);
+                candidate =
+                    QString::fromStdU16String(worksheet::nameFor(wanted, suffix.toStdU16String()));
+            }
+            sheet->put(QStringLiteral("Name"), candidate);
         }
-        sheet->put(QStringLiteral("Name"), candidate);
         part(sheet, "PageSetup")->put(QStringLiteral("CenterHeader"), QStringLiteral("&A"));
     }
     if (AutoFit) part(part(sheet, "Cells"), "EntireColumn")->invoke(QStringLiteral("AutoFit"));

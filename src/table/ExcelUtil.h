@@ -82,7 +82,10 @@ public:
 
     // Copies the cells into a new workbook of the spreadsheet ("Excel.Application"),
     // formatted by the properties above: 1 done, 2 no data, -1 the spreadsheet could not be
-    // started, -2 it failed while being driven, or the clipboard copy's own failure.
+    // started, -2 it failed while being driven, -4 some cells do not fit a sheet (nothing is
+    // sent then), -5 the workbook was made but no program showed it (the message says where
+    // its file is), or the clipboard copy's own failure. -1 and -5 are said whatever
+    // ShowErrDlg says.
     int CopyExcel();
     int CopyClipboard();
     // Ctrl+C: the selected cells (their rows and columns from the first to the last

@@ -5,17 +5,47 @@
 #include "table/ExcelUtil.h"
 
 #include "platform/Cp932.h"
+#include "platform/QtShell.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
 
 #include <QProcess>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kNoData = QStringLiteral("グリッド内に、コピーするデータがありません。");
+
+QString notOpened(const std::filesystem::path& file) {
+    return QStringLiteral(
+               "表計算ｿﾌﾄのファイルを作りましたが、開くプログラムが見つかりませんでした。"
+               "\r\nファイルは次の場所にあります。Vaultrixを終了すると削除されますので、"
+               "残す場合は別の場所にコピーして下さい（パスワードがそのまま入っています）。"
+               "\r\n") +
+           QString::fromStdString(file.string());
+}
+
+// One part of an .xlsx file (a zip archive), as text.
+QString xlsxPart(const std::filesystem::path& file, const char* name) {
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"),
+                {QStringLiteral("-p"), QString::fromStdString(file.string()), QLatin1String(name)});
+    unzip.waitForFinished();
+    return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 class CopyExcelTest : public testing::Test {
 protected:
@@ -30,6 +60,12 @@ protected:
             for (int r = 1; r <= rows; ++r)
                 cells.setCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
         }
+    }
+    // The platform's services with the real spreadsheet instead of the recording one.
+    Host withSheets(SheetAutomation& sheets) const {
+        const Host& h = platform.host;
+        return Host{h.dialogs, h.clipboard, h.help, h.sound,  h.shell,
+                    h.clock,   h.memory,    sheets, h.AppDir, h.ProgramDir};
     }
     const QStringList& calls() const { return platform.automation.calls; }
     bool called(const QString& call) const { return calls().contains(call); }
@@ -192,10 +228,11 @@ TEST_F(CopyExcelTest, WritesARealWorkbook) {
     std::filesystem::path file;
     {
         SheetAutomation sheets(platform.clipboard, dir / "run",
-                               [&](const std::filesystem::path& f) { opened.push_back(f); });
-        Host host = platform.host;
-        Host real{host.dialogs, host.clipboard, host.help, host.sound,  host.shell,
-                  host.clock,   host.memory,    sheets,    host.AppDir, host.ProgramDir};
+                               [&](const std::filesystem::path& f) {
+                                   opened.push_back(f);
+                                   return true;
+                               });
+        Host real = withSheets(sheets);
         TXlsStringGrid copying(real);
         copying.Cells = grid.Cells;
         copying.ColumnName = true;
@@ -208,14 +245,7 @@ TEST_F(CopyExcelTest, WritesARealWorkbook) {
         ASSERT_TRUE(std::filesystem::exists(file));
         EXPECT_EQ(modeOf(file), 0600u);
 
-        const auto part = [&](const char* name) {
-            QProcess unzip;
-            unzip.start(
-                QStringLiteral("unzip"),
-                {QStringLiteral("-p"), QString::fromStdString(file.string()), QLatin1String(name)});
-            unzip.waitForFinished();
-            return QString::fromUtf8(unzip.readAllStandardOutput());
-        };
+        const auto part = [&](const char* name) { return xlsxPart(file, name); };
         EXPECT_TRUE(part("xl/workbook.xml").contains(QStringLiteral("name=\"Password Lists\"")));
         const QString strings = part("xl/sharedStrings.xml");
         for (const char* text : {"H0", "H7", "r1c0", "r3c7", "ﾊﾟｽﾜｰﾄﾞ 日本語"})
@@ -230,4 +260,223 @@ TEST_F(CopyExcelTest, WritesARealWorkbook) {
                      AutomationStartError);
     }
     EXPECT_FALSE(std::filesystem::exists(file)); // the clear copy goes with the program
+}
+
+// Cells a sheet cannot hold (too long, beyond column XFD) are found before anything starts:
+// said with how many and the first of them, nothing sent, the clipboard left alone.
+TEST_F(CopyExcelTest, CellsASheetCannotHold) {
+    const std::string tooLong(32768, 'a');
+    const QString stop = QStringLiteral("表計算ｿﾌﾄへのコピーを中止しました。");
+    const QString beyond = QStringLiteral(
+        "表計算ｿﾌﾄのシート（1,048,576行・16,384列まで）に収まらないセルが9個あります。");
+    const QString long1 =
+        QStringLiteral("1つのセルに入る文字数（32,767文字）を超えるセルが1個あります。");
+    struct Case {
+        const char* name;
+        bool columnName;
+        unsigned short startCol;
+        bool longCell; // at the grid's column 1, row 2
+        QString text;
+    } cases[] = {
+        {"too long", true, 1, true,
+         long1 + "\r\n最初は表の3行目・2列目のセル（シートのB3）です。\r\n" + stop},
+        {"too long, no header", false, 1, true,
+         long1 + "\r\n最初は表の2行目・2列目のセル（シートのB2）です。\r\n" + stop},
+        {"beyond XFD", true, 16380, false,
+         beyond + "\r\n最初は表の1行目・6列目のセル（シートのXFE1）です。\r\n" + stop},
+        {"both", true, 16380, true,
+         beyond + "\r\n" + long1 + "\r\n最初は表の1行目・6列目のセル（シートのXFE1）です。\r\n" +
+             stop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(2);
+        if (c.longCell) grid.Cells.setCell(1, 2, tooLong);
+        grid.ColumnName = c.columnName;
+        grid.setStartCol(c.startCol);
+        platform.dialogs.expectMessage(Dialogs::Box::Error, c.text, Dialogs::Ok, Dialogs::Ok);
+        EXPECT_EQ(grid.CopyExcel(), -4);
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_EQ(platform.clipboard.writes, 0);
+    }
+    grid.ShowErrDlg = false;
+    EXPECT_EQ(grid.CopyExcel(), -4); // silently
+    // The last column on XFD fits.
+    grid.Cells.setCell(1, 2, "short");
+    grid.setStartCol(16384 - 7);
+    EXPECT_EQ(grid.CopyExcel(), 1);
+}
+
+// The sheet name as spreadsheet programs take it, with the suffix rule within 31 characters;
+// a name of which nothing is left leaves the sheet its own.
+TEST_F(CopyExcelTest, SheetNamesASpreadsheetTakes) {
+    const QString family = QStringLiteral("Password Lists of the Family 2026"); // 33
+    struct Case {
+        QString wanted;
+        QStringList workbooks;
+        QString name; // empty: not renamed
+    } cases[] = {
+        {"Q1/Q2: [pw]?", {"Book1"}, "Q1_Q2_ _pw__"},
+        {"'Konten\\Bank*'", {"Book1"}, "Konten_Bank_"},
+        {family, {"Book1"}, "Password Lists of the Family 20"},
+        {family, {"Password Lists of the Family 20"}, "Password Lists of the Family(2)"},
+        {family,
+         {"Password Lists of the Family 20", "Password Lists of the Family(2)"},
+         "Password Lists of the Fam(2)(3)"},
+        {"''", {"Book1"}, ""},
+    };
+    fill(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted.toStdString());
+        platform.automation.calls.clear();
+        platform.automation.workbookNames = c.workbooks;
+        grid.SheetName = c.wanted;
+        EXPECT_EQ(grid.CopyExcel(), 1);
+        const QStringList named = calls().filter(QStringLiteral("app.ActiveSheet.Name = "));
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(named.isEmpty());
+        } else {
+            EXPECT_EQ(named, QStringList{"app.ActiveSheet.Name = " + c.name});
+        }
+        EXPECT_TRUE(called("app.ActiveSheet.PageSetup.CenterHeader = &A"));
+    }
+}
+
+// No program opens the workbook: said with the file's full path (whatever ShowErrDlg says),
+// not success; the instance this call started is quit.
+TEST_F(CopyExcelTest, NoProgramToShowTheWorkbook) {
+    fill(1);
+    grid.ShowErrDlg = false;
+    const std::filesystem::path file = "/run/user/1000/vaultrix/Book1.xlsx";
+    platform.automation.notShown = file;
+    platform.dialogs.expectMessage(Dialogs::Box::Error, notOpened(file), Dialogs::Ok, Dialogs::Ok);
+    EXPECT_EQ(grid.CopyExcel(), -5);
+    EXPECT_EQ(calls().mid(calls().size() - 3),
+              QStringList({"app.Visible = True", "app.DisplayAlerts = False", "app.Quit"}));
+}
+
+// The real spreadsheet refuses what a sheet cannot hold before anything changes, and leaves
+// no file when it cannot write one; a copy that does not fit writes nothing at all.
+TEST_F(CopyExcelTest, RealWorkbookRefusesWhatASheetCannotHold) {
+    const auto folder = dir / "run";
+    int opened = 0;
+    SheetAutomation sheets(platform.clipboard, folder, [&](const std::filesystem::path&) {
+        ++opened;
+        return true;
+    });
+    Host real = withSheets(sheets);
+    TXlsStringGrid copying(real);
+    fill(2);
+    copying.Cells = grid.Cells;
+    copying.Cells.setCell(1, 2, std::string(32768, 'a'));
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Error,
+        QStringLiteral("1つのセルに入る文字数（32,767文字）を超えるセルが1個あります。\r\n"
+                       "最初は表の3行目・2列目のセル（シートのB3）です。\r\n"
+                       "表計算ｿﾌﾄへのコピーを中止しました。"),
+        Dialogs::Ok, Dialogs::Ok);
+    EXPECT_EQ(copying.CopyExcel(), -4);
+    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(filesIn(folder).empty());
+
+    // The object model on its own.
+    const AutoRef app = sheets.CreateOleObject(QStringLiteral("Excel.Application"));
+    app->invoke(QStringLiteral("Workbooks")).object()->invoke(QStringLiteral("Add"));
+    const AutoRef sheet = app->invoke(QStringLiteral("ActiveSheet")).object();
+    const auto cells = [&](int row, int col) {
+        return sheet->invoke(QStringLiteral("Cells"), {row, col}).object();
+    };
+    for (const char* name : {"a/b", "'a", "a'", "[x]", "", "1234567890123456789012345678901X"})
+        EXPECT_THROW(sheet->put(QStringLiteral("Name"), name), AutomationError) << name;
+    EXPECT_THROW(cells(1048577, 1), AutomationError);
+    EXPECT_THROW(cells(1, 16385), AutomationError);
+    EXPECT_THROW(sheet->invoke(QStringLiteral("Range"), {"A1:XFE1"}), AutomationError);
+    EXPECT_THROW(sheet->invoke(QStringLiteral("Range"), {"A1048577"}), AutomationError);
+    platform.clipboard.setText(QStringLiteral("first\t\r\nsecond\t\r\n"));
+    EXPECT_THROW(cells(1048576, 1)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
+    platform.clipboard.setText(QStringLiteral("x\ty\t\r\n"));
+    EXPECT_THROW(cells(1, 16384)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
+    platform.clipboard.setText(QStringLiteral("ok\t") + QString(32768, QLatin1Char('a')) +
+                               "\t\r\n");
+    EXPECT_THROW(cells(1, 1)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
+    app->put(QStringLiteral("Visible"), true); // nothing of the refused pastes in it
+    ASSERT_EQ(opened, 1);
+    const std::vector<std::filesystem::path> written = filesIn(folder);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_FALSE(xlsxPart(written[0], "xl/worksheets/sheet1.xml").contains("<c "));
+
+    // Written directly: refused, and no file left.
+    SheetAutomation::Workbook book;
+    book.cells[{1, 1}] = QString(32768, QLatin1Char('a'));
+    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "long.xlsx"), AutomationError);
+    book.cells = {{{1048577, 1}, QStringLiteral("low")}};
+    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "low.xlsx"), AutomationError);
+    book.cells = {{{1, 1}, QStringLiteral("fine")}};
+    book.sheetName = QStringLiteral("a/b");
+    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "name.xlsx"), AutomationError);
+    for (const char* name : {"long.xlsx", "low.xlsx", "name.xlsx"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+}
+
+// A sheet name with characters a workbook cannot take is cleaned before it is sent: the
+// workbook is written under the cleaned name, and no blank workbook is left behind.
+TEST_F(CopyExcelTest, RealWorkbookWithACleanedSheetName) {
+    const auto folder = dir / "run";
+    std::vector<std::filesystem::path> opened;
+    {
+        SheetAutomation sheets(platform.clipboard, folder, [&](const std::filesystem::path& f) {
+            opened.push_back(f);
+            return true;
+        });
+        Host real = withSheets(sheets);
+        TXlsStringGrid copying(real);
+        fill(2);
+        copying.Cells = grid.Cells;
+        copying.SheetName = QStringLiteral("'Q1/Q2: [pw]?'");
+        ASSERT_EQ(copying.CopyExcel(), 1);
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(filesIn(folder), opened);
+        EXPECT_TRUE(xlsxPart(opened[0], "xl/workbook.xml")
+                        .contains(QStringLiteral("name=\"Q1_Q2_ _pw__\"")));
+    }
+    EXPECT_TRUE(filesIn(folder).empty());
+}
+
+// No program opens the workbook (the offscreen platform opens nothing, as a desktop without
+// a spreadsheet program): the user is told where the file is, and it stays there, whole and
+// untouched by later copies, until the spreadsheet object (the program) goes.
+TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
+    const auto folder = dir / "run";
+    std::vector<std::filesystem::path> kept;
+    {
+        SheetAutomation sheets(platform.clipboard, folder, &QtShell::openFile);
+        Host real = withSheets(sheets);
+        TXlsStringGrid copying(real);
+        fill(2);
+        copying.Cells = grid.Cells;
+        for (const char* name : {"Book1.xlsx", "Book1 (2).xlsx"}) {
+            platform.dialogs.expectMessage(Dialogs::Box::Error, notOpened(folder / name),
+                                           Dialogs::Ok, Dialogs::Ok);
+            EXPECT_EQ(copying.CopyExcel(), -5);
+            EXPECT_TRUE(platform.dialogs.done());
+            copying.Cells.setCell(0, 1, "changed");
+        }
+        kept = filesIn(folder);
+        ASSERT_EQ(kept, (std::vector<std::filesystem::path>{folder / "Book1 (2).xlsx",
+                                                            folder / "Book1.xlsx"}));
+        EXPECT_EQ(modeOf(kept[1]), 0600u);
+        EXPECT_TRUE(xlsxPart(kept[1], "xl/sharedStrings.xml").contains("r1c0"));
+        EXPECT_TRUE(xlsxPart(kept[0], "xl/sharedStrings.xml").contains("changed"));
+
+        // A file that another copy of the program made is not taken either.
+        writeBytes(folder / "Book1 (3).xlsx", "theirs");
+        platform.dialogs.expectMessage(Dialogs::Box::Error, notOpened(folder / "Book1 (4).xlsx"),
+                                       Dialogs::Ok, Dialogs::Ok);
+        EXPECT_EQ(copying.CopyExcel(), -5);
+        EXPECT_EQ(readBytes(folder / "Book1 (3).xlsx"), "theirs");
+    }
+    for (const auto& file : kept)
+        EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_TRUE(std::filesystem::exists(folder / "Book1 (3).xlsx"));
 }

@@ -1,11 +1,18 @@
 #include "output/ZuPrinters.h"
 
+#include "platform/QtPrinters.h"
+
 #include "FakePlatform.h"
 #include "TestFiles.h"
 
+#include <QGuiApplication>
 #include <QPrinter>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -125,4 +132,167 @@ TEST_F(ZuPrinterTest, TheHookFollowsPrintersAndPorts) {
     EXPECT_EQ(zu.snapshot().Count(), 3);
     EXPECT_EQ(zu.printerIndex(), -1);
     EXPECT_FALSE(zu.devMode().has_value());
+}
+
+// The program becomes active again, which starts a check of the printers.
+void activate() {
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+}
+
+// A printer is added while the print dialog is open and the program becomes active again
+// (or the check runs some other way): the dialog keeps working on the printer object it was
+// given, nothing is listed while it is open, and the change is taken up once it closes. A
+// confirmed choice stands; after a cancel the next print gets a new printer object.
+TEST_F(ZuPrinterTest, APrinterAddedWhileTheDialogIsOpen) {
+    struct Case {
+        const char* name;
+        std::function<void(TZuPrinter&)> trigger;
+        bool confirm;
+    };
+    const Case cases[] = {
+        {"activation", [](TZuPrinter&) { activate(); }, true},
+        {"hook", [](TZuPrinter& zu) { zu.MainWindowHook(); }, true},
+        {"activation, cancelled", [](TZuPrinter&) { activate(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        printers.printers = {{"Office", 0}, {Printers::PdfPrinter, 0}};
+        TZuPrinter zu(printers);
+        int changes = 0;
+        zu.OnChange = [&](TZuPrinter&) { ++changes; };
+        TZuPrintDialog dialog(platform.dialogs);
+        const auto pdf = dir / (std::string(c.name) + ".pdf");
+        platform.dialogs.expectPrint([&](QPrinter& printer) {
+            printers.printers.insert(printers.printers.begin(), {"New", 0});
+            const int listed = printers.enumerations.load();
+            c.trigger(zu);
+            EXPECT_EQ(printers.enumerations.load(), listed);
+            EXPECT_TRUE(zu.checkDue());
+            // The user goes on choosing in the open dialog.
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(pdf.string()));
+            return c.confirm;
+        });
+        EXPECT_EQ(dialog.Execute(nullptr), c.confirm);
+        EXPECT_FALSE(zu.checkDue());
+        EXPECT_EQ(changes, 1);
+        EXPECT_EQ(zu.snapshot().Count(), 3);
+        if (!c.confirm) {
+            EXPECT_FALSE(zu.hasPrinterObject());
+            continue;
+        }
+        EXPECT_EQ(zu.printerIndex(), 2); // the PDF printer, found in the new list
+        EXPECT_EQ(zu.Printer().printer().outputFileName().toStdString(), pdf.string());
+        ASSERT_TRUE(zu.Printer().BeginDoc());
+        zu.Printer().EndDoc();
+        EXPECT_TRUE(std::filesystem::exists(pdf));
+    }
+}
+
+// While a print job runs on the printer object, a check leaves it alone; the next check
+// after the job replaces it.
+TEST_F(ZuPrinterTest, ChecksWaitForThePrintJob) {
+    TZuPrinter zu(printers);
+    QPrinter& printer = zu.Printer().printer();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((dir / "job.pdf").string()));
+    ASSERT_TRUE(zu.Printer().BeginDoc());
+    TAppPrinter* job = &zu.Printer();
+    printers.printers.push_back({"New", 0});
+    const int listed = printers.enumerations.load();
+    zu.MainWindowHook();
+    activate();
+    EXPECT_EQ(printers.enumerations.load(), listed);
+    EXPECT_TRUE(zu.checkDue());
+    EXPECT_EQ(&zu.Printer(), job);
+    ASSERT_TRUE(zu.Printer().NewPage());
+    zu.Printer().EndDoc();
+
+    zu.MainWindowHook();
+    EXPECT_FALSE(zu.checkDue());
+    EXPECT_FALSE(zu.hasPrinterObject());
+    EXPECT_EQ(zu.snapshot().Count(), 3);
+}
+
+namespace {
+
+// Printers whose listing, once `hold` is set, answers with the printers as they were when
+// asked only after `release`, as a slow CUPS server does.
+class SlowPrinters : public FakePrinters {
+public:
+    std::vector<Printer> enumPrinters() override {
+        std::vector<Printer> answer = FakePrinters::enumPrinters();
+        thread = std::this_thread::get_id();
+        if (hold.exchange(false)) {
+            asked.set_value();
+            // Long enough for any machine; a failing test ends instead of hanging.
+            released.wait_for(std::chrono::seconds(30));
+        }
+        return answer;
+    }
+    void release() { gate.set_value(); }
+
+    std::atomic<bool> hold = false;
+    std::promise<void> asked;
+    std::thread::id thread;
+
+private:
+    std::promise<void> gate;
+    std::shared_future<void> released = gate.get_future().share();
+};
+
+} // namespace
+
+// Becoming active lists the printers on a worker thread: the window goes on meanwhile, a
+// second activation starts no second listing, and the result is taken up on the window's
+// thread. A listing overtaken by a check made meanwhile is dropped.
+TEST_F(ZuPrinterTest, ActivationListsPrintersOnAWorkerThread) {
+    SlowPrinters slow;
+    TZuPrinter zu(slow);
+    int changes = 0;
+    zu.OnChange = [&](TZuPrinter&) { ++changes; };
+    zu.Printer();
+    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+
+    slow.printers.push_back({"New", 0});
+    slow.hold = true;
+    std::future<void> asked = slow.asked.get_future();
+    activate();
+    ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    activate();
+    EXPECT_EQ(zu.snapshot().Count(), 2); // nothing taken up yet
+    EXPECT_TRUE(zu.hasPrinterObject());
+    slow.release();
+    ASSERT_TRUE(checked.wait(30000));
+    EXPECT_NE(slow.thread, std::this_thread::get_id());
+    EXPECT_EQ(slow.enumerations.load(), 2); // at the start, and one listing
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(zu.snapshot().Count(), 3);
+    EXPECT_FALSE(zu.hasPrinterObject());
+}
+
+TEST_F(ZuPrinterTest, AnOvertakenListingIsDropped) {
+    SlowPrinters slow;
+    TZuPrinter zu(slow);
+    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+    slow.hold = true;
+    std::future<void> asked = slow.asked.get_future();
+    activate(); // lists {Office, PDF}, and answers late
+    ASSERT_EQ(asked.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    slow.printers.push_back({"New", 0});
+    zu.MainWindowHook(); // the print dialog is about to open
+    EXPECT_EQ(zu.snapshot().Count(), 3);
+    slow.release();
+    ASSERT_TRUE(checked.wait(30000));
+    EXPECT_EQ(zu.snapshot().Count(), 3); // the older answer does not bring the old list back
+}
+
+// The real printer list (CUPS through Qt) from a worker thread, with the PDF printer in it.
+TEST_F(ZuPrinterTest, RealPrintersListedOnAWorkerThread) {
+    QtPrinters real;
+    TZuPrinter zu(real);
+    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+    activate();
+    ASSERT_TRUE(checked.wait(30000));
+    EXPECT_EQ(zu.snapshot().PrinterName(zu.snapshot().Count() - 1), Printers::PdfPrinter);
 }

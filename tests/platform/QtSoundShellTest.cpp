@@ -101,4 +101,20 @@ TEST(QtShell, OpensOnlyWebAddresses) {
     EXPECT_EQ(receiver.urls[2], QUrl(QStringLiteral("http://localhost:631")));
 }
 
+// A file goes to the desktop's program for it through QDesktopServices; the offscreen
+// platform, like a desktop without such a program, opens nothing, and that is said.
+TEST(QtShell, OpenFileSaysWhetherAProgramTookIt) {
+    TempDir dir;
+    const auto file = dir / "Book1.xlsx";
+    writeBytes(file, "PK");
+    EXPECT_FALSE(QtShell::openFile(file));
+
+    UrlReceiver receiver;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &receiver, "open");
+    EXPECT_TRUE(QtShell::openFile(file));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(receiver.urls.size(), 1);
+    EXPECT_EQ(receiver.urls[0].toLocalFile().toStdString(), file.string());
+}
+
 #include "QtSoundShellTest.moc"

@@ -4,12 +4,15 @@
 
 #include <QStringList>
 
+#include <filesystem>
 #include <map>
+#include <optional>
 
 // Automation for tests: every object is a path from the application ("app.Workbooks.Add",
 // "app.ActiveSheet.Range(A1:H9).Borders"), and every call and write is recorded as
 // "path.Member(args)" or "path.Member = value". Set up: whether an instance runs, whether one
-// can be started, the open workbooks' names, and a member whose use fails.
+// can be started, the open workbooks' names, a member whose use fails, and whether showing
+// the workbook fails for want of a program to open its file.
 class FakeAutomation : public Automation {
 public:
     class Object : public AutoObject {
@@ -37,6 +40,8 @@ public:
         }
         void put(const QString& member, const AutoValue& value) override {
             owner_.record(path_ + QLatin1Char('.') + member + QStringLiteral(" = ") + show(value));
+            if (member == QLatin1String("Visible") && owner_.notShown)
+                throw AutomationShowError("nothing opened it", *owner_.notShown);
         }
 
     private:
@@ -74,5 +79,6 @@ public:
     bool canStart = true;
     QStringList workbookNames{QStringLiteral("Book1")};
     QString failOn;
+    std::optional<std::filesystem::path> notShown; // the file left behind
     QStringList calls;
 };

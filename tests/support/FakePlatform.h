@@ -12,6 +12,7 @@
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
     QStringList opened;
 };
 
-// Printers as the test sets them up.
+// Printers as the test sets them up. A test that makes the program active has them listed on
+// a worker thread: it changes them only while no listing runs.
 class FakePrinters : public Printers {
 public:
     std::vector<Printer> enumPrinters() override {
@@ -75,7 +77,7 @@ public:
     std::vector<std::string> ports;
     Capabilities caps;
     std::vector<std::string> asked;
-    int enumerations = 0;
+    std::atomic<int> enumerations = 0; // also counted on a worker thread
 };
 
 // A clock that says what the test sets.
