@@ -26,17 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
 using Snapshot = std::map<std::string, std::string>;
 
 // Every file and folder under the program folder with its bytes (folders: "<folder>"; the
@@ -88,15 +77,15 @@ protected:
         // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string command =
-            "cd " + quoted(dir.path()) + " && env QT_QPA_PLATFORM=offscreen HOME=" + quoted(home) +
-            " XDG_DATA_HOME=" + quoted(home / "data") +
-            " XDG_CONFIG_HOME=" + quoted(home / "config") +
-            " XDG_CACHE_HOME=" + quoted(home / "cache") +
-            " XDG_RUNTIME_DIR=" + quoted(dir / "runtime") +
+            "cd " + shellQuoted(dir.path()) + " && env QT_QPA_PLATFORM=offscreen HOME=" + shellQuoted(home) +
+            " XDG_DATA_HOME=" + shellQuoted(home / "data") +
+            " XDG_CONFIG_HOME=" + shellQuoted(home / "config") +
+            " XDG_CACHE_HOME=" + shellQuoted(home / "cache") +
+            " XDG_RUNTIME_DIR=" + shellQuoted(dir / "runtime") +
             " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) +
-            "verify_asan_link_order=0 LD_PRELOAD=" + quoted(LEAVING_USER) + " timeout -s KILL 60 " +
-            quoted(program() / "vaultrix") + " > /dev/null 2> " + quoted(log);
-        const int status = run(command);
+            "verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(LEAVING_USER) + " timeout -s KILL 60 " +
+            shellQuoted(program() / "vaultrix") + " > /dev/null 2> " + shellQuoted(log);
+        const int status = runShell(command);
         shown.clear();
         std::istringstream in(readBytes(log));
         for (std::string line; std::getline(in, line);)

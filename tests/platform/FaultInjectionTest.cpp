@@ -34,18 +34,6 @@ constexpr const char* kCalls = "openat,open,newfstatat,stat,lstat,mkdir,fchmod,w
                                "writev,ftruncate,fsync,fdatasync,close,rename,renameat,renameat2,"
                                "unlink,getdents64";
 
-// Runs a shell command; its exit status (128 + signal when killed).
-int run(const std::string& command) {
-    const int status = std::system(command.c_str());
-    if (status == -1) return -1;
-    if (WIFEXITED(status)) return WEXITSTATUS(status);
-    return 128 + WTERMSIG(status);
-}
-
-std::string quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
 enum class Saver { Bytes, Sealed, Window, SealedWindow };
 
 // The sizes: the new file is well over the old one, and a file size limit between them cuts
@@ -72,9 +60,9 @@ struct Step {
 class FaultInjectionTest : public testing::TestWithParam<Saver> {
 protected:
     void SetUp() override {
-        if (run("command -v strace > /dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+        if (runShell("command -v strace > /dev/null") != 0) GTEST_SKIP() << "strace is not installed";
         // strace can trace its child only where ptrace is allowed.
-        if (run("strace -qq -o /dev/null true > /dev/null 2>&1") != 0)
+        if (runShell("strace -qq -o /dev/null true > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "ptrace is not allowed here";
         const bool sealedFile = saver() == Saver::Sealed || saver() == Saver::SealedWindow;
         if (saver() == Saver::Bytes) {
@@ -111,23 +99,23 @@ protected:
         std::string tool;
         switch (saver()) {
         case Saver::Bytes:
-            tool = std::string(SAVE_TOOL) + " bytes " + quoted(file()) + " " +
+            tool = std::string(SAVE_TOOL) + " bytes " + shellQuoted(file()) + " " +
                    std::to_string(kNewBytes) + " B";
             break;
         case Saver::Sealed:
-            tool = std::string(SAVE_TOOL) + " sealed " + quoted(file()) + " " +
+            tool = std::string(SAVE_TOOL) + " sealed " + shellQuoted(file()) + " " +
                    std::to_string(kNewLines) + " B";
             break;
         case Saver::Window:
         case Saver::SealedWindow:
-            tool = std::string(CLOSE_SAVE_TOOL) + " " + quoted(dir.path()) + " " +
+            tool = std::string(CLOSE_SAVE_TOOL) + " " + shellQuoted(dir.path()) + " " +
                    std::to_string(kNewLines) + " B" +
                    (saver() == Saver::SealedWindow ? " sealed" : "");
             break;
         }
         // A run that would hang (a sanitizer's runtime refused memory) ends as a failure.
         return "timeout -s KILL 60 " + launcher + " " + tool + " > /dev/null 2> " +
-               quoted(dir / "stderr.log");
+               shellQuoted(dir / "stderr.log");
     }
     // The next save after one that was cut off, which must remove what that one left behind:
     // for the helpers that save one file, a plain save of other bytes; for the window, the
@@ -135,8 +123,8 @@ protected:
     // and the settings). Whether it saved what it should.
     bool saveNext() const {
         if (saver() == Saver::Window || saver() == Saver::SealedWindow)
-            return run(save()) == 0 && found() == Found::New;
-        return run(std::string(SAVE_TOOL) + " bytes " + quoted(file()) + " " +
+            return runShell(save()) == 0 && found() == Found::New;
+        return runShell(std::string(SAVE_TOOL) + " bytes " + shellQuoted(file()) + " " +
                    std::to_string(kNextBytes) + " C > /dev/null 2>&1") == 0 &&
                readBytes(file()) == std::string(kNextBytes, 'C');
     }
@@ -182,7 +170,7 @@ protected:
         putOld();
         const fs::path log = dir / "trace.log";
         const int status =
-            run(save("strace -qq -o " + quoted(log) + " -e trace=" + std::string(kCalls)));
+            runShell(save("strace -qq -o " + shellQuoted(log) + " -e trace=" + std::string(kCalls)));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(found(), Found::New) << "a save without faults";
         std::vector<Step> out;
@@ -214,7 +202,7 @@ protected:
     }
     // strace with a fault at `step`; its log shows where the fault landed.
     std::string inject(const Step& step, const std::string& what) const {
-        return "strace -qq -o " + quoted(dir / "fault.log") + " -e trace=" + kCalls +
+        return "strace -qq -o " + shellQuoted(dir / "fault.log") + " -e trace=" + kCalls +
                " -e inject=" + step.call + ":" + what + ":when=" + std::to_string(step.nth);
     }
     // Whether the fault of the last run landed in the save (after the marker): a run is the
@@ -249,7 +237,7 @@ TEST_P(FaultInjectionTest, KilledAtEveryStepLeavesTheOldFileUntilTheRename) {
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string at = "killed at " + steps[i].where();
         putOld();
-        EXPECT_EQ(run(save(inject(steps[i], "signal=KILL"))), 137) << at;
+        EXPECT_EQ(runShell(save(inject(steps[i], "signal=KILL"))), 137) << at;
         EXPECT_TRUE(faultLandedInTheSave(true)) << at;
         const Found now = found();
         if (i < rename)
@@ -269,7 +257,7 @@ TEST_P(FaultInjectionTest, FailingAtEveryStepLeavesTheOldFileUnlessSaved) {
     for (const Step& step : saveSteps()) {
         const std::string at = "failed at " + step.where();
         putOld();
-        const int status = run(save(inject(step, "error=EIO")));
+        const int status = runShell(save(inject(step, "error=EIO")));
         EXPECT_TRUE(faultLandedInTheSave(false)) << at;
         const Found now = found();
         // Saved: the new file; refused: the old one, and nothing left behind.
@@ -289,7 +277,7 @@ TEST_P(FaultInjectionTest, AWriteCutShortLeavesTheOldFile) {
     for (const bool killed : {true, false}) {
         const std::string how = killed ? "killed by the limit" : "refused by the limit";
         putOld();
-        const int status = run(save("prlimit --fsize=" + std::to_string(kLimit) + " env " +
+        const int status = runShell(save("prlimit --fsize=" + std::to_string(kLimit) + " env " +
                                     (killed ? "--default-signal=XFSZ" : "--ignore-signal=XFSZ")));
         EXPECT_TRUE(reachedTheSave()) << how;
         EXPECT_EQ(status, killed ? 128 + SIGXFSZ : 3) << how;

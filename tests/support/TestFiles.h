@@ -23,6 +23,11 @@ void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 // Mode bits (permissions) of a file or folder.
 unsigned modeOf(const std::filesystem::path& path);
 
+// Runs a shell command; its exit status (128 + signal when killed, -1 when it could not run).
+int runShell(const std::string& command);
+// A path in single quotes for a shell command.
+std::string shellQuoted(const std::filesystem::path& path);
+
 // While it lives, no file of this process can grow past `bytes`: a write beyond fails with
 // EFBIG (as on a full disk), also for root, whom read-only folders do not stop.
 class FileSizeLimit {

@@ -104,13 +104,20 @@ std::vector<std::string> titles(const TXlsStringGrid& grid) {
     return out;
 }
 
-// Types into the cell at (col, row) of the grid in edit mode as a user does: the cell made
-// current, then the keys sent to whatever has the focus, ended by Enter.
-void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
+// Opens the cell editor on the cell at (col, row) of the grid in edit mode as a user does: the
+// cell made current, then F2 sent to whatever has the focus. The editor, with the focus.
+QLineEdit* openCellEditor(TXlsStringGrid& grid, int col, int row) {
     grid.setFocus();
     grid.setCurrentCell(col, row);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    EXPECT_NE(editor, nullptr);
+    return editor;
+}
+
+// Types into the cell at (col, row) of the grid in edit mode as a user does, ended by Enter.
+void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
+    QLineEdit* editor = openCellEditor(grid, col, row);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, text);
@@ -287,10 +294,7 @@ TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
         withEditor([&](TAllEdit& e) {
             TXlsStringGrid& grid = *e.XlsStringGrid1;
             e.btnEdit->click();
-            grid.setFocus();
-            grid.setCurrentCell(2, 1);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            QLineEdit* editor = openCellEditor(grid, 2, 1);
             ASSERT_NE(editor, nullptr);
             editor->selectAll();
             QGuiApplication::clipboard()->setText(QString::fromStdString("new" + separator + "Evil"));
@@ -322,10 +326,7 @@ TEST_F(AllEditTest, LeavingAfterEditsAsksFirst) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         e.btnEdit->click();
-        grid.setFocus();
-        grid.setCurrentCell(1, 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* editor = openCellEditor(grid, 1, 1);
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, QStringLiteral("X"));
         expectDropQuestion(Dialogs::No);
@@ -361,10 +362,7 @@ TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         e.btnEdit->click();
-        grid.setFocus();
-        grid.setCurrentCell(2, 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* editor = openCellEditor(grid, 2, 1);
         ASSERT_NE(editor, nullptr);
         EXPECT_TRUE(e.StatusBar1->currentMessage().startsWith(
             QStringLiteral("このセルには文字として読めないバイトがあるため")));
