@@ -161,16 +161,20 @@ protected:
         return out;
     }
 
+    // The helper's marker on its standard error (with or without the file strace names).
     static bool isMarker(const std::string& line) {
-        return line.rfind("write(2, \"saving\\n\"", 0) == 0;
+        return line.rfind("write(2", 0) == 0 && line.find(", \"saving\\n\"") != std::string::npos;
     }
 
-    // Every file operation of a save without faults, from the helper's marker on.
+    // Every operation of a save without faults on the data folder or a file in it, from the
+    // helper's marker on. strace names the file behind each descriptor (-y), so that writes to
+    // pipes and event descriptors (a sanitizer's runtime probes memory through a pipe, Qt wakes
+    // its event loop) are counted but not failed: failing those tests the runtime, not the save.
     std::vector<Step> saveSteps() {
         putOld();
         const fs::path log = dir / "trace.log";
-        const int status =
-            runShell(save("strace -qq -o " + shellQuoted(log) + " -e trace=" + std::string(kCalls)));
+        const int status = runShell(
+            save("strace -y -qq -o " + shellQuoted(log) + " -e trace=" + std::string(kCalls)));
         EXPECT_EQ(status, 0);
         EXPECT_EQ(found(), Found::New) << "a save without faults";
         std::vector<Step> out;
@@ -183,7 +187,8 @@ protected:
             const std::string call = line.substr(0, open);
             if (call == "execve") continue; // strace's own start
             const int nth = ++seen[call];
-            if (saving) out.push_back({call, nth, renamesOntoTarget(call, line)});
+            if (saving && line.find((dir / "data").string()) != std::string::npos)
+                out.push_back({call, nth, renamesOntoTarget(call, line)});
             saving = saving || isMarker(line);
         }
         EXPECT_TRUE(saving) << "the helper never said it was saving";
