@@ -71,7 +71,8 @@ struct MainData {
     // same way (unless its last line is empty), so a file read and written without edits
     // stays identical byte for byte.
     bool FinalLineBreak = true;
-    // Whether the data file read at the start was sealed (encrypted), and what a seal costs.
+    // Whether the vault is sealed (encrypted): as the data file was read at the start, changed
+    // only when the user confirms the options; a save writes the file so. And what a seal costs.
     bool DataFileSealed = false;
     sealed::KdfCost SealCost = sealed::defaultCost();
 

@@ -580,7 +580,7 @@ void TMain::FormCreate() {
         endStart(e.what());
         return;
     }
-    DataFileSealed = sealedFile;
+    DataFileSealed = fileSealed_ = sealedFile;
     if (!sealedFile && !MasterPassword.empty()) {
         TLogin login(host, *this, this);
         if (host.dialogs.showModal(login) != QDialog::Accepted) {
@@ -703,6 +703,19 @@ void TMain::FormClose(QCloseEvent* event) {
 }
 
 bool TMain::saveDataFile() {
+    if (fileSealed_ && !DataFileSealed) {
+        // The user turned the encryption off: once more, since everything is then readable.
+        const Dialogs::Button answer = host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの暗号化を解除して保存します。ﾊﾟｽﾜｰﾄﾞなどはすべて暗号化され"
+                           "ずに書き込まれ、ﾌｧｲﾙを読める人は誰でも読めるようになります。\r\n\r\n"
+                           "「はい」: 暗号化を解除して保存します。\r\n"
+                           "「いいえ」: 暗号化したまま保存します。\r\n"
+                           "「キャンセル」: 終了を取り消します。"),
+            Dialogs::Yes | Dialogs::No | Dialogs::Cancel);
+        if (answer == Dialogs::Cancel) return false;
+        if (answer == Dialogs::No) DataFileSealed = true;
+    }
     const std::filesystem::path file = dataPath(AppDir, "data.vx");
     std::filesystem::path target = file;
     FileStamp now;
@@ -742,6 +755,7 @@ bool TMain::saveDataFile() {
         return false;
     }
     if (target == file) {
+        fileSealed_ = sealsDataFile();
         try {
             dataFileStamp_ = stampOf(file);
         } catch (const std::exception&) {
@@ -1087,7 +1101,7 @@ void TMain::tmrViewPWTimer() {
 }
 
 bool TMain::sealsDataFile() const {
-    return Option ? Option->chkEncrypt->isChecked() : DataFileSealed;
+    return DataFileSealed;
 }
 
 bool TMain::locked() const {

@@ -181,8 +181,7 @@ private:
     // read; otherwise the user chooses to overwrite it, to save to another file or to go on.
     // Whether the program may end.
     bool saveDataFile();
-    // Whether a save seals the data file: the option, or before the options are read, how
-    // the file was read.
+    // Whether a save seals the data file: the vault's choice (DataFileSealed).
     bool sealsDataFile() const;
 
     // Enables or disables everything under the lock cover.
@@ -219,6 +218,8 @@ private:
     std::unique_ptr<FolderLock> folderLock_;
     // The data file as it was read (or written last): a save checks that it is still that.
     FileStamp dataFileStamp_;
+    // Whether the data file on disk is sealed (as read, or as last written).
+    bool fileSealed_ = false;
 };
 
 // The one main window of the running program.

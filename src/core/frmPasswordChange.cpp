@@ -87,7 +87,7 @@ void TPasswordChange::Button1Click() {
         txtNew1->setFocus();
         return;
     }
-    if (first->empty() && Option && Option->chkEncrypt->isChecked()) {
+    if (first->empty() && (data_.DataFileSealed || (Option && Option->chkEncrypt->isChecked()))) {
         host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"));
         txtNew1->setFocus();
         return;

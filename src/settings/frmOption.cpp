@@ -206,9 +206,13 @@ void TOption::FormCreate() {
         // An unreadable options file leaves the designed values; the file is not touched.
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
-    // A sealed data file stays sealed whatever the options file says (it may be older than
-    // the file, or gone): only the user turns the encryption off.
-    if (Main && Main->DataFileSealed) chkEncrypt->setChecked(true);
+    showVaultSealing();
+}
+
+void TOption::showVaultSealing() {
+    // Whether the data file is sealed belongs to the vault, not to the options file (which
+    // may be older than the data file, or gone): the box shows the vault's state.
+    if (Main) chkEncrypt->setChecked(Main->DataFileSealed);
 }
 
 bool TOption::saveOptions() {
@@ -222,16 +226,27 @@ bool TOption::saveOptions() {
 }
 
 void TOption::btnOKClick() {
-    if (saveOptions()) accept();
+    if (!saveOptions()) return;
+    // Only here does the user's choice change the vault; the next save writes it so.
+    if (Main && Main->DataFileSealed != chkEncrypt->isChecked()) {
+        Main->DataFileSealed = chkEncrypt->isChecked();
+        Main->DataModified = true;
+    }
+    accept();
 }
 
 void TOption::btnCancelClick() {
+    reject();
+}
+
+void TOption::reject() {
     try {
         isp->LoadProps();
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
-    reject();
+    showVaultSealing();
+    QDialog::reject();
 }
 
 void TOption::btnDefaultClick() {
@@ -250,12 +265,7 @@ void TOption::btnChangePWClick() {
 }
 
 void TOption::chkEncryptClick() {
-    if (!Main) return;
-    if (!chkEncrypt->isChecked() || !Main->MasterPassword.empty()) {
-        // The next save writes the file in the new form, even without other changes.
-        Main->DataModified = true;
-        return;
-    }
+    if (!Main || !chkEncrypt->isChecked() || !Main->MasterPassword.empty()) return;
     chkEncrypt->setChecked(false);
     host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
                                              "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));

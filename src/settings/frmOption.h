@@ -25,6 +25,9 @@ public:
 
     void btnOKClick();
     void btnCancelClick();
+    // Cancel, Esc and the close box: the options go back to what was stored, and the
+    // encryption box to whether the vault is sealed.
+    void reject() override;
     void btnDefaultClick();
     void btnChangePWClick();
     void btnHelpClick();
@@ -56,6 +59,7 @@ public:
 
 private:
     void FormCreate();
+    void showVaultSealing();
 };
 
 // The one options dialog of the running program.

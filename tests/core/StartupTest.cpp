@@ -13,6 +13,7 @@
 #include "TestFiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -538,11 +540,27 @@ protected:
         data.SealCost = sealed::cheapestCost();
         writeDataFile(dataFile(), data, Sealing::Sealed);
     }
-    // Starts and turns the options' encryption on or off, as a user clicks it.
+    // The options dialog opened from the main window's menu and worked by `drive`.
+    void withOptions(const std::function<void(TOption&)>& drive) {
+        platform.dialogs.expectModal([&](QDialog& d) {
+            auto& o = dynamic_cast<TOption&>(d);
+            o.show(); // as the modal loop would
+            QApplication::setActiveWindow(&o);
+            drive(o);
+            o.hide();
+            return o.result();
+        });
+        window->mnuOption->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    // Starts and turns the options' encryption on or off, as a user clicks it and confirms.
     TMain& startAndSeal(bool on) {
         TMain& main = start();
         main.SealCost = sealed::cheapestCost();
-        if (option->chkEncrypt->isChecked() != on) option->chkEncrypt->click();
+        withOptions([on](TOption& o) {
+            if (o.chkEncrypt->isChecked() != on) o.chkEncrypt->click();
+            o.btnOK->click();
+        });
         return main;
     }
     void closeSaving() {
@@ -553,6 +571,13 @@ protected:
 };
 
 const std::vector<std::string> kEntries = {"Bank,alice,s3cret,,,Money,,", "Mail,bob,hunter2,,,,,"};
+
+const QString kUnsealQuestion = QStringLiteral(
+    "ﾃﾞｰﾀﾌｧｲﾙの暗号化を解除して保存します。ﾊﾟｽﾜｰﾄﾞなどはすべて暗号化されずに書き込まれ、"
+    "ﾌｧｲﾙを読める人は誰でも読めるようになります。\r\n\r\n"
+    "「はい」: 暗号化を解除して保存します。\r\n"
+    "「いいえ」: 暗号化したまま保存します。\r\n"
+    "「キャンセル」: 終了を取り消します。");
 
 } // namespace
 
@@ -588,8 +613,85 @@ TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
     writeSealedVault("master", kEntries);
     expectLogin(platform.dialogs, {QStringLiteral("master")});
     startAndSeal(false);
-    closeSaving();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, kUnsealQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
     EXPECT_EQ(readBytes(dataFile()), scrambled);
+}
+
+// Whether the file is sealed belongs to the vault: a change of the box counts only when the
+// options are confirmed with OK; Cancel, Esc and the close box all drop it. A sealed file is
+// never written scrambled without the user's word: not after the options were cancelled (which
+// reloads option.dat, possibly older than the file), and not even after the box was turned off
+// without asking once more.
+TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
+    writeVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    start().SealCost = sealed::cheapestCost();
+    // Ticked, then left by Cancel, Esc or the close box: nothing changes.
+    const std::function<void(TOption&)> leaves[] = {
+        [](TOption& o) { o.btnCancel->click(); },
+        [](TOption& o) {
+            o.chkEncrypt->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+        [](TOption& o) { o.close(); },
+    };
+    for (const auto& leave : leaves) {
+        withOptions([&](TOption& o) {
+            o.chkEncrypt->click();
+            EXPECT_TRUE(o.chkEncrypt->isChecked());
+            leave(o);
+            EXPECT_FALSE(o.isVisible());
+        });
+        EXPECT_FALSE(option->chkEncrypt->isChecked());
+        EXPECT_FALSE(window->DataFileSealed);
+        EXPECT_FALSE(window->DataModified);
+    }
+    // Ticked and confirmed: the next save seals.
+    withOptions([](TOption& o) {
+        o.chkEncrypt->click();
+        o.btnOK->click();
+    });
+    EXPECT_TRUE(window->DataModified);
+    closeSaving();
+    ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
+
+    // The next start: option.dat still says 0 (it was never saved with the box on... or it
+    // was, it does not matter); Cancel in the options, a change, a save: still sealed.
+    writeBytes(dataPath(dir.path(), "option.dat"), "[chkEncrypt]\r\nChecked=0\r\n");
+    for (const auto& leave : leaves) {
+        expectLogin(platform.dialogs, {QStringLiteral("master")});
+        start().SealCost = sealed::cheapestCost();
+        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        withOptions(leave);
+        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        window->selectRow(0);
+        window->mnuDownClick();
+        closeSaving();
+        ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
+    }
+
+    // Turned off and confirmed: the save asks once more; No keeps it sealed, Yes unseals.
+    for (const Dialogs::Button answer : {Dialogs::Cancel, Dialogs::No, Dialogs::Yes}) {
+        expectLogin(platform.dialogs, {QStringLiteral("master")});
+        start().SealCost = sealed::cheapestCost();
+        withOptions([](TOption& o) {
+            o.chkEncrypt->click();
+            EXPECT_FALSE(o.chkEncrypt->isChecked());
+            o.btnOK->click();
+        });
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, kUnsealQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, answer);
+        EXPECT_EQ(close(), answer != Dialogs::Cancel);
+        EXPECT_EQ(sealed::isSealed(readBytes(dataFile())), answer != Dialogs::Yes);
+        EXPECT_TRUE(platform.dialogs.done());
+        quit();
+    }
 }
 
 TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
