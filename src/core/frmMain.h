@@ -58,6 +58,10 @@ public:
     // Enables every menu item when unlocked; when locked only those tagged 0 (under a lock
     // that only the password opens, only help and exit).
     void Enabler(bool unlocked);
+    // The one way entry data reaches the clipboard, from this window or another (the table
+    // editor's copies): `secret` marks it for clipboard managers not to keep, and the clearing
+    // the options ask for starts.
+    void setClipboard(const QString& text, bool secret);
     // The commands.
     void mnuCopyLoginClick();
     void mnuCopyPasswordClick();
@@ -190,8 +194,6 @@ private:
     void openEntryDialog(bool change);
     void connectCommands();
     void copyToClipboard(const QLineEdit* box, bool secret);
-    // Puts `text` on the clipboard and starts the time after which it is cleared.
-    void setClipboard(const QString& text, bool secret);
     // Locking or unlocking under the password: the tool-bar buttons but unlocking and help
     // (Enabler does the menus).
     void setGuarded(bool guarded);

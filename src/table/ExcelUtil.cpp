@@ -106,6 +106,8 @@ public:
         editor->setMaxLength(std::numeric_limits<int>::max());
         editor->setValidator(new LineValidator(editor));
         editor->installEventFilter(const_cast<CellDelegate*>(this));
+        // Its menu's copy would go past the grid's own (see eventFilter).
+        editor->setContextMenuPolicy(Qt::NoContextMenu);
         connect(editor, &QLineEdit::textEdited, grid_, &TXlsStringGrid::KeyPress);
         return editor;
     }
@@ -128,6 +130,19 @@ protected:
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(","))
             return true;
+        // The editor's own copy and cut go the grid's way (secret, cleared in time).
+        auto* line = qobject_cast<QLineEdit*>(watched);
+        if (line && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool cut = key->matches(QKeySequence::Cut);
+            if (cut || key->matches(QKeySequence::Copy)) {
+                if (line->hasSelectedText() && line->echoMode() == QLineEdit::Normal) {
+                    grid_->copyText(line->selectedText());
+                    if (cut) line->del();
+                }
+                return true;
+            }
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 
@@ -417,9 +432,15 @@ int TXlsStringGrid::CopyClipboard() {
     if (stopped && ShowErrDlg)
         error(QStringLiteral("コピーする領域がシステムの許容範囲を越えたので、\r\n"
                              "コピーを中断します。"));
-    // The table holds passwords: clipboard managers are asked not to keep it.
-    host_.clipboard.setText(toQString(text), true);
+    copyText(toQString(text));
     return stopped ? -3 : 1;
+}
+
+void TXlsStringGrid::copyText(const QString& text) {
+    if (OnCopy)
+        OnCopy(text);
+    else
+        host_.clipboard.setText(text, true); // the table holds passwords
 }
 
 int TXlsStringGrid::CopySelection() {
@@ -434,8 +455,7 @@ int TXlsStringGrid::CopySelection() {
         right = std::max(right, index.column());
     }
     const int first = Cells.FixedRows();
-    host_.clipboard.setText(toQString(rangeText(Cells, top + first, bottom + first, left, right)),
-                            true);
+    copyText(toQString(rangeText(Cells, top + first, bottom + first, left, right)));
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include <filesystem>
+#include <functional>
 
 class AutoObject;
 
@@ -91,6 +92,10 @@ public:
     // Ctrl+C: the selected cells (their rows and columns from the first to the last
     // selected) as CopyClipboard writes them, or the whole table when nothing is selected.
     int CopySelection();
+    // Where every copy of cells goes (all of them hold entry data): by default straight to the
+    // clipboard, marked secret; the table editor sends it through the main window.
+    std::function<void(const QString&)> OnCopy;
+    void copyText(const QString& text);
     int GetCommaText();
     int SetCommaText();
     int MoveUp();

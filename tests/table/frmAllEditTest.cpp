@@ -24,9 +24,11 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -690,6 +692,51 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
         EXPECT_TRUE(platform.automation.calls.contains(
             QStringLiteral("app.ActiveSheet.Name = Password Lists")));
         e.btnCancel->click();
+    });
+}
+
+// Every copy of the table's cells goes the main window's way: marked secret and cleared when
+// the time the options set is up. The grid's Ctrl+C, the spreadsheet copy, and the cell
+// editor's own Ctrl+C and Ctrl+X alike.
+TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
+    option->updClipboardClear->setValue(2);
+    withEditor([&](TAllEdit& e) {
+        TXlsStringGrid& grid = *e.XlsStringGrid1;
+        // `copied` empty: the whole table, as the spreadsheet copy takes it.
+        const auto expectCleared = [&](const char* what, const QString& copied) {
+            SCOPED_TRACE(what);
+            if (copied.isEmpty())
+                EXPECT_EQ(platform.clipboard.text().count(QStringLiteral("\r\n")), 3);
+            else
+                EXPECT_EQ(platform.clipboard.text(), copied);
+            EXPECT_TRUE(platform.clipboard.secret);
+            ASSERT_TRUE(main->tmrClipboardClear->isActive());
+            EXPECT_EQ(main->tmrClipboardClear->interval(), 2000);
+            main->tmrClipboardClearTimer();
+            EXPECT_EQ(platform.clipboard.text(), QString());
+        };
+        grid.setFocus();
+        grid.setRow(1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+        expectCleared("Ctrl+C in the grid",
+                      QStringLiteral("Bank\talice\tpw-1\thttps://bank.example\ta@example.com\tMoney"
+                                     "\t2020/01/01\t2020/01/02\t\r\n"));
+        e.btnExcel->click();
+        expectCleared("the spreadsheet copy", QString());
+
+        e.btnEdit->click();
+        QLineEdit* editor = openCellEditor(grid, 2, 1);
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+        expectCleared("Ctrl+C in the cell editor", QStringLiteral("pw-1"));
+        editor->setSelection(0, 2);
+        QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+        expectCleared("Ctrl+X in the cell editor", QStringLiteral("pw"));
+        EXPECT_EQ(editor->text(), QStringLiteral("-1"));
+        EXPECT_EQ(editor->contextMenuPolicy(), Qt::NoContextMenu);
+        expectDropQuestion(Dialogs::Yes);
+        QTest::keyClick(editor, Qt::Key_Escape);
     });
 }
 
