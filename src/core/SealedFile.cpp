@@ -9,15 +9,24 @@ namespace sealed {
 
 namespace {
 
-constexpr std::uint8_t kVersion = 1;
-constexpr std::size_t kSaltOffset = 8 + 1 + 8 + 8;
-constexpr std::size_t kNonceOffset = kSaltOffset + crypto_pwhash_SALTBYTES;
-constexpr std::size_t kCheckOffset = kNonceOffset + crypto_aead_xchacha20poly1305_ietf_NPUBBYTES;
-static_assert(kCheckOffset + 32 == kHeaderSize);
-// What a file may ask for: at most what the default asks for, times four, so that a forged
-// header cannot make the start take minutes or all memory.
-constexpr std::uint64_t kMaxOpslimit = 12;
-constexpr std::uint64_t kMaxMemlimit = 1ull << 30;
+// Version 1 used the Argon2id key itself for both the check and the sealed text; version 2
+// derives a subkey for each. Both are read; a seal always writes version 2.
+constexpr std::uint8_t kFirstVersion = 1;
+constexpr std::uint8_t kVersion = 2;
+static_assert(kMagic.size() == kVersionOffset && kOpslimitOffset + 8 == kMemlimitOffset &&
+              kMemlimitOffset + 8 == kSaltOffset);
+static_assert(kNonceOffset == kSaltOffset + crypto_pwhash_SALTBYTES);
+static_assert(kNonceSize == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+// What a file may ask for: at most twice what the default asks for, so that a forged header
+// cannot make every login attempt take seconds and a gigabyte.
+constexpr std::uint64_t kDefaultOpslimit = 2;
+constexpr std::uint64_t kDefaultMemlimit = crypto_pwhash_MEMLIMIT_MODERATE;
+constexpr std::uint64_t kMaxOpslimit = 2 * kDefaultOpslimit;
+constexpr std::uint64_t kMaxMemlimit = 2 * kDefaultMemlimit;
+// The subkeys of version 2, from the Argon2id key by crypto_kdf_derive_from_key.
+constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "VRXseal2";
+constexpr std::uint64_t kCheckSubkey = 1;
+constexpr std::uint64_t kTextSubkey = 2;
 
 const unsigned char* bytes(std::string_view s) {
     return reinterpret_cast<const unsigned char*>(s.data());
@@ -39,18 +48,38 @@ void ensureSodium() {
     if (sodium_init() < 0) throw std::runtime_error("暗号ライブラリを初期化できません。");
 }
 
-// The key, wiped when it goes.
+static_assert(crypto_kdf_KEYBYTES == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+
+// A key, wiped when it goes.
 struct Key {
     std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES> bytes{};
     ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
 };
 
-// Derives the key; false when the memory for it cannot be had.
-bool derive(Key& key, std::string_view password, std::string_view salt, KdfCost cost) {
-    return crypto_pwhash(key.bytes.data(), key.bytes.size(), password.data(),
-                         password.size(), bytes(salt), cost.opslimit,
-                         static_cast<std::size_t>(cost.memlimit),
-                         crypto_pwhash_ALG_ARGON2ID13) == 0;
+// The keys of one file: the check value's and the sealed text's.
+struct Keys {
+    Key check;
+    Key text;
+};
+
+// Derives the keys for a file of `version`; false when the memory for Argon2id cannot be had.
+bool derive(Keys& keys, std::uint8_t version, std::string_view password, std::string_view salt,
+            KdfCost cost) {
+    Key master;
+    if (crypto_pwhash(master.bytes.data(), master.bytes.size(), password.data(), password.size(),
+                      bytes(salt), cost.opslimit, static_cast<std::size_t>(cost.memlimit),
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return false;
+    if (version == kFirstVersion) {
+        keys.check.bytes = master.bytes;
+        keys.text.bytes = master.bytes;
+        return true;
+    }
+    crypto_kdf_derive_from_key(keys.check.bytes.data(), keys.check.bytes.size(), kCheckSubkey,
+                               kKdfContext, master.bytes.data());
+    crypto_kdf_derive_from_key(keys.text.bytes.data(), keys.text.bytes.size(), kTextSubkey,
+                               kKdfContext, master.bytes.data());
+    return true;
 }
 
 std::array<unsigned char, 32> checkOf(const Key& key, std::string_view header) {
@@ -63,7 +92,7 @@ std::array<unsigned char, 32> checkOf(const Key& key, std::string_view header) {
 } // namespace
 
 KdfCost defaultCost() {
-    return {2, crypto_pwhash_MEMLIMIT_MODERATE};
+    return {kDefaultOpslimit, kDefaultMemlimit};
 }
 
 KdfCost cheapestCost() {
@@ -86,11 +115,11 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
     randombytes_buf(out.data() + kSaltOffset, crypto_pwhash_SALTBYTES);
     randombytes_buf(out.data() + kNonceOffset, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 
-    Key key;
-    if (!derive(key, password, std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES),
-                cost))
+    Keys keys;
+    if (!derive(keys, kVersion, password,
+                std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
         throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
-    const auto check = checkOf(key, out);
+    const auto check = checkOf(keys.check, out);
     out.append(reinterpret_cast<const char*>(check.data()), check.size());
 
     out.resize(kHeaderSize + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
@@ -98,7 +127,7 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
     crypto_aead_xchacha20poly1305_ietf_encrypt(
         reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize, &sealedSize, bytes(plain),
         plain.size(), bytes(out), kHeaderSize, nullptr, bytes(out) + kNonceOffset,
-        key.bytes.data());
+        keys.text.bytes.data());
     out.resize(kHeaderSize + static_cast<std::size_t>(sealedSize));
     return out;
 }
@@ -107,10 +136,11 @@ void checkHeader(std::string_view file) {
     if (!isSealed(file) ||
         file.size() < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES)
         throw Damaged("暗号化されたデータファイルが途中で切れています。");
-    if (static_cast<std::uint8_t>(file[kMagic.size()]) != kVersion)
+    const auto version = static_cast<std::uint8_t>(file[kVersionOffset]);
+    if (version != kFirstVersion && version != kVersion)
         throw Damaged("このデータファイルの暗号化の形式には対応していません。");
-    const std::uint64_t ops = getU64(file, kMagic.size() + 1);
-    const std::uint64_t mem = getU64(file, kMagic.size() + 9);
+    const std::uint64_t ops = getU64(file, kOpslimitOffset);
+    const std::uint64_t mem = getU64(file, kMemlimitOffset);
     if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxOpslimit || mem < crypto_pwhash_MEMLIMIT_MIN ||
         mem > kMaxMemlimit)
         throw Damaged("暗号化されたデータファイルの見出しが壊れています。");
@@ -119,11 +149,12 @@ void checkHeader(std::string_view file) {
 bool open(std::string_view file, std::string_view password, std::string& plain) {
     checkHeader(file);
     ensureSodium();
-    const KdfCost cost{getU64(file, kMagic.size() + 1), getU64(file, kMagic.size() + 9)};
-    Key key;
-    if (!derive(key, password, file.substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
+    const KdfCost cost{getU64(file, kOpslimitOffset), getU64(file, kMemlimitOffset)};
+    Keys keys;
+    if (!derive(keys, static_cast<std::uint8_t>(file[kVersionOffset]), password,
+                file.substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
         throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
-    const auto check = checkOf(key, file.substr(0, kCheckOffset));
+    const auto check = checkOf(keys.check, file.substr(0, kCheckOffset));
     if (sodium_memcmp(check.data(), bytes(file) + kCheckOffset, check.size()) != 0) return false;
 
     const std::string_view sealedText = file.substr(kHeaderSize);
@@ -132,7 +163,7 @@ bool open(std::string_view file, std::string_view password, std::string& plain) 
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
             reinterpret_cast<unsigned char*>(out.data()), &size, nullptr, bytes(sealedText),
             sealedText.size(), bytes(file), kHeaderSize, bytes(file) + kNonceOffset,
-            key.bytes.data()) != 0) {
+            keys.text.bytes.data()) != 0) {
         sodium_memzero(out.data(), out.size());
         throw Damaged("暗号化されたデータファイルが壊れているか、書き換えられています。");
     }

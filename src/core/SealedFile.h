@@ -11,25 +11,36 @@
 // master password.
 //
 // Layout (integers little-endian):
-//   magic "\x89VRX\r\n\x1A\n" (8) | format version 1 (1) | Argon2id opslimit (8) |
+//   magic "\x89VRX\r\n\x1A\n" (8) | format version 2 (1) | Argon2id opslimit (8) |
 //   memlimit in bytes (8) | salt (16) | nonce (24) | check (32) | sealed text
-// The key is Argon2id (crypto_pwhash) of the password with the salt and limits; the check is
-// BLAKE2b of everything before it, keyed with the key, so a wrong password is told apart from
-// a damaged file; the sealed text is XChaCha20-Poly1305 with everything before it as
-// associated data. A fresh salt and nonce are drawn for every seal.
+// The master key is Argon2id (crypto_pwhash) of the password with the salt and limits; two
+// subkeys come from it with crypto_kdf_derive_from_key (context "VRXseal2", ids 1 and 2). The
+// check is BLAKE2b of everything before it, keyed with subkey 1, so a wrong password is told
+// apart from a damaged file; the sealed text is XChaCha20-Poly1305 under subkey 2 with
+// everything before it as associated data. A fresh salt and nonce are drawn for every seal.
+// Version 1 files, whose check and sealed text both used the master key itself, still open;
+// a seal always writes version 2.
 namespace sealed {
 
 struct KdfCost {
     std::uint64_t opslimit;
     std::uint64_t memlimit;
 };
-// About half a second on a current desktop: 2 passes over 256 MiB.
+// About half a second on a current desktop: 2 passes over 256 MiB. A file may ask for up to
+// twice each (4 passes, 512 MiB); more is refused as damaged.
 KdfCost defaultCost();
 // The smallest cost libsodium allows, for tests.
 KdfCost cheapestCost();
 
 inline constexpr std::string_view kMagic{"\x89VRX\r\n\x1A\n", 8};
-inline constexpr std::size_t kHeaderSize = 8 + 1 + 8 + 8 + 16 + 24 + 32;
+inline constexpr std::size_t kVersionOffset = 8;
+inline constexpr std::size_t kOpslimitOffset = 9;
+inline constexpr std::size_t kMemlimitOffset = 17;
+inline constexpr std::size_t kSaltOffset = 25;
+inline constexpr std::size_t kNonceOffset = kSaltOffset + 16;
+inline constexpr std::size_t kNonceSize = 24;
+inline constexpr std::size_t kCheckOffset = kNonceOffset + kNonceSize;
+inline constexpr std::size_t kHeaderSize = kCheckOffset + 32;
 
 // Whether the bytes begin with the magic: such a file is read only with the password.
 bool isSealed(std::string_view file);

@@ -2,7 +2,6 @@
 
 #include "core/ClickLabel.h"
 #include "platform/AnsiText.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Host.h"
 #include "settings/frmOption.h"
@@ -23,10 +22,9 @@ void sayNothingToDrawFrom(Host& host, QWidget* parent) {
                                                "ｵﾌﾟｼｮﾝの「自動生成」で文字の種類を選んで下さい。"));
 }
 
-std::string onePassword(Host& host) {
+std::string onePassword() {
     const GeneratorSettings settings = optionSettings();
-    return generatePassword(buildAlphabet(settings), settings.length,
-                            host.clock.millisecondsSinceMidnightUtc());
+    return generatePassword(buildAlphabet(settings), settings.length);
 }
 
 } // namespace
@@ -43,8 +41,8 @@ GeneratorSettings optionSettings() {
     return s;
 }
 
-bool RandOut2(Host& host, std::string& text) {
-    const std::string password = onePassword(host);
+bool RandOut2(std::string& text) {
+    const std::string password = onePassword();
     if (password.empty()) return false;
     text += password;
     return true;
@@ -61,7 +59,7 @@ AutoPassword::AutoPassword(Host& host, QComboBox* target, ClickLabel* label, QTi
 
 void AutoPassword::RandOut() {
     if (AutoPWMode == Stopped) return;
-    const std::string password = onePassword(host_);
+    const std::string password = onePassword();
     if (password.empty()) {
         // Nothing to draw from: keep the box, stop, and say so once.
         AutoPWMode = Stopped;

@@ -14,7 +14,7 @@ GeneratorSettings optionSettings();
 
 // Appends one password from the current settings to `text` (the table editor's new rows).
 // Returns false, appending nothing, when no character class is chosen.
-bool RandOut2(Host& host, std::string& text);
+bool RandOut2(std::string& text);
 
 // The password generation of an editing dialog: once when the dialog opens for a new entry,
 // or continuously while its "自動" label reads "ｽﾄｯﾌﾟ", one fresh password per tick of its

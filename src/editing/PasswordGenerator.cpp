@@ -2,6 +2,10 @@
 
 #include "platform/Cp932.h"
 
+#include <sodium.h>
+
+#include <stdexcept>
+
 std::vector<std::string> buildAlphabet(const GeneratorSettings& settings) {
     std::vector<std::string> alphabet;
     const auto addAll = [&](std::string_view chars) {
@@ -18,19 +22,16 @@ std::vector<std::string> buildAlphabet(const GeneratorSettings& settings) {
     return alphabet;
 }
 
-std::uint32_t RandomSource::below(std::uint32_t n) {
-    seed_ = seed_ * 134775813u + 1u;
-    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed_) * n) >> 32);
-}
-
-std::string generatePassword(const std::vector<std::string>& alphabet, int length,
-                             std::uint32_t millisecondsSinceMidnightUtc) {
+std::string generatePassword(const std::vector<std::string>& alphabet, int length) {
     if (alphabet.empty()) return {};
-    RandomSource random(millisecondsSinceMidnightUtc);
-    const int count = length > 0 ? length : 8 + static_cast<int>(random.below(5));
+    // Safe to call again and from any thread; it fails only when the system has no source of
+    // randomness, and then nothing can be drawn.
+    if (sodium_init() < 0) throw std::runtime_error("no system random generator");
+    const int count = length > 0 ? length : 8 + static_cast<int>(randombytes_uniform(5));
+    const auto size = static_cast<std::uint32_t>(alphabet.size());
     std::string password;
     for (int i = 0; i < count; ++i)
-        password += alphabet[random.below(static_cast<std::uint32_t>(alphabet.size()))];
+        password += alphabet[randombytes_uniform(size)];
     return password;
 }
 

@@ -20,23 +20,11 @@ struct GeneratorSettings {
 // that occurs twice is drawn twice as often.
 std::vector<std::string> buildAlphabet(const GeneratorSettings& settings);
 
-// The 32-bit linear congruential source: each draw below n steps the seed by
-// seed * 134775813 + 1 (mod 2^32) and returns the upper half of seed * n.
-class RandomSource {
-public:
-    explicit RandomSource(std::uint32_t seed = 0) : seed_(seed) {}
-    void seed(std::uint32_t seed) { seed_ = seed; }
-    std::uint32_t below(std::uint32_t n);
-
-private:
-    std::uint32_t seed_;
-};
-
-// One password, the source seeded from the milliseconds since midnight (UTC): the same
-// settings in the same millisecond give the same password. The length draw, when the length
-// is 0, comes before the character draws. Empty when the alphabet is empty.
-std::string generatePassword(const std::vector<std::string>& alphabet, int length,
-                             std::uint32_t millisecondsSinceMidnightUtc);
+// One password, every draw from the system's cryptographic generator (libsodium's
+// randombytes_uniform, uniform without modulo bias): nothing about the time or an earlier
+// password tells the next one. When the length is 0 a length of 8 to 12 is drawn first.
+// Empty when the alphabet is empty.
+std::string generatePassword(const std::vector<std::string>& alphabet, int length);
 
 // The defaults string split at every comma: k commas give k + 1 items (login name, password,
 // mail address and genre are items 0 to 3).

@@ -4,6 +4,5 @@
 
 class QtClock : public Clock {
 public:
-    std::uint32_t millisecondsSinceMidnightUtc() const override;
     std::string today() const override;
 };

@@ -283,7 +283,7 @@ void TAllEdit::btnLineAddClick() {
     }
     if (Option && Option->chkAutoPW->isChecked()) {
         std::string password;
-        RandOut2(host, password);
+        RandOut2(password);
         row[FieldPassword] = password;
     } else if (haveDefaults)
         row[FieldPassword] = defaults[1];

@@ -719,6 +719,12 @@ TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
         {"cut in the sealed text", [](std::string& f) { f.resize(f.size() - 20); }, true, altered},
         {"cut in the header", [](std::string& f) { f.resize(40); }, false,
          QStringLiteral("暗号化されたデータファイルが途中で切れています。")},
+        // More than twice the default cost: refused before any login attempt pays for it.
+        {"forged cost",
+         [](std::string& f) {
+             f[sealed::kOpslimitOffset] = static_cast<char>(2 * sealed::defaultCost().opslimit + 1);
+         },
+         false, QStringLiteral("暗号化されたデータファイルの見出しが壊れています。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

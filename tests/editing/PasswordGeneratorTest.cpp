@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -18,27 +20,37 @@ GeneratorSettings only(bool lc, bool uc, bool digits, bool marks, int length = 8
 }
 } // namespace
 
-// Fixed seeds with their passwords, computed apart from this code from the rule itself: the
-// same settings in the same millisecond must always give these.
-TEST(PasswordGenerator, SeedsGiveTheirPasswords) {
-    struct Case {
-        GeneratorSettings settings;
-        std::uint32_t milliseconds;
-        const char* password;
-    } cases[] = {
-        {only(true, true, true, false, 8), 0, "ab1mqPtk"},
-        {only(true, true, true, false, 8), 12345678, "MGg5wtnw"},
-        {only(true, true, true, false, 0), 86399999, "9uojf06N0sY"}, // length drawn first: 11
-        {only(true, true, true, false, 0), 0, "b1mqPtkx"},
-        {only(true, true, true, false, 0), 2, "QHve7aKD"},
-        {only(false, false, true, false, 4), 1000, "3635"},
-        {only(false, false, false, true, 10), 42, "#@#!!@\\!%@"},
-        {only(true, true, true, true, 12), 5, "kmMLs9KoRWdE"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(generatePassword(buildAlphabet(c.settings), c.settings.length, c.milliseconds),
-                  c.password)
-            << c.milliseconds;
+// Every character of the alphabet comes up, and none other, for each choice of classes; a
+// source that skipped the last characters (a draw below n - 1) or drew past the end shows here.
+TEST(PasswordGenerator, EveryCharacterOfTheAlphabetIsReachable) {
+    GeneratorSettings withMarks = only(true, true, true, true, 16);
+    withMarks.markText = cp932::fromUtf8("!#$%\\@★ソ");
+    for (const GeneratorSettings& settings :
+         {only(true, true, true, false, 16), only(false, false, true, false, 16),
+          only(true, false, false, false, 16), withMarks}) {
+        const auto alphabet = buildAlphabet(settings);
+        std::map<std::string, int> seen;
+        // 64 draws per character on average: a character missed by chance is below 1e-25.
+        for (std::size_t drawn = 0; drawn < alphabet.size() * 64; drawn += 16) {
+            const std::string p = generatePassword(alphabet, 16);
+            for (const std::string& c : cp932::characters(p)) {
+                ASSERT_NE(std::find(alphabet.begin(), alphabet.end(), c), alphabet.end()) << p;
+                ++seen[c];
+            }
+        }
+        EXPECT_EQ(seen.size(), std::set<std::string>(alphabet.begin(), alphabet.end()).size());
+    }
+}
+
+// Nothing outside the call decides the password: a thousand passwords of 8 out of 62
+// characters never repeat (a repeat by chance is below 1e-8), where a time-seeded source gives
+// the same one for every call in the same millisecond.
+TEST(PasswordGenerator, PasswordsDoNotRepeat) {
+    const auto alphabet = buildAlphabet(only(true, true, true, false, 8));
+    std::set<std::string> passwords;
+    for (int i = 0; i < 1000; ++i)
+        passwords.insert(generatePassword(alphabet, 8));
+    EXPECT_EQ(passwords.size(), 1000u);
 }
 
 TEST(PasswordGenerator, AlphabetKeepsItsOrderAndDuplicates) {
@@ -52,25 +64,26 @@ TEST(PasswordGenerator, AlphabetKeepsItsOrderAndDuplicates) {
     s = only(false, false, false, true);
     s.markText = "";
     EXPECT_TRUE(buildAlphabet(s).empty());
-    EXPECT_EQ(generatePassword({}, 8, 0), "");
+    EXPECT_EQ(generatePassword({}, 8), "");
+    EXPECT_EQ(generatePassword({}, 0), "");
 }
 
 TEST(PasswordGenerator, LengthsAndClassesHold) {
     const auto alphabet = buildAlphabet(only(true, true, true, false, 0));
     std::set<std::size_t> lengths;
-    for (std::uint32_t ms = 0; ms < 2000; ms += 7)
-        lengths.insert(generatePassword(alphabet, 0, ms).size());
+    for (int i = 0; i < 300; ++i)
+        lengths.insert(generatePassword(alphabet, 0).size());
     EXPECT_EQ(lengths, (std::set<std::size_t>{8, 9, 10, 11, 12}));
 
     const auto digits = buildAlphabet(only(false, false, true, false));
-    for (std::uint32_t ms = 0; ms < 500; ++ms) {
-        const std::string p = generatePassword(digits, 4, ms);
+    for (int i = 0; i < 500; ++i) {
+        const std::string p = generatePassword(digits, 4);
         ASSERT_EQ(p.size(), 4u);
         ASSERT_EQ(p.find_first_not_of("0123456789"), std::string::npos) << p;
     }
     const auto marks = buildAlphabet(only(false, false, false, true));
-    for (std::uint32_t ms = 0; ms < 500; ++ms)
-        ASSERT_EQ(generatePassword(marks, 8, ms).find_first_not_of("!#$%\\@"), std::string::npos);
+    for (int i = 0; i < 500; ++i)
+        ASSERT_EQ(generatePassword(marks, 8).find_first_not_of("!#$%\\@"), std::string::npos);
 }
 
 TEST(PasswordGenerator, DoubleByteMarksAreDrawnWhole) {
@@ -78,8 +91,8 @@ TEST(PasswordGenerator, DoubleByteMarksAreDrawnWhole) {
     s.markText = cp932::fromUtf8("★ソ!");
     const auto alphabet = buildAlphabet(s);
     ASSERT_EQ(alphabet.size(), 3u);
-    for (std::uint32_t ms = 0; ms < 300; ++ms) {
-        const std::string p = generatePassword(alphabet, 20, ms);
+    for (int i = 0; i < 300; ++i) {
+        const std::string p = generatePassword(alphabet, 20);
         const auto chars = cp932::characters(p);
         ASSERT_EQ(chars.size(), 20u);
         for (const std::string& c : chars)

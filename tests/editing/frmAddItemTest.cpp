@@ -15,6 +15,8 @@
 #include <QInputMethodQueryEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableView>
@@ -23,6 +25,8 @@
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -245,10 +249,17 @@ TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
 
 TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
     option->chkAutoPW->setChecked(true);
+    option->updPWDigit->setValue(10);
+    const auto generated = [](const QString& text) {
+        return text.size() == 10 &&
+               QRegularExpression(QStringLiteral("^[a-zA-Z0-9]+$")).match(text).hasMatch();
+    };
+    QString stored;
     withDialog([&] { main->mnuAddClick(); },
                [&](TAddItem& d) {
-                   // One password at opening, from the clock's millisecond and the options.
-                   EXPECT_EQ(d.cmbPassword->currentText(), QStringLiteral("MGg5wtnw"));
+                   // One password at opening, from the options.
+                   const QString atOpening = d.cmbPassword->currentText();
+                   EXPECT_TRUE(generated(atOpening)) << atOpening.toStdString();
                    EXPECT_EQ(d.autoPassword->AutoPWMode, AutoPassword::Once);
 
                    emit d.lblAutoPW->clicked();
@@ -256,16 +267,21 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
                    EXPECT_EQ(d.autoPassword->AutoPWMode, AutoPassword::Continuous);
                    EXPECT_TRUE(d.tmrAutoPW->isActive());
                    EXPECT_EQ(d.tmrAutoPW->interval(), 100);
-                   platform.clock.milliseconds = 0;
-                   d.autoPassword->tmrAutoPWTimer();
-                   EXPECT_EQ(d.cmbPassword->currentText(), QStringLiteral("ab1mqPtk"));
+                   // Every tick a new one, though the clock stands still.
+                   std::set<QString> seen{atOpening};
+                   for (int tick = 0; tick < 5; ++tick) {
+                       d.autoPassword->tmrAutoPWTimer();
+                       EXPECT_TRUE(generated(d.cmbPassword->currentText()));
+                       seen.insert(d.cmbPassword->currentText());
+                   }
+                   EXPECT_EQ(seen.size(), 6u);
+                   stored = d.cmbPassword->currentText();
 
                    // "連続追加" stores the password shown and ends the generation; the label stays.
                    d.txtTitle->setText(QStringLiteral("A"));
                    d.btnAddNext->click();
                    EXPECT_EQ(d.autoPassword->AutoPWMode, AutoPassword::Stopped);
                    EXPECT_EQ(d.lblAutoPW->text(), QStringLiteral("ｽﾄｯﾌﾟ"));
-                   platform.clock.milliseconds = 5;
                    d.cmbPassword->setEditText(QStringLiteral("kept"));
                    d.autoPassword->tmrAutoPWTimer(); // the box is not touched
                    EXPECT_EQ(d.cmbPassword->currentText(), QStringLiteral("kept"));
@@ -274,7 +290,7 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
                    EXPECT_FALSE(d.tmrAutoPW->isActive());
                    d.btnCancel->click();
                });
-    EXPECT_EQ(main->EntryList[2], "A,,ab1mqPtk,,,,2026/12/12,2026/12/12");
+    EXPECT_EQ(main->EntryList[2], "A,," + stored.toStdString() + ",,,,2026/12/12,2026/12/12");
 }
 
 TEST_F(AddItemTest, NoCharacterClassIsSaidOnceAndStops) {

@@ -7,7 +7,6 @@
 #include "core/FormStyle.h"
 #include "core/frmMain.h"
 #include "editing/AutoPassword.h"
-#include "editing/PasswordGenerator.h"
 #include "platform/AnsiText.h"
 #include "settings/frmOption.h"
 
@@ -21,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -355,27 +356,32 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
         EXPECT_EQ(dlg.lblAutoPW->text(), kStop);
         EXPECT_EQ(dlg.cmbPassword->currentText(), QStringLiteral("old")); // nothing before a tick
 
-        GeneratorSettings settings; // the factory options
+        // The factory options: 8 characters of a-z, A-Z, 0-9.
         dlg.autoPassword->tmrAutoPWTimer();
-        const std::string first =
-            generatePassword(buildAlphabet(settings), 8, platform.clock.milliseconds);
-        ASSERT_EQ(first.size(), 8u);
-        EXPECT_EQ(dlg.cmbPassword->currentText(), toQString(first));
+        const QString first = dlg.cmbPassword->currentText();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[a-zA-Z0-9]{8}$")).match(first).hasMatch())
+            << first.toStdString();
 
-        // Every tick reads the options and the clock afresh.
+        // Every tick reads the options afresh, and draws anew. Only marks are left, so the
+        // password is 12 of them.
+        for (QCheckBox* box : {option->chkLC, option->chkUC, option->chkNumber})
+            box->setChecked(false);
         option->chkMark->setChecked(true);
         option->updPWDigit->setValue(12);
-        platform.clock.milliseconds = 42;
-        settings.marks = true;
-        dlg.autoPassword->tmrAutoPWTimer();
-        second = generatePassword(buildAlphabet(settings), 12, 42);
-        EXPECT_EQ(dlg.cmbPassword->currentText(), toQString(second));
+        std::set<std::string> drawn;
+        for (int tick = 0; tick < 5; ++tick) {
+            dlg.autoPassword->tmrAutoPWTimer();
+            second = toAnsi(dlg.cmbPassword->currentText()).value_or("");
+            EXPECT_EQ(second.size(), 12u) << second;
+            EXPECT_EQ(second.find_first_not_of("!#$%\\@"), std::string::npos) << second;
+            drawn.insert(second);
+        }
+        EXPECT_GT(drawn.size(), 1u); // 6^12 passwords: a repeat of all five is below 1e-36
 
         // The image behind the caption stops it as well.
         QTest::mouseClick(dlg.Image9, Qt::LeftButton);
         EXPECT_FALSE(dlg.tmrAutoPW->isActive());
         EXPECT_EQ(dlg.lblAutoPW->text(), kAutomatic);
-        platform.clock.milliseconds = 7;
         dlg.autoPassword->tmrAutoPWTimer();
         EXPECT_EQ(dlg.cmbPassword->currentText(), toQString(second));
         dlg.btnOK->click();

@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     try {
         sealed::checkHeader(input);
         const sealed::KdfCost cheap = sealed::cheapestCost();
-        // The limits sit after the magic and the version byte.
-        std::string cheapHeader = sealed::seal("", "pw", cheap);
-        if (input.compare(8, 17, cheapHeader, 8, 17) == 0) sealed::open(input, "pw", plain);
+        // Only files that ask for the cheapest limits are derived, whatever their version: the
+        // seeds are such files, sealed with "pw", so that the fuzzer reaches the decryption.
+        const std::string cheapHeader = sealed::seal("", "pw", cheap);
+        const std::size_t limits = sealed::kOpslimitOffset;
+        if (input.compare(limits, 16, cheapHeader, limits, 16) == 0)
+            sealed::open(input, "pw", plain);
     } catch (const sealed::Damaged&) {
     }
 

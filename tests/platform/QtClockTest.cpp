@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -18,30 +17,17 @@ std::string localDate(std::time_t t) {
     return text;
 }
 
-std::uint32_t utcMillisecondsSinceMidnight() {
-    using namespace std::chrono;
-    const auto ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-    return static_cast<std::uint32_t>(ms % 86'400'000);
-}
-
 } // namespace
 
-// The generator's seed is the UTC time of day; entry dates are the local date. Run far from
-// UTC, so that a mix-up of the two shows for most of the day.
-TEST(QtClock, SeedIsUtcAndDateIsLocal) {
+// Entry dates are the local date, not the UTC one. Run far from UTC, so that a mix-up of the
+// two shows for most of the day.
+TEST(QtClock, DateIsLocal) {
     const char* old = std::getenv("TZ");
     const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
     for (const char* zone : {"XXX-13:30", "YYY+11"}) {
         setenv("TZ", zone, 1);
         tzset();
         QtClock clock;
-        const std::uint32_t before = utcMillisecondsSinceMidnight();
-        const std::uint32_t seed = clock.millisecondsSinceMidnightUtc();
-        const std::uint32_t after = utcMillisecondsSinceMidnight();
-        if (before <= after) { // not across midnight
-            EXPECT_GE(seed, before) << zone;
-            EXPECT_LE(seed, after) << zone;
-        }
         const std::time_t start = std::time(nullptr);
         const std::string today = clock.today();
         if (localDate(start) == localDate(std::time(nullptr))) {

@@ -83,9 +83,7 @@ public:
 // A clock that says what the test sets.
 class FakeClock : public Clock {
 public:
-    std::uint32_t millisecondsSinceMidnightUtc() const override { return milliseconds; }
     std::string today() const override { return date; }
-    std::uint32_t milliseconds = 12345678;
     std::string date = "2026/12/12";
 };
 

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 using namespace std::string_literals;
 
@@ -421,16 +422,19 @@ TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
 }
 
 TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
+    // "*" stands for the generated password: 8 characters of a-z, A-Z, 0-9 (the factory
+    // options), fresh for every row.
     struct Case {
         std::string defaults;
         bool autoPassword;
         std::string line;
     } cases[] = {
         {"me,secret,me@x.example,Home", false, ",me,secret,,me@x.example,Home,2026/12/12,"},
-        {"me,secret,me@x.example,Home", true, ",me,MGg5wtnw,,me@x.example,Home,2026/12/12,"},
+        {"me,secret,me@x.example,Home", true, ",me,*,,me@x.example,Home,2026/12/12,"},
         {"", false, ",,,,,,2026/12/12,"},
-        {"", true, ",,MGg5wtnw,,,,2026/12/12,"},
+        {"", true, ",,*,,,,2026/12/12,"},
     };
+    std::set<std::string> generated;
     for (const Case& c : cases) {
         main->DataHeader = c.defaults;
         option->chkAutoPW->setChecked(c.autoPassword);
@@ -446,9 +450,24 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
             e.btnDecide->click();
         });
         ASSERT_EQ(main->EntryList.size(), 4u) << c.defaults;
-        EXPECT_EQ(main->EntryList[3], "new" + c.line) << c.defaults;
+        std::string line(main->EntryList[3]);
+        if (c.autoPassword) {
+            const std::size_t start = line.find(',', line.find(',') + 1) + 1;
+            const std::size_t end = line.find(',', start);
+            ASSERT_NE(end, std::string::npos) << line;
+            const std::string password = line.substr(start, end - start);
+            EXPECT_EQ(password.size(), 8u) << line;
+            EXPECT_EQ(password.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"),
+                      std::string::npos)
+                << line;
+            generated.insert(password);
+            line.replace(start, end - start, "*");
+        }
+        EXPECT_EQ(line, "new" + c.line) << c.defaults;
         main->EntryList = kEntries;
     }
+    EXPECT_EQ(generated.size(), 2u); // same clock, different passwords
     EXPECT_TRUE(main->DefaultsList.empty());
 }
 
