@@ -7,6 +7,7 @@
 #include "output/ZuPrinters.h"
 #include "platform/AppDir.h"
 #include "platform/ProcMemoryStatus.h"
+#include "platform/ProcessMemory.h"
 #include "platform/QtClipboard.h"
 #include "platform/QtClock.h"
 #include "platform/QtDialogs.h"
@@ -22,6 +23,8 @@
 #include <QStandardPaths>
 
 int main(int argc, char* argv[]) {
+    // Before anything is read: a crash must not leave the entries in a core file.
+    protectProcessMemory();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vaultrix"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vaultrix"));

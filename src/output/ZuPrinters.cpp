@@ -1,7 +1,9 @@
 #include "output/ZuPrinters.h"
 
 #include "platform/Dialogs.h"
+#include "platform/Files.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
@@ -33,9 +35,23 @@ int TAppPrinter::PrinterIndex(const TZuAllPrintersInfo& snapshot) const {
 }
 
 bool TAppPrinter::BeginDoc() {
+    // A PDF holds the table in clear, passwords included. QPrinter opens the file by name
+    // itself (truncating, with the umask's mode, following links), so the file is made here
+    // first, the owner's alone, and QPrinter then only writes into it. Changing the umask
+    // around the job instead would not help for a file that exists already (its mode stays)
+    // and would change the mode of whatever any other thread makes meanwhile.
+    bool created = false;
+    const QString output = printer_->outputFileName();
+    const std::filesystem::path file = QFile::encodeName(output).toStdString();
+    if (printer_->outputFormat() == QPrinter::PdfFormat && !output.isEmpty())
+        created = preparePrivateFile(file);
     painter_ = std::make_unique<QPainter>();
     if (painter_->begin(printer_.get())) return true;
     painter_.reset();
+    if (created) {
+        std::error_code ec;
+        std::filesystem::remove(file, ec);
+    }
     return false;
 }
 

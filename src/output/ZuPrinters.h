@@ -59,7 +59,9 @@ public:
     int PrinterIndex(const TZuAllPrintersInfo& snapshot) const;
 
     // The print job: begun, pages, ended. False when the job cannot begin or no new page
-    // can be started.
+    // can be started. A PDF file is made readable by its owner only before the job writes
+    // into it; BeginDoc throws FileError when that cannot be done (or the name is a link or
+    // no regular file).
     bool BeginDoc();
     bool NewPage();
     void EndDoc();

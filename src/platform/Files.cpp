@@ -52,6 +52,11 @@ void createFolders(const fs::path& folder) {
         throw FileError("ディレクトリ" + displayPath(folder) + "が作れません。");
 }
 
+// What is in place of a file is not one (a link, a FIFO, a folder, a device).
+std::string notRegular(const fs::path& path, std::string_view what) {
+    return displayPath(path) + "は通常のファイルではないので、" + std::string(what);
+}
+
 } // namespace
 
 std::string displayPath(const fs::path& path) {
@@ -66,13 +71,30 @@ FileInfo FindFile(const fs::path& path) {
 }
 
 std::string LoadStringFromFile(const fs::path& path) {
-    const FileInfo info = FindFile(path);
     const std::string failed = displayPath(path) + "の読み込みに失敗しました。";
-    if (info.isDirectory) throw FileError(failed + systemError(EISDIR));
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError(failed + systemError(errno));
+    // Not following a link, and not waiting for a FIFO's writer: what is opened is checked
+    // before a byte is read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT || err == ENOTDIR)
+            throw FileError(displayPath(path) + "の情報の取得に失敗しました。");
+        if (err == ELOOP) throw FileError(notRegular(path, "読み込めません。"));
+        throw FileError(failed + systemError(err));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
+        ::close(fd);
+        throw FileError(displayPath(path) + "の情報の取得に失敗しました。" + systemError(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) throw FileError(failed + systemError(EISDIR));
+        throw FileError(notRegular(path, "読み込めません。"));
+    }
     std::string bytes;
-    bytes.reserve(static_cast<size_t>(info.size));
+    bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -87,6 +109,36 @@ std::string LoadStringFromFile(const fs::path& path) {
     }
     ::close(fd);
     return bytes;
+}
+
+bool preparePrivateFile(const fs::path& path) {
+    const std::string failed = displayPath(path) + "の書き込みに失敗しました。";
+    bool created = true;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) {
+        created = false;
+        // O_NONBLOCK: a FIFO without a reader fails at once instead of waiting for one.
+        fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP || err == ENXIO || err == EISDIR)
+            throw FileError(notRegular(path, "書き込めません。"));
+        throw FileError(failed + systemError(err));
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw FileError(notRegular(path, "書き込めません。"));
+    }
+    if (::fchmod(fd, 0600) != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (created) ::unlink(path.c_str());
+        throw FileError(failed + systemError(err));
+    }
+    ::close(fd);
+    return created;
 }
 
 FileStamp stampOf(const fs::path& path) {
@@ -108,6 +160,23 @@ FolderLock::FolderLock(const fs::path& folder) {
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
         throw FileError("ディレクトリ" + displayPath(folder) + "を開けません。" + systemError(errno));
+    // Whoever may write into the folder could replace the data file, or plant a file for
+    // the program to read: it must be the user's own.
+    struct stat st {};
+    std::string refused;
+    if (::fstat(fd_, &st) != 0)
+        refused = "ディレクトリ" + displayPath(folder) + "を開けません。" + systemError(errno);
+    else if (st.st_uid != ::geteuid())
+        refused = "ディレクトリ" + displayPath(folder) + "の所有者が自分ではないので、使えません。";
+    else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        refused = "ディレクトリ" + displayPath(folder) +
+                  "は他のユーザーも書き込めるので、使えません。"
+                  "自分だけが書き込めるようにして下さい（chmod 700）。";
+    if (!refused.empty()) {
+        ::close(fd_);
+        fd_ = -1;
+        throw FileError(refused);
+    }
     held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
 }
 

@@ -26,8 +26,16 @@ struct FileInfo {
 // cannot be read.
 FileInfo FindFile(const std::filesystem::path& path);
 
-// The whole content of `path`.
+// The whole content of `path`. A link, a FIFO or anything else that is not a regular file is
+// refused (FileError), never followed or waited on.
 std::string LoadStringFromFile(const std::filesystem::path& path);
+
+// Makes `path` ready for a writer that opens it by name and writes secrets into it (the PDF
+// that printing makes): created empty when missing, else left as it is, and in both cases
+// readable by its owner only, before a single byte is written. A symbolic link, a FIFO, a
+// folder or any other thing that is not a regular file is refused (FileError), so that the
+// writer neither follows a link nor hangs on a FIFO. True when the file was created here.
+bool preparePrivateFile(const std::filesystem::path& path);
 
 // Whether a save must survive a power cut (flushed to disk), or is read back and removed
 // at once (the table editor's exchange files), where flushing would only cost time.
@@ -65,7 +73,8 @@ FileStamp stampOf(const std::filesystem::path& path);
 
 // An exclusive lock on a folder (flock on the folder itself, so no file is written), held
 // while the object lives; the system releases it when the program ends, however it ends. The
-// folder is made when missing (mode 0700); FileError when it cannot be made or opened. Where
+// folder is made when missing (mode 0700); FileError when it cannot be made or opened, or
+// when it is not the user's own (another owner, or writable by the group or others). Where
 // the file system has no such locks, the lock counts as held.
 class FolderLock {
 public:

@@ -197,7 +197,8 @@ void IniStore::end(bool write) {
     if (--openCount_ > 0) return;
     const std::string text = write ? ini_.text() : std::string();
     ini_ = IniFile();
-    if (write) SaveStringToFile(file_, text, FileMode::Normal);
+    // The options and window settings are the owner's alone, as the data file beside them.
+    if (write) SaveStringToFile(file_, text, FileMode::Secret);
 }
 
 void IniStore::beginRead() {

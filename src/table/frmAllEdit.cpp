@@ -419,7 +419,9 @@ void TAllEdit::btnPrintClick() {
     XlsStringGrid1->finishEditing();
     if (host.dialogs.message(this, Dialogs::Box::Confirmation,
                              QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されます"
-                                            "ので、サイズ（幅）の修正は各自でお願いします。"),
+                                            "ので、サイズ（幅）の修正は各自でお願いします。"
+                                            "PDFファイルに出力すると、パスワードがそのまま"
+                                            "書き込まれます。"),
                              Dialogs::Yes | Dialogs::No) != Dialogs::Yes ||
         !ZuPrinter)
         return;
@@ -430,7 +432,14 @@ void TAllEdit::btnPrintClick() {
         return;
     }
     TAppPrinter& printer = ZuPrinter->Printer();
-    if (!printer.BeginDoc()) {
+    bool begun = false;
+    try {
+        begun = printer.BeginDoc();
+    } catch (const FileError& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!begun) {
         host.dialogs.error(this, QStringLiteral("印刷を始められませんでした。"
                                                 "プリンターの状態や出力先を確かめて下さい。"));
         return;

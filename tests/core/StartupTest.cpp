@@ -29,6 +29,9 @@
 #include <algorithm>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace std::string_literals;
 
 namespace {
@@ -298,6 +301,82 @@ TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
                                               temporaryName("data.vx") + "too-long-to-be-ours",
                                               "copy.wav", "data.vx"}));
     EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
+}
+
+// What stands in place of the data file must be a file: a FIFO would hang the start (no
+// writer ever comes), a link would read, and at the close write, a file elsewhere. Both are
+// reported and the program ends, touching nothing.
+TEST_F(StartupTest, ADataFileThatIsNoFileIsRefused) {
+    writeVault("", {"a,,,,,,,"});
+    const std::string vault = readBytes(dataFile());
+    const QString refused =
+        QString::fromStdString(dataFile().string()) +
+        QStringLiteral("は通常のファイルではないので、読み込めません。");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(dataFile().c_str(), 0600), 0); }},
+        {"link to a vault elsewhere",
+         [&] {
+             writeBytes(dir / "elsewhere.vx", vault);
+             std::filesystem::create_symlink(dir / "elsewhere.vx", dataFile());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dataFile());
+        c.make();
+        platform.dialogs.expectMessage(Dialogs::Box::Error, refused, Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    }
+    EXPECT_EQ(readBytes(dir / "elsewhere.vx"), vault);
+}
+
+// A data folder that others may write into (they could swap the data file or plant files
+// for the program to read), or that belongs to someone else, is refused at the start: the
+// program says so and ends, touching nothing in it.
+TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
+    writeVault("", {"a,,,,,,,"});
+    const std::string vault = readBytes(dataFile());
+    const std::filesystem::path data = dir / "data";
+    const QString path = QString::fromStdString(data.string());
+    const QString writable = QStringLiteral("ディレクトリ") + path +
+                             QStringLiteral("は他のユーザーも書き込めるので、使えません。"
+                                            "自分だけが書き込めるようにして下さい"
+                                            "（chmod 700）。");
+    for (const unsigned mode : {0777u, 0770u, 0702u, 0720u}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::permissions(data, std::filesystem::perms(mode));
+        platform.dialogs.expectMessage(Dialogs::Box::Error, writable, Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    // Readable by others but writable by the owner alone (a folder made under umask 022) is
+    // the user's own.
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
+    EXPECT_FALSE(start().Terminated);
+    quit();
+    std::filesystem::permissions(data, std::filesystem::perms(0700));
+    if (::geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(::chown(data.c_str(), nobody, nobody), 0);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QStringLiteral("ディレクトリ") + path +
+                QStringLiteral("の所有者が自分ではないので、使えません。"),
+            Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+        ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+    }
+    EXPECT_EQ(readBytes(dataFile()), vault);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
 }
 
 // Two starts on one data folder: the second says so and ends, touching nothing (not the

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,4 +165,72 @@ TEST(Files, ClearsOnlyItsOwnTemporaryFilesOfEndedSaves) {
     std::vector<std::string> left = othersIn(dir.path(), "x.csv");
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup", ".x.csv.backup"}));
+}
+
+// Nothing but a regular file is read or written through: a FIFO fails at once instead of
+// hanging, a link is neither followed by a read nor written through by a save (the save's
+// rename replaces the link itself).
+TEST(Files, NoFileInPlaceOfAFileIsReadOrWrittenThrough) {
+    TempDir dir;
+    writeBytes(dir / "target", "target");
+    std::filesystem::permissions(dir / "target", fs::perms(0644));
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"link", [&](const fs::path& p) { fs::create_symlink(dir / "target", p); }},
+        {"dangling link", [&](const fs::path& p) { fs::create_symlink(dir / "none", p); }},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "data.vx";
+        fs::remove_all(file);
+        c.make(file);
+        expectMessage([&] { LoadStringFromFile(file); },
+                      fs::is_directory(file)
+                          ? file.string() + "の読み込みに失敗しました。(Is a directory)"
+                          : file.string() + "は通常のファイルではないので、読み込めません。");
+        expectMessage([&] { preparePrivateFile(file); },
+                      file.string() + "は通常のファイルではないので、書き込めません。");
+        if (!fs::is_directory(file)) {
+            SaveStringToFile(file, "saved");
+            EXPECT_FALSE(fs::is_symlink(file));
+            EXPECT_EQ(readBytes(file), "saved");
+            EXPECT_EQ(modeOf(file), 0600u);
+            EXPECT_FALSE(fs::exists(dir / "none"));
+        }
+        EXPECT_EQ(readBytes(dir / "target"), "target");
+        EXPECT_EQ(modeOf(dir / "target"), 0644u);
+    }
+
+    // A file for another writer is made the owner's alone, new or already there.
+    const fs::path pdf = dir / "print.pdf";
+    EXPECT_TRUE(preparePrivateFile(pdf));
+    EXPECT_EQ(modeOf(pdf), 0600u);
+    writeBytes(pdf, "old");
+    fs::permissions(pdf, fs::perms(0644));
+    EXPECT_FALSE(preparePrivateFile(pdf));
+    EXPECT_EQ(modeOf(pdf), 0600u);
+    EXPECT_EQ(readBytes(pdf), "old");
+}
+
+// The lock is taken only on a folder that is the user's own: owned by them and writable by
+// nobody else.
+TEST(Files, FolderLockRefusesAFolderOthersControl) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    for (const unsigned mode : {0777u, 0770u, 0703u, 0730u}) {
+        SCOPED_TRACE(mode);
+        fs::create_directories(data);
+        fs::permissions(data, fs::perms(mode));
+        expectMessage([&] { FolderLock lock(data); },
+                      "ディレクトリ" + data.string() +
+                          "は他のユーザーも書き込めるので、使えません。");
+    }
+    for (const unsigned mode : {0700u, 0755u, 0750u}) {
+        fs::permissions(data, fs::perms(mode));
+        EXPECT_NO_THROW(FolderLock lock(data)) << mode;
+    }
 }

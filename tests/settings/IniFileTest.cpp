@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using Lines = std::vector<std::pair<std::string, std::string>>;
 
 TEST(IniFile, ReadsSectionsAndLinesAsWritten) {
@@ -131,4 +133,25 @@ TEST(IniStore, MissingFileReadsAsEmptyAndBrokenTextStillLoads) {
     EXPECT_EQ(broken.ini().sections(), std::vector<std::string>{""});
     EXPECT_EQ(broken.ini().lines(""), (Lines{{"", "v"}, {"\x83", ""}}));
     broken.endRead();
+}
+
+// The options and the window settings sit beside the data file and say how it is kept: they
+// are the owner's alone, also when an older version left them readable by all.
+TEST(IniStore, WritesFilesReadableByTheOwnerOnly) {
+    TempDir dir;
+    const mode_t old = ::umask(022);
+    for (const char* name : {"option.dat", "setting.ini"}) {
+        const auto file = dir / "data" / name;
+        IniStore store(file);
+        store.beginWrite();
+        store.ini().writeInteger("s", "k", 1);
+        store.endWrite();
+        EXPECT_EQ(modeOf(file), 0600u) << name;
+
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        store.beginWrite();
+        store.endWrite();
+        EXPECT_EQ(modeOf(file), 0600u) << name << " rewritten";
+    }
+    ::umask(old);
 }

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -44,8 +45,22 @@ std::string shellQuoted(const fs::path& path) {
     return "'" + path.string() + "'";
 }
 
+namespace {
+
+// Missing folders are made as the program makes its own (0700), whatever the umask: the
+// program refuses a data folder that the group or others may write into.
+void makeFolders(const fs::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || fs::is_directory(folder, ec)) return;
+    makeFolders(folder.parent_path());
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("cannot make " + folder.string());
+}
+
+} // namespace
+
 void writeBytes(const fs::path& path, std::string_view bytes) {
-    fs::create_directories(path.parent_path());
+    makeFolders(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());

@@ -37,6 +37,8 @@
 #include <functional>
 #include <set>
 
+#include <sys/stat.h>
+
 using namespace std::string_literals;
 
 namespace {
@@ -628,7 +630,8 @@ TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
         platform.dialogs.expectMessage(
             Dialogs::Box::Confirmation,
             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、サイズ（幅）"
-                           "の修正は各自でお願いします。"),
+                           "の修正は各自でお願いします。PDFファイルに出力すると、パスワードが"
+                           "そのまま書き込まれます。"),
             Dialogs::Yes | Dialogs::No, Dialogs::No);
         press(Qt::CTRL | Qt::SHIFT | Qt::Key_P);
         EXPECT_TRUE(platform.dialogs.done());
@@ -654,7 +657,8 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
     };
     const QString question =
         QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されますので、"
-                       "サイズ（幅）の修正は各自でお願いします。");
+                       "サイズ（幅）の修正は各自でお願いします。PDFファイルに出力すると、"
+                       "パスワードがそのまま書き込まれます。");
     const auto answer = [&](Dialogs::Button button) {
         platform.dialogs.expectMessage(Dialogs::Box::Confirmation, question,
                                        Dialogs::Yes | Dialogs::No, button);
@@ -667,11 +671,38 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
         e.btnPrint->click();
         EXPECT_FALSE(std::filesystem::exists(file));
 
+        // The PDF holds every password in clear: it is the user's alone from its first byte,
+        // whatever the umask, and also when it replaces a file that others could read.
+        const mode_t oldMask = ::umask(022);
         answer(Dialogs::Yes);
         choosePdf(true);
         e.btnPrint->click();
         ASSERT_TRUE(std::filesystem::exists(file));
         EXPECT_NE(readBytes(file).find("/Type /Page"), std::string::npos);
+        EXPECT_EQ(modeOf(file), 0600u);
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+        answer(Dialogs::Yes);
+        choosePdf(true);
+        e.btnPrint->click();
+        EXPECT_NE(readBytes(file).find("/Type /Page"), std::string::npos);
+        EXPECT_EQ(modeOf(file), 0600u);
+        ::umask(oldMask);
+
+        // A link in place of the PDF is not followed: the file it names stays as it was.
+        std::filesystem::remove(file);
+        writeBytes(dir / "elsewhere", "other");
+        std::filesystem::permissions(dir / "elsewhere", std::filesystem::perms(0644));
+        std::filesystem::create_symlink(dir / "elsewhere", file);
+        answer(Dialogs::Yes);
+        choosePdf(true);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QString::fromStdString(file.string() +
+                                   "は通常のファイルではないので、書き込めません。"),
+            Dialogs::Ok, Dialogs::Ok);
+        e.btnPrint->click();
+        EXPECT_EQ(readBytes(dir / "elsewhere"), "other");
+        EXPECT_EQ(modeOf(dir / "elsewhere"), 0644u);
 
         // Only hidden printers: said, nothing printed.
         printers.printers = {{Printers::PdfPrinter, Printers::AttributeHidden}};
