@@ -7,6 +7,7 @@
 #include "core/FormStyle.h"
 #include "core/IconList.h"
 #include "core/SplitDigit.h"
+#include "core/WindowCovers.h"
 #include "core/frmLogin.h"
 #include "core/frmPasswordChange.h"
 #include "editing/AutoPassword.h"
@@ -1122,14 +1123,9 @@ void TMain::restartIdleLock() {
 }
 
 void TMain::tmrIdleLockTimer() {
-    if (locked()) return;
-    // A dialog in use (an entry being edited, the table editor) is not pulled away from the
-    // user: the lock waits for the next idle time.
-    if (QApplication::activeModalWidget()) {
-        restartIdleLock();
-        return;
-    }
-    btnlockClick();
+    // The windows in front (the table editor, an entry being changed, a message box) are
+    // covered with the main window, as they stand, and given back so at unlocking.
+    if (!locked()) btnlockClick();
 }
 
 void TMain::setGuarded(bool guarded) {
@@ -1153,9 +1149,14 @@ void TMain::btnlockClick() {
         tmrIdleLock->stop();
         setGuarded(Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty());
         Enabler(false);
+        covers_ = std::make_unique<WindowCovers>(this, [this] {
+            if (locked()) btnlockClick();
+        });
     } else {
         if (guarded_) {
-            TLogin login(host, *this, this);
+            // In front of every window, also of one that waits in its own modal loop.
+            QWidget* front = QApplication::activeModalWidget();
+            TLogin login(host, *this, front ? front : this);
             if (host.dialogs.showModal(login) != QDialog::Accepted) return;
             setGuarded(false);
         }
@@ -1165,6 +1166,7 @@ void TMain::btnlockClick() {
         setCoveredEnabled(true);
         lsvData->setFocus();
         Enabler(true);
+        covers_.reset();
         restartIdleLock();
     }
 }

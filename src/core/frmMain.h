@@ -29,6 +29,7 @@ class TIniSaveProps;
 // The main window: the entry list with its genre filter, the detail panel and the commands.
 // It owns all of the user's data for the whole run (MainData).
 class TXlsStringGrid;
+class WindowCovers;
 class TMain : public QMainWindow, public MainData {
     Q_OBJECT
 public:
@@ -222,6 +223,8 @@ private:
     FileStamp dataFileStamp_;
     // Whether the data file on disk is sealed (as read, or as last written).
     bool fileSealed_ = false;
+    // The covers over the other windows while locked.
+    std::unique_ptr<WindowCovers> covers_;
 };
 
 // The one main window of the running program.
