@@ -64,12 +64,11 @@ void BM_Core_EntryLinesBack(benchmark::State& state) {
     const StringGrid grid = openedTable(entries);
     for (auto _ : state) {
         benchmark::DoNotOptimize(checkWriteBack(grid).kind);
-        const std::string text = joinExchangeLines(entryLinesOf(grid, entries));
-        benchmark::DoNotOptimize(splitExchangeLines(text).size());
+        benchmark::DoNotOptimize(entryLinesOf(grid, entries).size());
     }
 }
 
-// The editor window: from the command to the shown and painted window (exchange file, grid,
+// The editor window: from the command to the shown and painted window (exchange text, grid,
 // widths fitted); closing it is not counted.
 void BM_Editor_Open(benchmark::State& state) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));

@@ -115,6 +115,6 @@ void writeDataFile(const std::filesystem::path& path, const MainData& data,
 std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name);
 
 // Removes what a run that ended abruptly (a crash, a power cut) left in the data folder: the
-// table editor's exchange files, which hold the entries in clear, and the temporary files of
-// saves that were cut off.
+// exchange files of older versions' table editor, which hold the entries in clear, and the
+// temporary files of saves that were cut off.
 void removeLeftovers(const std::filesystem::path& appDir);

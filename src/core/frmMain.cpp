@@ -964,20 +964,8 @@ void TMain::mnuListClick() {
             editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
     }
 
-    // The entries reach the grid through an exchange file in its CSV form, every value kept
-    // as it is; the file is readable by the user only and removed at once, on every path.
-    {
-        const RemoveWhenDone exchange{dataPath(AppDir, "_temp.vxm")};
-        try {
-            SaveStringToFile(exchange.path, entryExchangeText(EntryList), FileMode::Secret,
-                             Durability::Passing);
-            grid.CSVFileName = exchange.path;
-            grid.GetCommaText();
-        } catch (const std::exception& e) {
-            host.dialogs.error(this, QString::fromUtf8(e.what()));
-            return;
-        }
-    }
+    // The entries reach the grid in its CSV form, every value kept as it is, in memory only.
+    grid.putCommaText(entryExchangeText(EntryList));
     tagEntryRows(cells);
 
     cells.setCell(0, 0, cp932::fromUtf8("登録名"));

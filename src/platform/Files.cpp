@@ -261,8 +261,7 @@ void createTemporary(const fs::path& path, TempFile& temp) {
 
 } // namespace
 
-void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode,
-                      Durability durability) {
+void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mode) {
     const fs::path folder = path.parent_path();
     createFolders(folder);
     // A save that was cut off (the program killed half-way) left its temporary file behind.
@@ -280,7 +279,7 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
         }
         if (::fchmod(temp.fd, perms) != 0) throw errno;
         writeAll(temp.fd, bytes);
-        if (durability == Durability::Lasting && ::fsync(temp.fd) != 0) throw errno;
+        if (::fsync(temp.fd) != 0) throw errno;
         const int fd = temp.fd;
         temp.fd = -1;
         if (::close(fd) != 0) throw errno;
@@ -290,7 +289,6 @@ void SaveStringToFile(const fs::path& path, std::string_view bytes, FileMode mod
         throw FileError(failed + systemError(err));
     }
     temp.path.clear(); // renamed: nothing to remove
-    if (durability == Durability::Passing) return;
     // Make the rename itself durable.
     const int dir =
         ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -37,16 +37,11 @@ std::string LoadStringFromFile(const std::filesystem::path& path);
 // writer neither follows a link nor hangs on a FIFO. True when the file was created here.
 bool preparePrivateFile(const std::filesystem::path& path);
 
-// Whether a save must survive a power cut (flushed to disk), or is read back and removed
-// at once (the table editor's exchange files), where flushing would only cost time.
-enum class Durability { Lasting, Passing };
-
 // Replaces the content of `path` with `bytes`. Missing folders are created (mode 0700);
-// the file is written to a temporary file in the same folder, flushed to disk (when
-// lasting) and renamed over the old one, so a failure leaves the old file as it was.
+// the file is written to a temporary file in the same folder, flushed to disk and renamed
+// over the old one, so a failure leaves the old file as it was.
 void SaveStringToFile(const std::filesystem::path& path, std::string_view bytes,
-                      FileMode mode = FileMode::Secret,
-                      Durability durability = Durability::Lasting);
+                      FileMode mode = FileMode::Secret);
 
 // The start of the names of the temporary files that saves of a file named `target` make (six
 // random characters follow).
@@ -92,13 +87,3 @@ private:
 
 // Text of a path for messages.
 std::string displayPath(const std::filesystem::path& path);
-
-// Removes a file when the scope ends, however it ends: exchange files that hold entries in
-// clear never stay behind.
-struct RemoveWhenDone {
-    std::filesystem::path path;
-    ~RemoveWhenDone() {
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-    }
-};

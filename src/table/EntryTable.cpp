@@ -95,28 +95,3 @@ EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList) {
     }
     return lines;
 }
-
-std::string joinExchangeLines(const EntryLines& lines) {
-    std::string out;
-    for (std::string_view line : lines) {
-        out += line;
-        out += "\r\n";
-    }
-    return out;
-}
-
-EntryLines splitExchangeLines(std::string bytes) {
-    const std::string_view text = bytes;
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
-            break;
-        }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return EntryLines::ofText(std::move(bytes), lines);
-}

@@ -14,7 +14,7 @@ class StringGrid;
 // row nobody touched goes back as the very line it came from, byte for byte.
 
 // The entry lines as the grid's CSV form, eight values per line, each kept exactly (quoted
-// where it must be), for the exchange file that the grid reads at opening.
+// where it must be), as the grid reads it at opening.
 std::string entryExchangeText(const EntryLines& entryList);
 
 // Numbers the entry rows after they were read: row r came from entry line r - 1.
@@ -38,8 +38,3 @@ WriteBackProblem checkWriteBack(const StringGrid& grid);
 // The entry rows as entry lines in the table's order: an untouched row gives its line back
 // unchanged; an edited or new row gives its eight cells joined by commas, as they stand.
 EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList);
-
-// The write-back's exchange file: the lines, each followed by CR LF, and back. Entry lines
-// hold no CR LF pair (a lone CR or LF is data), so only CR LF ends a line.
-std::string joinExchangeLines(const EntryLines& lines);
-EntryLines splitExchangeLines(std::string text);

@@ -203,10 +203,13 @@ int TXlsStringGrid::GetCommaText() {
         if (ShowErrDlg) error(kNoFile);
         return -1;
     }
-    const std::string text = LoadStringFromFile(CSVFileName); // file errors go to the caller
+    putCommaText(LoadStringFromFile(CSVFileName)); // file errors go to the caller
+    return 0;
+}
+
+void TXlsStringGrid::putCommaText(std::string_view text) {
     pourCommaText(Cells, text, ExtendRows);
     refresh();
-    return 0;
 }
 
 int TXlsStringGrid::SetCommaText() {

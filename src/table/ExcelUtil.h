@@ -98,6 +98,8 @@ public:
     void copyText(const QString& text);
     int GetCommaText();
     int SetCommaText();
+    // The cells from text in the CSV form, as GetCommaText reads it from CSVFileName.
+    void putCommaText(std::string_view text);
     int MoveUp();
     int MoveDown();
 

@@ -380,17 +380,7 @@ void TAllEdit::btnDecideClick() {
     case WriteBackProblem::None:
         break;
     }
-    // The lines go through the exchange file, readable by the user only and removed at once.
-    const RemoveWhenDone exchange{dataPath(main.AppDir, "_data.vx")};
-    EntryLines lines;
-    try {
-        SaveStringToFile(exchange.path, joinExchangeLines(entryLinesOf(cells, main.EntryList)),
-                         FileMode::Secret, Durability::Passing);
-        lines = splitExchangeLines(LoadStringFromFile(exchange.path));
-    } catch (const std::exception& e) {
-        host.dialogs.error(this, QString::fromUtf8(e.what()));
-        return;
-    }
+    EntryLines lines = entryLinesOf(cells, main.EntryList);
     main.EntryList = std::move(lines);
     main.DataModified = true;
     main.LoadData({});

@@ -279,7 +279,7 @@ TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
 }
 
-// A run that ended abruptly left the entries in clear in the table editor's exchange files,
+// A run that ended abruptly left the entries in clear in an older version's exchange files,
 // and a cut-off save its temporary file: the next start removes them, and nothing else (a
 // user's file that merely looks like a temporary name stays).
 TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
@@ -380,7 +380,7 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
 }
 
 // Two starts on one data folder: the second says so and ends, touching nothing (not the
-// first one's exchange files, not the settings); the first one's save is the one that counts.
+// files its clean-up would remove, not the settings); the first one's save is the one that counts.
 // Once the first has ended, the folder is free again.
 TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
     const std::string before = startWithAChange();

@@ -1,21 +1,28 @@
-// Any bytes as the entry lines that go to the table editor and back: through the exchange
-// file into the grid and back to entry lines, every line comes back byte for byte; the
-// write-back's exchange file gives back its lines.
+// Any bytes as the entry lines that go to the table editor and back: through the grid's CSV
+// form into the grid and back to entry lines, every line comes back byte for byte.
 
 #include "core/EntryData.h"
 #include "table/CommaText.h"
 #include "table/EntryTable.h"
 #include "table/StringGrid.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     // Entry lines hold no CR LF pair: the data file's lines.
-    const EntryLines entries = splitExchangeLines(std::string(text));
-    if (splitExchangeLines(joinExchangeLines(entries)) != entries) std::abort();
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find("\r\n", start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    const EntryLines entries(lines);
 
     StringGrid grid(FieldCount, static_cast<int>(entries.size()) + 1);
     grid.setFixedCols(0);

@@ -65,9 +65,6 @@ TEST(EntryTable, UntouchedEntriesGoBackByteForByte) {
     Lines expected = kOddLines;
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(lines, expected);
-
-    // Through the exchange file and back.
-    EXPECT_EQ(splitExchangeLines(joinExchangeLines(kOddLines)), kOddLines);
 }
 
 TEST(EntryTable, EditedAndNewRowsAreJoinedFromTheirCells) {

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include <sys/stat.h>
@@ -575,18 +576,33 @@ TEST_F(AllEditTest, SavesTheShownColumnsAsCsv) {
     EXPECT_EQ(modeOf(file), 0600u);
 }
 
-TEST_F(AllEditTest, ExchangeFileFailureShowsNoEditor) {
+// The entries travel between the main window and the table in memory only: with no file
+// able to take a byte (as on a full disk), the table still opens and writes back, and no
+// file in the data folder appeared or changed.
+TEST_F(AllEditTest, OpeningAndWritingBackWriteNothingToDisk) {
+    const auto folder = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "data"))
+            files[e.path().filename().string()] =
+                e.is_regular_file() ? readBytes(e.path()) : std::string("(not a file)");
+        return files;
+    };
+    const auto before = folder();
     {
         FileSizeLimit full(1);
-        platform.dialogs.expectMessage(
-            Dialogs::Box::Error,
-            QString::fromStdString((dir / "data" / "_temp.vxm").string()) +
-                "の書き込みに失敗しました。(File too large)",
-            Dialogs::Ok, Dialogs::Ok);
-        main->mnuListClick();
+        withEditor([&](TAllEdit& e) {
+            TXlsStringGrid& grid = *e.XlsStringGrid1;
+            EXPECT_EQ(titles(grid), (std::vector<std::string>{"Bank", ansi("ゲーム"), "shop"}));
+            grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("changed"),
+                                  Qt::EditRole);
+            expectWriteBackQuestion();
+            e.btnDecide->click();
+            EXPECT_EQ(e.result(), QDialog::Accepted);
+        });
     }
-    EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_FALSE(exchangeFilesLeft());
+    EXPECT_EQ(folder(), before);
+    EXPECT_TRUE(std::string_view(main->EntryList[0]).starts_with("Bank,changed,pw-1,"));
+    EXPECT_TRUE(main->DataModified);
 }
 
 TEST_F(AllEditTest, HelpOpensTopicEight) {
@@ -788,31 +804,4 @@ TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
         expectDropQuestion(Dialogs::Yes);
         QTest::keyClick(editor, Qt::Key_Escape);
     });
-}
-
-// The write-back's exchange file cannot be written (a full disk): said, nothing changes, the
-// table stays open with its edits, and no file is left.
-TEST_F(AllEditTest, WriteBackOnAFullDiskChangesNothing) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
-        grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("changed"), Qt::EditRole);
-        expectWriteBackQuestion();
-        platform.dialogs.expectMessage(
-            Dialogs::Box::Error,
-            QString::fromStdString((dir / "data" / "_data.vx").string()) +
-                "の書き込みに失敗しました。(File too large)",
-            Dialogs::Ok, Dialogs::Ok);
-        {
-            FileSizeLimit full(16);
-            e.btnDecide->click();
-        }
-        EXPECT_TRUE(e.isVisible());
-        EXPECT_NE(e.result(), QDialog::Accepted);
-        EXPECT_EQ(grid.Cells.cell(1, 1), "changed");
-        EXPECT_FALSE(exchangeFilesLeft());
-        expectDropQuestion(Dialogs::Yes);
-        e.btnCancel->click();
-    });
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
 }
