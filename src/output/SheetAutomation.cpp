@@ -451,7 +451,13 @@ uint8_t lineStyle(int weight) {
 void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::path& file) {
     if (!worksheet::acceptsName(book.sheetName.toStdU16String()))
         throw AutomationError("not a sheet name: " + book.sheetName.toStdString());
-    lxw_workbook* workbook = workbook_new(file.c_str());
+    // The parts are staged in files beside the workbook (in its private folder): by default
+    // they would go to the system's temporary folder, which is on disk.
+    std::string staging = file.parent_path().empty() ? std::string(".") : file.parent_path().string();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = staging.data();
+    lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
     if (!workbook) throw AutomationError("cannot write " + file.string());
     // Nothing reaches the file before workbook_close: a refusal on the way drops the workbook
     // unwritten.

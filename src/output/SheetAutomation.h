@@ -26,6 +26,9 @@ class Clipboard;
 // leaves no file. When no program opens the file, setting Visible fails with
 // AutomationShowError, and the file stays where it names. The files go when this object
 // does (when the program ends).
+//
+// While a workbook is written, its parts are staged in temporary files beside it, in the
+// same private folder, never in the system's temporary folder.
 class SheetAutomation : public Automation {
 public:
     // Opens a written workbook; false when no program took it.
@@ -72,8 +75,8 @@ public:
         int windowState = 0, booksMade = 0;
     };
 
-    // Writes a workbook as an .xlsx file; an automation error, and no file written, when the
-    // workbook holds what a sheet cannot.
+    // Writes a workbook as an .xlsx file, staging its parts in the file's folder; an
+    // automation error, and no file written, when the workbook holds what a sheet cannot.
     static void writeXlsx(const Workbook& book, const std::filesystem::path& file);
 
     // For the application object: Visible set to True writes and opens the active workbook;

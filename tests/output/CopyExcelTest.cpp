@@ -13,6 +13,11 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,53 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// The names made in a folder from now on (inotify), until read.
+class Watch {
+public:
+    explicit Watch(const std::filesystem::path& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~Watch() { ::close(fd_); }
+    std::vector<std::string> made() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+// Sets an environment variable for the scope and puts back what it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class CopyExcelTest : public testing::Test {
 protected:
@@ -479,4 +531,28 @@ TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
     for (const auto& file : kept)
         EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(folder / "Book1 (3).xlsx"));
+}
+
+// The parts of a workbook are staged in files of its own folder (the user's private runtime
+// folder), never in the system's temporary folder, which is on disk: nothing of a copy is
+// made in TMPDIR (or TMP) while it is written, and everything made beside it is gone after.
+TEST_F(CopyExcelTest, StagesTheWorkbookInItsOwnFolder) {
+    const auto folder = dir / "run";
+    const auto temporary = dir / "tmp";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(temporary);
+    const ScopedEnv tmpdir("TMPDIR", temporary.string());
+    const ScopedEnv tmp("TMP", temporary.string());
+    Watch inTemporary(temporary), inFolder(folder);
+
+    SheetAutomation::Workbook book;
+    book.cells[{1, 1}] = QStringLiteral("secret");
+    SheetAutomation::writeXlsx(book, folder / "Book1.xlsx");
+
+    EXPECT_EQ(inTemporary.made(), std::vector<std::string>{});
+    EXPECT_TRUE(filesIn(temporary).empty());
+    const std::vector<std::string> staged = inFolder.made();
+    EXPECT_GT(staged.size(), 1u); // the parts, then the workbook
+    EXPECT_EQ(filesIn(folder), std::vector<std::filesystem::path>{folder / "Book1.xlsx"});
+    EXPECT_TRUE(xlsxPart(folder / "Book1.xlsx", "xl/sharedStrings.xml").contains("secret"));
 }
