@@ -360,8 +360,10 @@ private:
 
 } // namespace
 
-SheetAutomation::SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open)
-    : clipboard_(clipboard), folder_(std::move(folder)), open_(std::move(open)) {}
+SheetAutomation::SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open,
+                                 std::string noFolder)
+    : clipboard_(clipboard), folder_(std::move(folder)), open_(std::move(open)),
+      noFolder_(std::move(noFolder)) {}
 
 SheetAutomation::~SheetAutomation() {
     // The workbooks hold the table in clear: they go with the program.
@@ -379,6 +381,7 @@ AutoRef SheetAutomation::GetActiveOleObject(const QString& progId) {
 AutoRef SheetAutomation::CreateOleObject(const QString& progId) {
     if (progId != QLatin1String("Excel.Application"))
         throw AutomationStartError("no automation server " + progId.toStdString());
+    if (folder_.empty()) throw AutomationPlaceError(noFolder_);
     state_ = std::make_shared<State>();
     return std::make_shared<SheetApplication>(*this, state_);
 }

@@ -25,7 +25,8 @@ class Clipboard;
 // showing or another running copy of the program) gets " (2)", " (3)", ... A failed write
 // leaves no file. When no program opens the file, setting Visible fails with
 // AutomationShowError, and the file stays where it names. The files go when this object
-// does (when the program ends).
+// does (when the program ends). Without a folder (the user has no private one), the
+// spreadsheet does not start (AutomationPlaceError, with the reason).
 //
 // While a workbook is written, its parts are staged in temporary files beside it, in the
 // same private folder, never in the system's temporary folder.
@@ -34,7 +35,9 @@ public:
     // Opens a written workbook; false when no program took it.
     using Opener = std::function<bool(const std::filesystem::path&)>;
 
-    SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open);
+    // `folder` empty: there is no private folder, and `noFolder` says why.
+    SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open,
+                    std::string noFolder = {});
     ~SheetAutomation() override;
 
     AutoRef GetActiveOleObject(const QString& progId) override;
@@ -89,6 +92,7 @@ private:
     Clipboard& clipboard_;
     std::filesystem::path folder_;
     Opener open_;
+    std::string noFolder_;
     std::shared_ptr<State> state_;
     std::vector<std::filesystem::path> written_;
 };

@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/QtShell.h"
+#include "platform/RunFolder.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -41,6 +42,14 @@ QString xlsxPart(const std::filesystem::path& file, const char* name) {
                 {QStringLiteral("-p"), QString::fromStdString(file.string()), QLatin1String(name)});
     unzip.waitForFinished();
     return QString::fromUtf8(unzip.readAllStandardOutput());
+}
+
+QString noFolder(const QString& why) {
+    return QStringLiteral("表計算ｿﾌﾄのファイルを置く、自分専用のフォルダがないので、コピーできま"
+                          "せんでした。\r\n") +
+           why +
+           QStringLiteral("\r\nパスワードがそのまま入るファイルなので、自分専用のフォルダ（ロ"
+                          "グイン中だけある、メモリー上のフォルダ）のほかには作りません。");
 }
 
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
@@ -555,4 +564,46 @@ TEST_F(CopyExcelTest, StagesTheWorkbookInItsOwnFolder) {
     EXPECT_GT(staged.size(), 1u); // the parts, then the workbook
     EXPECT_EQ(filesIn(folder), std::vector<std::filesystem::path>{folder / "Book1.xlsx"});
     EXPECT_TRUE(xlsxPart(folder / "Book1.xlsx", "xl/sharedStrings.xml").contains("secret"));
+}
+
+// Without a private folder for the workbook (the runtime folder is unknown or not the user's
+// alone), the copy does nothing at all and says why, whatever ShowErrDlg says: nothing is
+// sent, the clipboard is left alone, and no file is written anywhere.
+TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
+    fill(2);
+    grid.ShowErrDlg = false;
+    platform.automation.noFolder = "no folder";
+    platform.dialogs.expectMessage(Dialogs::Box::Error, noFolder("no folder"), Dialogs::Ok,
+                                   Dialogs::Ok);
+    EXPECT_EQ(grid.CopyExcel(), -6);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(calls(), QStringList({"GetActiveOleObject(Excel.Application)",
+                                    "CreateOleObject(Excel.Application)"}));
+    EXPECT_EQ(platform.clipboard.writes, 0);
+
+    // The real spreadsheet, as the program makes it when XDG_RUNTIME_DIR is unset.
+    const std::vector<std::filesystem::path> before = filesIn(dir.path());
+    int opened = 0;
+    const RuntimeFolder runtime = privateRuntimeFolder(nullptr);
+    ASSERT_FALSE(runtime);
+    SheetAutomation sheets(platform.clipboard, runtime.path,
+                           [&](const std::filesystem::path&) {
+                               ++opened;
+                               return true;
+                           },
+                           runtime.refusal);
+    Host real = withSheets(sheets);
+    TXlsStringGrid copying(real);
+    copying.Cells = grid.Cells;
+    copying.ShowErrDlg = false;
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Error,
+        noFolder(QStringLiteral("環境変数XDG_RUNTIME_DIRが設定されていません。")), Dialogs::Ok,
+        Dialogs::Ok);
+    EXPECT_EQ(copying.CopyExcel(), -6);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(platform.clipboard.writes, 0);
+    EXPECT_EQ(filesIn(dir.path()), before);
+    EXPECT_THROW(sheets.GetActiveOleObject(QStringLiteral("Excel.Application")), AutomationError);
 }
