@@ -2,10 +2,12 @@
 // message loop.
 
 #include "core/FormStyle.h"
+#include "core/OrderlyEnd.h"
 #include "core/frmMain.h"
 #include "output/SheetAutomation.h"
 #include "output/ZuPrinters.h"
 #include "platform/AppDir.h"
+#include "platform/EndSignals.h"
 #include "platform/Files.h"
 #include "platform/ProcMemoryStatus.h"
 #include "platform/ProcessMemory.h"
@@ -22,6 +24,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSessionManager>
 
 #include <cstdlib>
 #include <memory>
@@ -75,6 +78,19 @@ int main(int argc, char* argv[]) {
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;
     TOption option(host, &mainWindow);
+    // Asked to end from outside (SIGTERM, SIGHUP, the desktop session ending): the clipboard
+    // and the workbooks are cleaned up, then the main window closes as by the user.
+    OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &ending, &OrderlyEnd::signalled);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager& manager) {
+                         const bool mayAsk = manager.allowsInteraction();
+                         if (!ending.sessionEnding(mayAsk))
+                             manager.cancel();
+                         else if (mayAsk)
+                             manager.release();
+                     });
     mainWindow.show();
     return app.exec();
 }

@@ -367,9 +367,14 @@ SheetAutomation::SheetAutomation(Clipboard& clipboard, std::filesystem::path fol
 
 SheetAutomation::~SheetAutomation() {
     // The workbooks hold the table in clear: they go with the program.
+    removeWorkbooks();
+}
+
+void SheetAutomation::removeWorkbooks() {
     std::error_code ec;
     for (const std::filesystem::path& file : written_)
         std::filesystem::remove(file, ec);
+    written_.clear();
 }
 
 AutoRef SheetAutomation::GetActiveOleObject(const QString& progId) {

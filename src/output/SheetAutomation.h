@@ -25,8 +25,8 @@ class Clipboard;
 // showing or another running copy of the program) gets " (2)", " (3)", ... A failed write
 // leaves no file. When no program opens the file, setting Visible fails with
 // AutomationShowError, and the file stays where it names. The files go when this object
-// does (when the program ends). Without a folder (the user has no private one), the
-// spreadsheet does not start (AutomationPlaceError, with the reason).
+// does (when the program ends), or earlier by removeWorkbooks. Without a folder (the user has
+// no private one), the spreadsheet does not start (AutomationPlaceError, with the reason).
 //
 // While a workbook is written, its parts are staged in temporary files beside it, in the
 // same private folder, never in the system's temporary folder.
@@ -39,6 +39,9 @@ public:
     SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open,
                     std::string noFolder = {});
     ~SheetAutomation() override;
+
+    // Removes the workbooks written so far (also those open in the spreadsheet program).
+    void removeWorkbooks();
 
     AutoRef GetActiveOleObject(const QString& progId) override;
     AutoRef CreateOleObject(const QString& progId) override;
