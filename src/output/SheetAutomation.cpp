@@ -461,7 +461,8 @@ void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::pat
         throw AutomationError("not a sheet name: " + book.sheetName.toStdString());
     // The parts are staged in files beside the workbook (in its private folder): by default
     // they would go to the system's temporary folder, which is on disk.
-    std::string staging = file.parent_path().empty() ? std::string(".") : file.parent_path().string();
+    std::string staging =
+        file.parent_path().empty() ? std::string(".") : file.parent_path().string();
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     options.tmpdir = staging.data();

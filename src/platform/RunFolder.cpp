@@ -78,7 +78,8 @@ RunFolder::RunFolder(const fs::path& base) {
     if (::fstat(shared.fd, &st) != 0)
         throw FileError("ディレクトリ" + displayPath(base) + "を開けません。" + systemError(errno));
     if (st.st_uid != ::geteuid())
-        throw FileError("ディレクトリ" + displayPath(base) + "の所有者が自分ではないので、使えません。");
+        throw FileError("ディレクトリ" + displayPath(base) +
+                        "の所有者が自分ではないので、使えません。");
     // The user's own folder inside the user's private one: made private when an older
     // version left it open to others.
     if ((st.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::fchmod(shared.fd, 0700) != 0)

@@ -8,9 +8,9 @@
 
 #include "ProgramTest.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QSpinBox>
-#include <QCheckBox>
 #include <QTimer>
 
 #include <csignal>
@@ -159,8 +159,7 @@ TEST_F(OrderlyEndTest, SessionEnding) {
         main->DataModified = c.modified;
         if (c.answer)
             platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
-                                           Dialogs::Yes | Dialogs::No | Dialogs::Cancel,
-                                           *c.answer);
+                                           Dialogs::Yes | Dialogs::No | Dialogs::Cancel, *c.answer);
         EXPECT_EQ(ending->sessionEnding(c.mayAsk), c.ends);
         EXPECT_TRUE(platform.dialogs.done());
         EXPECT_EQ(main->isVisible(), !c.closes);

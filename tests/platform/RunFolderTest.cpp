@@ -62,14 +62,17 @@ TEST(RunFolder, RuntimeFolderMustBeTheUsersAlone) {
         {"a link to a good folder", (dir / "link").string(), 0,
          kVariable + "の" + (dir / "link").string() + "はフォルダではありません。"},
         {"group may enter", (dir / "open").string(), 0710,
-         kVariable + at + "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
-                          "700 です）。"},
+         kVariable + at +
+             "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
+             "700 です）。"},
         {"others may read", (dir / "open").string(), 0704,
-         kVariable + at + "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
-                          "700 です）。"},
+         kVariable + at +
+             "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
+             "700 です）。"},
         {"others may enter", (dir / "open").string(), 0701,
-         kVariable + at + "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
-                          "700 です）。"},
+         kVariable + at +
+             "は他のユーザーも使えるようになっています（自分だけが使えるのは chmod "
+             "700 です）。"},
         {"private", good.string(), 0, ""},
         {"private, read-only", (dir / "open").string(), 0500, ""},
     };
@@ -82,8 +85,10 @@ TEST(RunFolder, RuntimeFolderMustBeTheUsersAlone) {
         const RuntimeFolder folder = privateRuntimeFolder(c.value ? c.value->c_str() : nullptr);
         EXPECT_EQ(folder.refusal, c.refusal);
         EXPECT_EQ(bool(folder), c.refusal.empty());
-        if (c.refusal.empty()) EXPECT_EQ(folder.path, fs::path(*c.value));
-        else EXPECT_TRUE(folder.path.empty());
+        if (c.refusal.empty())
+            EXPECT_EQ(folder.path, fs::path(*c.value));
+        else
+            EXPECT_TRUE(folder.path.empty());
     }
     // Another user's folder (only root can make one here).
     if (::geteuid() == 0) {
