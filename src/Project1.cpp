@@ -2,10 +2,13 @@
 // message loop.
 
 #include "core/FormStyle.h"
+#include "core/OrderlyEnd.h"
 #include "core/frmMain.h"
 #include "output/SheetAutomation.h"
 #include "output/ZuPrinters.h"
 #include "platform/AppDir.h"
+#include "platform/EndSignals.h"
+#include "platform/Files.h"
 #include "platform/ProcMemoryStatus.h"
 #include "platform/ProcessMemory.h"
 #include "platform/QtClipboard.h"
@@ -15,12 +18,16 @@
 #include "platform/QtPrinters.h"
 #include "platform/QtShell.h"
 #include "platform/QtSound.h"
+#include "platform/RunFolder.h"
 #include "platform/Translations.h"
 #include "settings/frmOption.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStandardPaths>
+#include <QSessionManager>
+
+#include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[]) {
     // Before anything is read: a crash must not leave the entries in a core file.
@@ -46,14 +53,23 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     ProcMemoryStatus memory;
-    // The spreadsheet copies go to the user's private runtime folder (a RAM disk on most
-    // systems) and open in the desktop's spreadsheet program.
-    SheetAutomation automation(
-        clipboard,
-        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation))
-                .toStdString() +
-            "/vaultrix",
-        &QtShell::openFile);
+    // The spreadsheet copies hold every password in clear: they go only to a folder of this
+    // copy's own in the user's private runtime folder (in memory, the user's alone), and
+    // open in the desktop's spreadsheet program. What ended copies left there goes now.
+    // Without such a folder the copy writes nothing, anywhere, and says why.
+    const RuntimeFolder runtime = privateRuntimeFolder(std::getenv("XDG_RUNTIME_DIR"));
+    std::string noSheetFolder = runtime.refusal;
+    std::unique_ptr<RunFolder> sheetFolder;
+    if (runtime) {
+        try {
+            sheetFolder = std::make_unique<RunFolder>(runtime.path / "vaultrix");
+        } catch (const FileError& e) {
+            noSheetFolder = e.what();
+        }
+    }
+    SheetAutomation automation(clipboard,
+                               sheetFolder ? sheetFolder->path() : std::filesystem::path(),
+                               &QtShell::openFile, noSheetFolder);
     Host host{dialogs, clipboard, help,       sound,  shell,
               clock,   memory,    automation, appDir, programDir};
     QtPrinters printers;
@@ -62,6 +78,19 @@ int main(int argc, char* argv[]) {
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;
     TOption option(host, &mainWindow);
+    // Asked to end from outside (SIGTERM, SIGHUP, the desktop session ending): the clipboard
+    // and the workbooks are cleaned up, then the main window closes as by the user.
+    OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });
+    EndSignals endSignals;
+    QObject::connect(&endSignals, &EndSignals::received, &ending, &OrderlyEnd::signalled);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,
+                     [&ending](QSessionManager& manager) {
+                         const bool mayAsk = manager.allowsInteraction();
+                         if (!ending.sessionEnding(mayAsk))
+                             manager.cancel();
+                         else if (mayAsk)
+                             manager.release();
+                     });
     mainWindow.show();
     return app.exec();
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -73,24 +75,32 @@ protected:
     // Starts the program and lets the user leave; the exit status. `shown` gets the windows
     // that opened, as the user reported them.
     int start(std::vector<std::string>& shown) const {
-        const fs::path home = dir / "home", log = dir / "windows.log";
-        // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
-        const char* asan = std::getenv("ASAN_OPTIONS");
-        const std::string command =
-            "cd " + shellQuoted(dir.path()) + " && env QT_QPA_PLATFORM=offscreen HOME=" + shellQuoted(home) +
-            " XDG_DATA_HOME=" + shellQuoted(home / "data") +
-            " XDG_CONFIG_HOME=" + shellQuoted(home / "config") +
-            " XDG_CACHE_HOME=" + shellQuoted(home / "cache") +
-            " XDG_RUNTIME_DIR=" + shellQuoted(dir / "runtime") +
-            " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) +
-            "verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(LEAVING_USER) + " timeout -s KILL 60 " +
-            shellQuoted(program() / "vaultrix") + " > /dev/null 2> " + shellQuoted(log);
+        const fs::path log = dir / "windows.log";
+        const std::string command = "cd " + shellQuoted(dir.path()) + " && " + programCommand() +
+                                    " > /dev/null 2> " + shellQuoted(log);
         const int status = runShell(command);
         shown.clear();
         std::istringstream in(readBytes(log));
         for (std::string line; std::getline(in, line);)
             if (line.rfind("shown: ", 0) == 0) shown.push_back(line.substr(7));
         return status;
+    }
+
+    // The program with its environment and the user (who stays at the main window when
+    // `stays`), for a shell, under a time limit.
+    std::string programCommand(bool stays = false) const {
+        const fs::path home = dir / "home";
+        // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        return "env QT_QPA_PLATFORM=offscreen HOME=" + shellQuoted(home) +
+               (stays ? " LEAVING_USER_STAYS=1" : "") +
+               " XDG_DATA_HOME=" + shellQuoted(home / "data") +
+               " XDG_CONFIG_HOME=" + shellQuoted(home / "config") +
+               " XDG_CACHE_HOME=" + shellQuoted(home / "cache") +
+               " XDG_RUNTIME_DIR=" + shellQuoted(dir / "runtime") +
+               " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) +
+               "verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(LEAVING_USER) +
+               " timeout -s KILL 60 " + shellQuoted(program() / "vaultrix");
     }
 
     TempDir dir;
@@ -195,6 +205,77 @@ TEST_F(ProgramBlockTest, AReadableDataFileOpensTheMainWindow) {
     EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
     EXPECT_EQ(readBytes(dataFile()), before); // closed without changes: not saved
     EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
+}
+
+// Workbooks that a crashed or killed copy left in its folder of the runtime folder go at the
+// next start; the folder of a copy still running (the test holds its lock) stays, and the
+// program's own folder goes when it ends.
+TEST_F(ProgramBlockTest, LeftoverWorkbooksGoAtTheNextStart) {
+    MainData data;
+    data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+    writeDataFile(dataFile(), data);
+    const fs::path sheets = dir / "runtime" / "vaultrix";
+    fs::create_directories(sheets / "run-crash1");
+    writeBytes(sheets / "run-crash1" / "Book1.xlsx", "pw in clear");
+    fs::create_directories(sheets / "run-running");
+    writeBytes(sheets / "run-running" / "Book1.xlsx", "open in the spreadsheet");
+    {
+        const FolderLock running(sheets / "run-running");
+        ASSERT_TRUE(running.held());
+        std::vector<std::string> shown;
+        EXPECT_EQ(start(shown), 0);
+        EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(sheets))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"run-running"});
+    EXPECT_EQ(readBytes(sheets / "run-running" / "Book1.xlsx"), "open in the spreadsheet");
+    EXPECT_EQ(modeOf(sheets), 0700u);
+}
+
+// SIGTERM or SIGHUP while the main window is open: the program closes it by its usual path
+// (nothing changed, so no question; the settings are written) and ends by itself, its folder
+// of the runtime folder removed.
+TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
+    MainData data;
+    data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+    writeDataFile(dataFile(), data);
+    const std::string before = readBytes(dataFile());
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fs::remove(program() / "data" / "setting.ini");
+        // The shell's pid is the time limit's, which passes the signal on to the program.
+        const std::string command = "cd " + shellQuoted(dir.path()) + " && echo $$ && exec " +
+                                    programCommand(true) + " 2>&1 >/dev/null";
+        FILE* out = ::popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char line[4096];
+        pid_t pid = 0;
+        std::vector<std::string> shown;
+        while (std::fgets(line, sizeof line, out)) {
+            std::string text(line);
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            if (pid == 0) {
+                pid = static_cast<pid_t>(std::stol(text));
+                continue;
+            }
+            if (text.rfind("shown: ", 0) == 0) shown.push_back(text.substr(7));
+            if (text == "shown: TMain") {
+                // The program's own folder is there while it runs.
+                EXPECT_EQ(std::distance(fs::directory_iterator(dir / "runtime" / "vaultrix"),
+                                        fs::directory_iterator()),
+                          1);
+                ASSERT_EQ(::kill(pid, signal), 0);
+            }
+        }
+        const int status = ::pclose(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+        EXPECT_EQ(readBytes(dataFile()), before);
+        EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
+        EXPECT_TRUE(fs::is_empty(dir / "runtime" / "vaultrix"));
+    }
 }
 
 } // namespace

@@ -360,14 +360,21 @@ private:
 
 } // namespace
 
-SheetAutomation::SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open)
-    : clipboard_(clipboard), folder_(std::move(folder)), open_(std::move(open)) {}
+SheetAutomation::SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open,
+                                 std::string noFolder)
+    : clipboard_(clipboard), folder_(std::move(folder)), open_(std::move(open)),
+      noFolder_(std::move(noFolder)) {}
 
 SheetAutomation::~SheetAutomation() {
     // The workbooks hold the table in clear: they go with the program.
+    removeWorkbooks();
+}
+
+void SheetAutomation::removeWorkbooks() {
     std::error_code ec;
     for (const std::filesystem::path& file : written_)
         std::filesystem::remove(file, ec);
+    written_.clear();
 }
 
 AutoRef SheetAutomation::GetActiveOleObject(const QString& progId) {
@@ -379,6 +386,7 @@ AutoRef SheetAutomation::GetActiveOleObject(const QString& progId) {
 AutoRef SheetAutomation::CreateOleObject(const QString& progId) {
     if (progId != QLatin1String("Excel.Application"))
         throw AutomationStartError("no automation server " + progId.toStdString());
+    if (folder_.empty()) throw AutomationPlaceError(noFolder_);
     state_ = std::make_shared<State>();
     return std::make_shared<SheetApplication>(*this, state_);
 }
@@ -451,7 +459,14 @@ uint8_t lineStyle(int weight) {
 void SheetAutomation::writeXlsx(const Workbook& book, const std::filesystem::path& file) {
     if (!worksheet::acceptsName(book.sheetName.toStdU16String()))
         throw AutomationError("not a sheet name: " + book.sheetName.toStdString());
-    lxw_workbook* workbook = workbook_new(file.c_str());
+    // The parts are staged in files beside the workbook (in its private folder): by default
+    // they would go to the system's temporary folder, which is on disk.
+    std::string staging =
+        file.parent_path().empty() ? std::string(".") : file.parent_path().string();
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    options.tmpdir = staging.data();
+    lxw_workbook* workbook = workbook_new_opt(file.c_str(), &options);
     if (!workbook) throw AutomationError("cannot write " + file.string());
     // Nothing reaches the file before workbook_close: a refusal on the way drops the workbook
     // unwritten.

@@ -25,14 +25,23 @@ class Clipboard;
 // showing or another running copy of the program) gets " (2)", " (3)", ... A failed write
 // leaves no file. When no program opens the file, setting Visible fails with
 // AutomationShowError, and the file stays where it names. The files go when this object
-// does (when the program ends).
+// does (when the program ends), or earlier by removeWorkbooks. Without a folder (the user has
+// no private one), the spreadsheet does not start (AutomationPlaceError, with the reason).
+//
+// While a workbook is written, its parts are staged in temporary files beside it, in the
+// same private folder, never in the system's temporary folder.
 class SheetAutomation : public Automation {
 public:
     // Opens a written workbook; false when no program took it.
     using Opener = std::function<bool(const std::filesystem::path&)>;
 
-    SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open);
+    // `folder` empty: there is no private folder, and `noFolder` says why.
+    SheetAutomation(Clipboard& clipboard, std::filesystem::path folder, Opener open,
+                    std::string noFolder = {});
     ~SheetAutomation() override;
+
+    // Removes the workbooks written so far (also those open in the spreadsheet program).
+    void removeWorkbooks();
 
     AutoRef GetActiveOleObject(const QString& progId) override;
     AutoRef CreateOleObject(const QString& progId) override;
@@ -72,8 +81,8 @@ public:
         int windowState = 0, booksMade = 0;
     };
 
-    // Writes a workbook as an .xlsx file; an automation error, and no file written, when the
-    // workbook holds what a sheet cannot.
+    // Writes a workbook as an .xlsx file, staging its parts in the file's folder; an
+    // automation error, and no file written, when the workbook holds what a sheet cannot.
     static void writeXlsx(const Workbook& book, const std::filesystem::path& file);
 
     // For the application object: Visible set to True writes and opens the active workbook;
@@ -86,6 +95,7 @@ private:
     Clipboard& clipboard_;
     std::filesystem::path folder_;
     Opener open_;
+    std::string noFolder_;
     std::shared_ptr<State> state_;
     std::vector<std::filesystem::path> written_;
 };

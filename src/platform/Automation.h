@@ -23,6 +23,13 @@ public:
     using AutomationError::AutomationError;
 };
 
+// The automation server has no private place for the files it writes, so it does not start:
+// nothing is written anywhere else. The text says why, for the user (UTF-8, Japanese).
+class AutomationPlaceError : public AutomationError {
+public:
+    using AutomationError::AutomationError;
+};
+
 // The spreadsheet made its workbook but could not show it: no program opened the file it
 // was written to, which stays at `file`.
 class AutomationShowError : public AutomationError {

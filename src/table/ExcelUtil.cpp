@@ -299,6 +299,14 @@ int TXlsStringGrid::CopyExcel() {
         try {
             app = host_.automation.CreateOleObject(kExcel);
             started = true;
+        } catch (const AutomationPlaceError& e) {
+            // Said whatever ShowErrDlg says: nothing happens, and only this tells why.
+            error(QStringLiteral("表計算ｿﾌﾄのファイルを置く、自分専用のフォルダがないので、"
+                                 "コピーできませんでした。\r\n%1\r\nパスワードがそのまま入る"
+                                 "ファイルなので、自分専用のフォルダ（ログイン中だけある、メモリー"
+                                 "上のフォルダ）のほかには作りません。")
+                      .arg(QString::fromUtf8(e.what())));
+            return -6;
         } catch (const AutomationStartError&) {
             error(QStringLiteral("MS-Excelを起動できませんでした。\r\nMS-Excelのインストールを確認"
                                  "してください。"));

@@ -85,8 +85,9 @@ public:
     // formatted by the properties above: 1 done, 2 no data, -1 the spreadsheet could not be
     // started, -2 it failed while being driven, -4 some cells do not fit a sheet (nothing is
     // sent then), -5 the workbook was made but no program showed it (the message says where
-    // its file is), or the clipboard copy's own failure. -1 and -5 are said whatever
-    // ShowErrDlg says.
+    // its file is), -6 there is no private folder for the workbook's file (nothing is sent
+    // then, and the message says why), or the clipboard copy's own failure. -1, -5 and -6
+    // are said whatever ShowErrDlg says.
     int CopyExcel();
     int CopyClipboard();
     // Ctrl+C: the selected cells (their rows and columns from the first to the last

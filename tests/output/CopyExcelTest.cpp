@@ -6,6 +6,7 @@
 
 #include "platform/Cp932.h"
 #include "platform/QtShell.h"
+#include "platform/RunFolder.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -13,6 +14,11 @@
 #include <QProcess>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +44,14 @@ QString xlsxPart(const std::filesystem::path& file, const char* name) {
     return QString::fromUtf8(unzip.readAllStandardOutput());
 }
 
+QString noFolder(const QString& why) {
+    return QStringLiteral("表計算ｿﾌﾄのファイルを置く、自分専用のフォルダがないので、コピーできま"
+                          "せんでした。\r\n") +
+           why +
+           QStringLiteral("\r\nパスワードがそのまま入るファイルなので、自分専用のフォルダ（ロ"
+                          "グイン中だけある、メモリー上のフォルダ）のほかには作りません。");
+}
+
 std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) {
     std::vector<std::filesystem::path> files;
     std::error_code ec;
@@ -46,6 +60,53 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
     std::sort(files.begin(), files.end());
     return files;
 }
+
+// The names made in a folder from now on (inotify), until read.
+class Watch {
+public:
+    explicit Watch(const std::filesystem::path& folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        EXPECT_GE(fd_, 0);
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+    }
+    ~Watch() { ::close(fd_); }
+    std::vector<std::string> made() {
+        std::vector<std::string> names;
+        alignas(inotify_event) char buffer[8192];
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0) names.emplace_back(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return names;
+    }
+
+private:
+    int fd_;
+};
+
+// Sets an environment variable for the scope and puts back what it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
 
 class CopyExcelTest : public testing::Test {
 protected:
@@ -479,4 +540,70 @@ TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
     for (const auto& file : kept)
         EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_TRUE(std::filesystem::exists(folder / "Book1 (3).xlsx"));
+}
+
+// The parts of a workbook are staged in files of its own folder (the user's private runtime
+// folder), never in the system's temporary folder, which is on disk: nothing of a copy is
+// made in TMPDIR (or TMP) while it is written, and everything made beside it is gone after.
+TEST_F(CopyExcelTest, StagesTheWorkbookInItsOwnFolder) {
+    const auto folder = dir / "run";
+    const auto temporary = dir / "tmp";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(temporary);
+    const ScopedEnv tmpdir("TMPDIR", temporary.string());
+    const ScopedEnv tmp("TMP", temporary.string());
+    Watch inTemporary(temporary), inFolder(folder);
+
+    SheetAutomation::Workbook book;
+    book.cells[{1, 1}] = QStringLiteral("secret");
+    SheetAutomation::writeXlsx(book, folder / "Book1.xlsx");
+
+    EXPECT_EQ(inTemporary.made(), std::vector<std::string>{});
+    EXPECT_TRUE(filesIn(temporary).empty());
+    const std::vector<std::string> staged = inFolder.made();
+    EXPECT_GT(staged.size(), 1u); // the parts, then the workbook
+    EXPECT_EQ(filesIn(folder), std::vector<std::filesystem::path>{folder / "Book1.xlsx"});
+    EXPECT_TRUE(xlsxPart(folder / "Book1.xlsx", "xl/sharedStrings.xml").contains("secret"));
+}
+
+// Without a private folder for the workbook (the runtime folder is unknown or not the user's
+// alone), the copy does nothing at all and says why, whatever ShowErrDlg says: nothing is
+// sent, the clipboard is left alone, and no file is written anywhere.
+TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
+    fill(2);
+    grid.ShowErrDlg = false;
+    platform.automation.noFolder = "no folder";
+    platform.dialogs.expectMessage(Dialogs::Box::Error, noFolder("no folder"), Dialogs::Ok,
+                                   Dialogs::Ok);
+    EXPECT_EQ(grid.CopyExcel(), -6);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(calls(), QStringList({"GetActiveOleObject(Excel.Application)",
+                                    "CreateOleObject(Excel.Application)"}));
+    EXPECT_EQ(platform.clipboard.writes, 0);
+
+    // The real spreadsheet, as the program makes it when XDG_RUNTIME_DIR is unset.
+    const std::vector<std::filesystem::path> before = filesIn(dir.path());
+    int opened = 0;
+    const RuntimeFolder runtime = privateRuntimeFolder(nullptr);
+    ASSERT_FALSE(runtime);
+    SheetAutomation sheets(platform.clipboard, runtime.path,
+                           [&](const std::filesystem::path&) {
+                               ++opened;
+                               return true;
+                           },
+                           runtime.refusal);
+    Host real = withSheets(sheets);
+    TXlsStringGrid copying(real);
+    copying.Cells = grid.Cells;
+    copying.ShowErrDlg = false;
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Error,
+        noFolder(QStringLiteral("環境変数XDG_RUNTIME_DIRが設定されていません。")), Dialogs::Ok,
+        Dialogs::Ok);
+    EXPECT_EQ(copying.CopyExcel(), -6);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(platform.clipboard.writes, 0);
+    EXPECT_EQ(filesIn(dir.path()), before);
+    EXPECT_THROW(sheets.GetActiveOleObject(QStringLiteral("Excel.Application")), AutomationError);
 }

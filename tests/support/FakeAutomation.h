@@ -11,8 +11,9 @@
 // Automation for tests: every object is a path from the application ("app.Workbooks.Add",
 // "app.ActiveSheet.Range(A1:H9).Borders"), and every call and write is recorded as
 // "path.Member(args)" or "path.Member = value". Set up: whether an instance runs, whether one
-// can be started, the open workbooks' names, a member whose use fails, and whether showing
-// the workbook fails for want of a program to open its file.
+// can be started (or has no private folder for its files), the open workbooks' names, a
+// member whose use fails, and whether showing the workbook fails for want of a program to
+// open its file.
 class FakeAutomation : public Automation {
 public:
     class Object : public AutoObject {
@@ -63,6 +64,7 @@ public:
     }
     AutoRef CreateOleObject(const QString& progId) override {
         calls << QStringLiteral("CreateOleObject(") + progId + QLatin1Char(')');
+        if (noFolder) throw AutomationPlaceError(*noFolder);
         if (!canStart) throw AutomationStartError("not installed");
         return std::make_shared<Object>(*this, QStringLiteral("app"));
     }
@@ -80,5 +82,6 @@ public:
     QStringList workbookNames{QStringLiteral("Book1")};
     QString failOn;
     std::optional<std::filesystem::path> notShown; // the file left behind
+    std::optional<std::string> noFolder;           // no private folder, and why
     QStringList calls;
 };

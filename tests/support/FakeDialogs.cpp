@@ -77,6 +77,7 @@ std::optional<FakeDialogs::Expected> FakeDialogs::next(Call call, const QString&
 
 Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Buttons buttons) {
     log << title(kind) + QStringLiteral(": ") + text;
+    if (whileMessage) whileMessage();
     const auto e = next(Call::Message, text);
     if (!e) return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
     EXPECT_EQ(static_cast<int>(e->kind), static_cast<int>(kind)) << text.toStdString();

@@ -41,6 +41,9 @@ public:
     int showModal(QDialog& dialog) override;
     bool printDialog(QWidget* parent, QPrinter& printer) override;
 
+    // Runs while a message box is open, before it is answered (what arrives in its loop).
+    std::function<void()> whileMessage;
+
     QStringList log;
     // The requests of the file dialogs shown, and the initial value of the last input box.
     std::vector<FileRequest> fileRequests;

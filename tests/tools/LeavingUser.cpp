@@ -1,6 +1,7 @@
 // Loaded into the real program (LD_PRELOAD) by the program block's tests, as a user who
 // leaves at once: every message box is answered with its escape button (its only button, for
-// an error), the login is left with Exit, and any other window that shows is closed. Every
+// an error), the login is left with Exit, and any other window that shows is closed (but the
+// main window, when LEAVING_USER_STAYS is set). Every
 // window shown is written to the standard error, one line each:
 //   shown: <class> <text of a message box>
 // so that a test sees which windows opened. Nothing of the program is linked in: the
@@ -51,6 +52,10 @@ protected:
             });
         } else {
             say(kind);
+            // Asked to stay, the user leaves the main window open: the program then ends only
+            // when it is asked to from outside (a signal).
+            if (kind == QLatin1String("TMain") && qEnvironmentVariableIsSet("LEAVING_USER_STAYS"))
+                return false;
             later(window, [window] { window->close(); });
         }
         return false;
