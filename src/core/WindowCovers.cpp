@@ -18,7 +18,7 @@ namespace {
 
 // The panel over one window. It keeps the window's whole area, in front of everything in it,
 // swallows every key and shortcut meant for the window (Esc would otherwise reject a dialog,
-// Alt+Y answer a message box) and refuses the window's close.
+// Alt+Y answer a message box) and refuses the user's closing of the window.
 class Cover : public QFrame {
 public:
     Cover(QWidget* window, const std::function<void()>& unlock) : QFrame(window) {
@@ -68,7 +68,10 @@ protected:
             // Whatever the window adds later is stacked on top: the cover goes back in front.
             QTimer::singleShot(0, this, [this] { raise(); });
             break;
-        case QEvent::Close: // the window's close button, Alt+F4, the window manager
+        case QEvent::Close:
+            // The user's close (the window's close button, Alt+F4) comes from the window
+            // system; the program's own (a dialog that ends, the program ending) goes through.
+            if (!event->spontaneous()) break;
             event->ignore();
             return true;
         default:

@@ -9,7 +9,7 @@
 // The lock over the program's other windows: while the main window is locked, every other
 // window that is shown (the table editor, an entry dialog, a message box, even one waiting in
 // its own modal loop) is covered by a panel that hides its content and takes every key, mouse
-// click and shortcut, and cannot be closed. Its only control unlocks.
+// click and shortcut, and the user cannot close it. Its only control unlocks.
 //
 // A window is covered as it stands and given back the same way: nothing in it is closed or
 // changed, the controls it had disabled stay disabled, and its focus returns to where it was.

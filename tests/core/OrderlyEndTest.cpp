@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -166,5 +167,26 @@ TEST_F(OrderlyEndTest, SessionEnding) {
         EXPECT_EQ(platform.clipboard.text(), QString());
         EXPECT_TRUE(workbookGone());
     }
+    EXPECT_TRUE(endedAtOnce.empty());
+}
+
+// Locked over a dialog waiting in its modal loop (the table editor, say): the end still goes
+// through, the dialog is left as cancelled and the main window closes.
+TEST_F(OrderlyEndTest, ASignalWhileLockedOverADialogEnds) {
+    QDialog dialog(main.get());
+    bool mainClosed = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        main->btnlockClick();
+        EXPECT_TRUE(main->locked());
+        send(SIGTERM);
+        mainClosed = !main->isVisible();
+        if (dialog.isVisible()) { // not ended: the test fails, and the loop ends here
+            dialog.setResult(QDialog::Accepted);
+            dialog.hide();
+        }
+    });
+    dialog.exec();
+    EXPECT_TRUE(mainClosed);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(endedAtOnce.empty());
 }

@@ -20,7 +20,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QComboBox>
-#include <QWindow>
+#include <QCloseEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -219,7 +220,11 @@ protected:
             EXPECT_TRUE(window->isVisible()) << keys.toString().toStdString();
             EXPECT_TRUE(cover->isAncestorOf(QApplication::focusWidget()));
         }
-        window->windowHandle()->close();
+        // The window's close button, as the window system reports it.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(window, &close);
+        EXPECT_FALSE(close.isAccepted());
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(platform.clipboard.text(), QStringLiteral("the user's own"));
         EXPECT_FALSE(main->tmrIdleLock->isActive());
