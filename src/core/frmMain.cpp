@@ -21,6 +21,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/HelpViewer.h"
+#include "platform/PrimarySelection.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "settings/SaveProp.h"
@@ -415,6 +416,7 @@ void TMain::createListAndDetail() {
         top += 62;
     }
     FormStyle::maskWithAsterisks(txtPassword);
+    keepOutOfPrimarySelection(txtPassword); // shown in clear on demand
 
     popData = new QMenu(this);
     popData->setObjectName(QStringLiteral("popData"));

@@ -10,6 +10,7 @@
 #include "platform/AnsiText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/PrimarySelection.h"
 #include "settings/frmOption.h"
 
 #include <QCheckBox>
@@ -47,6 +48,7 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     place(cmbLogin, "ﾛｸﾞｲﾝ名");
     cmbPassword = make<QComboBox>(this, "cmbPassword");
     makeEntryField(cmbPassword);
+    keepOutOfPrimarySelection(cmbPassword->lineEdit());
     place(cmbPassword, "ﾊﾟｽﾜｰﾄﾞ");
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));

@@ -7,6 +7,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/PrimarySelection.h"
 #include "table/CommaText.h"
 
 #include <QApplication>
@@ -105,6 +106,7 @@ public:
         editor->setFrame(false);
         editor->setMaxLength(std::numeric_limits<int>::max());
         editor->setValidator(new LineValidator(editor));
+        keepOutOfPrimarySelection(editor); // every cell is entry data
         editor->installEventFilter(const_cast<CellDelegate*>(this));
         // Its menu's copy would go past the grid's own (see eventFilter).
         editor->setContextMenuPolicy(Qt::NoContextMenu);
