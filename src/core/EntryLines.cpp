@@ -1,7 +1,15 @@
 #include "core/EntryLines.h"
 
+#include <sodium.h>
+
 #include <algorithm>
 #include <utility>
+
+EntryLines::Store::~Store() {
+    sodium_memzero(text.data(), text.size());
+    for (std::string& line : added)
+        sodium_memzero(line.data(), line.size());
+}
 
 EntryLines::EntryLines(std::initializer_list<std::string_view> lines) {
     lines_.reserve(lines.size());

@@ -48,7 +48,13 @@ public:
     friend bool operator==(const EntryLines& a, const EntryLines& b);
 
 private:
+    // The entries' bytes (every password in clear), wiped when the last list that uses them
+    // goes.
     struct Store {
+        Store() = default;
+        Store(const Store&) = delete;
+        Store& operator=(const Store&) = delete;
+        ~Store();
         std::string text;
         std::deque<std::string> added;
     };
