@@ -52,11 +52,19 @@ int openFolder(const fs::path& folder) {
 }
 
 // Removes the folders under `base` that no running copy holds. Each is removed while its
-// lock is held here, so that it is never taken for a running copy's half-way.
+// lock is held here, so that it is never taken for a running copy's half-way. Workbooks that
+// older versions wrote straight into `base` go too: their passwords are in clear, and
+// nothing tells whose they were.
 void removeLeftovers(const fs::path& base) {
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(base, ec)) {
         const std::string name = entry.path().filename().string();
+        std::error_code statusError;
+        if (name.ends_with(".xlsx") && entry.is_regular_file(statusError) &&
+            !entry.is_symlink(statusError)) {
+            fs::remove(entry.path(), statusError);
+            continue;
+        }
         if (!name.starts_with(RunFolder::Prefix)) continue;
         Descriptor folder{openFolder(entry.path())};
         if (folder.fd < 0) continue; // not a folder (a link, a file): not one of ours

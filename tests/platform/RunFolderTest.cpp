@@ -112,6 +112,11 @@ TEST(RunFolder, RemovesWhatNoRunningCopyHolds) {
     writeBytes(base / "run-running" / "Book1.xlsx", "open in the spreadsheet");
     fs::create_directories(base / "notes");
     writeBytes(base / "run-file", "a file");
+    // Older versions wrote their workbooks straight into the shared folder.
+    writeBytes(base / "Book1.xlsx", "clear");
+    writeBytes(base / "Book1 (2).xlsx", "clear");
+    writeBytes(dir / "elsewhere.xlsx", "not ours");
+    fs::create_symlink(dir / "elsewhere.xlsx", base / "Link.xlsx");
     fs::create_directories(dir / "elsewhere");
     writeBytes(dir / "elsewhere" / "keep", "k");
     fs::create_directory_symlink(dir / "elsewhere", base / "run-link");
@@ -139,9 +144,10 @@ TEST(RunFolder, RemovesWhatNoRunningCopyHolds) {
         EXPECT_TRUE(mine.filename().string().starts_with("run-"));
         EXPECT_EQ(mine.filename().string().size(), 10u);
         EXPECT_EQ(modeOf(mine), 0700u);
-        EXPECT_EQ(namesIn(base), sorted({"notes", "run-file", "run-link", "run-running",
-                                         mine.filename().string()}));
+        EXPECT_EQ(namesIn(base), sorted({"Link.xlsx", "notes", "run-file", "run-link",
+                                         "run-running", mine.filename().string()}));
         EXPECT_EQ(readBytes(base / "run-running" / "Book1.xlsx"), "open in the spreadsheet");
+        EXPECT_EQ(readBytes(dir / "elsewhere.xlsx"), "not ours");
         EXPECT_EQ(readBytes(dir / "elsewhere" / "keep"), "k");
 
         // Another copy starting now leaves this one's folder alone, and the first copy's
@@ -152,8 +158,8 @@ TEST(RunFolder, RemovesWhatNoRunningCopyHolds) {
             EXPECT_NE(other.path(), mine);
             EXPECT_EQ(readBytes(mine / "Book1.xlsx"), "mine");
         }
-        EXPECT_EQ(namesIn(base), sorted({"notes", "run-file", "run-link", "run-running",
-                                         mine.filename().string()}));
+        EXPECT_EQ(namesIn(base), sorted({"Link.xlsx", "notes", "run-file", "run-link",
+                                         "run-running", mine.filename().string()}));
     }
     EXPECT_FALSE(fs::exists(mine));
 
@@ -164,7 +170,8 @@ TEST(RunFolder, RemovesWhatNoRunningCopyHolds) {
         RunFolder folder(base);
         EXPECT_FALSE(fs::exists(base / "run-running"));
     }
-    EXPECT_EQ(namesIn(base), (std::vector<std::string>{"notes", "run-file", "run-link"}));
+    EXPECT_EQ(namesIn(base),
+              (std::vector<std::string>{"Link.xlsx", "notes", "run-file", "run-link"}));
     ::close(ready[0]);
     ::close(ready[1]);
 }
