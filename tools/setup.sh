@@ -6,8 +6,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
           desktop-file-utils libsodium-dev libxcb1-dev xvfb
           zlib1g-dev)
-# ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime).
-TEST_PACKAGES=(clang libclang-rt-14-dev strace)
+# ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime), and
+# builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links).
+TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev)
 
 missing_packages() {
   local p

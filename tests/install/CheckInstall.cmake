@@ -1,5 +1,6 @@
 # Installs the build in BUILD_DIR under a fresh PREFIX and checks what lands there: the
-# program, its help document where an installed copy looks for it, the menu entry and icon.
+# program, its help document where an installed copy looks for it, the menu entry and icon,
+# the manual page and the copyright notice.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -7,7 +8,8 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file bin/vaultrix share/vaultrix/vrix.html share/applications/vaultrix.desktop
-             share/icons/hicolor/32x32/apps/vaultrix.png)
+             share/icons/hicolor/32x32/apps/vaultrix.png share/man/man1/vaultrix.1.gz
+             share/doc/vaultrix/copyright)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
