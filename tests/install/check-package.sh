@@ -66,7 +66,11 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)', not utils"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-[ -n "$(field Description)" ] || fail "no Description"
+description=$(field Description)
+summary=$(sed -n 1p <<<"$description")
+long=$(sed -n '2,$p' <<<"$description" | sed 's/^ //')
+[ -n "$summary" ] && [ -n "$long" ] || fail "the Description lacks its summary or its long part"
+[ "$(sed -n 1p <<<"$long")" != "$summary" ] || fail "the long Description repeats the summary"
 depends=$(field Depends)
 # Each name as a whole item of the list (an alternative or a version may follow it).
 names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/[[:space:]]//g' | sort -u)
@@ -79,18 +83,17 @@ if grep -qE -- '-dev$' <<<"$names"; then
 fi
 grep -qx qt6-translations-l10n < <(field Recommends | tr ',|' '\n\n' | sed 's/[[:space:]]//g') ||
   fail "Recommends lacks the Japanese Qt translations: $(field Recommends)"
-info=$(dpkg-deb -I "$deb")
-for script in preinst postinst prerm postrm config; do
-  if grep -qE "^ +[0-9]+ bytes, +[0-9]+ lines +\*? *$script( |$)" <<<"$info"; then
-    fail "the package has a maintainer script ($script): removing it must leave the data alone"
-  fi
-done
+# Nothing but the fields and the checksums: no maintainer script, so removing or purging the
+# package touches nothing but its own files.
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort | tr '\n' ' ')
+[ "$control" = "control md5sums " ] ||
+  fail "the package's control part holds more than control and md5sums: $control"
 
 # What the files hold.
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root/unpacked"
-desktop-file-validate "$root/unpacked/usr/share/applications/vaultrix.desktop" ||
+desktop-file-validate --no-hints "$root/unpacked/usr/share/applications/vaultrix.desktop" ||
   fail "desktop-file-validate refuses the menu entry"
 gzip -t "$root/unpacked/usr/share/man/man1/vaultrix.1.gz" || fail "the manual page is not gzipped"
 zcat "$root/unpacked/usr/share/man/man1/vaultrix.1.gz" | grep -q '^\.TH VAULTRIX 1 ' ||
@@ -119,10 +122,14 @@ if [ $status -ne 0 ]; then
   cat "$root/windows.log" >&2
   fail "the packaged program ended with status $status (its output is above)"
 fi
-grep -q '^shown: ' "$root/windows.log" || {
+# A first start: the master password is asked for, then the main window opens; closing it
+# writes the window's place into the user's data folder.
+grep -qx 'shown: TMain' "$root/windows.log" || {
   cat "$root/windows.log" >&2
-  fail "the packaged program ended without showing a window"
+  fail "the packaged program ended without opening its main window (its output is above)"
 }
 [ ! -e "$root/unpacked/usr/bin/data" ] || fail "the packaged program made a data folder beside itself"
+[ -f "$home/data/vaultrix/data/setting.ini" ] ||
+  fail "the packaged program wrote no setting.ini into the user's data folder ($home/data/vaultrix/data)"
 echo "check-package: $deb holds the expected files and fields, and its program starts" \
-     "($(grep '^shown: ' "$root/windows.log" | sed 's/^shown: //' | tr '\n' ' ' | sed 's/ $//'))"
+     "($(grep '^shown: ' "$root/windows.log" | sed 's/^shown: //; s/ .*//' | tr '\n' ' ' | sed 's/ $//'))"
