@@ -4,7 +4,7 @@
 # linked libraries' packages and the plugins Qt loads at run time, nothing for building, no
 # maintainer scripts), the menu entry and the manual page. Then the packaged program is
 # unpacked into a scratch root and started once, offscreen and with a scratch home, by a
-# preloaded user who leaves at once (the program block's tests/libleaving_user.so).
+# preloaded user who leaves at once (the program block's libleaving_user.so).
 set -euo pipefail
 
 build=${1:-build}
@@ -104,9 +104,9 @@ fi
 
 # The packaged program starts: it takes its help document from the unpacked share folder and
 # keeps its data in the scratch home, never beside itself.
-user=$build/tests/libleaving_user.so
-if [ ! -f "$user" ]; then
-  echo "check-package: $user is not built; the packaged program was not started"
+user=$(find "$build" -name libleaving_user.so -not -path "$out/*" -print -quit)
+if [ -z "$user" ]; then
+  echo "check-package: libleaving_user.so is not built in $build; the packaged program was not started"
   exit 0
 fi
 user=$(realpath "$user")
