@@ -2,10 +2,10 @@
 
 #include "VaultGenerator.h"
 
-#include "core/EntryCsv.h"
-#include "core/EntryRows.h"
-#include "platform/Cp932.h"
-#include "platform/Files.h"
+#include "core/entries/EntryCsv.h"
+#include "core/entries/EntryRows.h"
+#include "core/text/Cp932.h"
+#include "core/files/Files.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,9 +5,9 @@
 
 #include "BenchProgram.h"
 
-#include "platform/Files.h"
-#include "editing/frmAddItem.h"
-#include "settings/frmOption.h"
+#include "core/files/Files.h"
+#include "gui/editing/frmAddItem.h"
+#include "gui/options/frmOption.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

@@ -5,13 +5,13 @@
 
 #include "BenchProgram.h"
 
-#include "platform/Files.h"
-#include "table/CommaText.h"
-#include "table/EntryTable.h"
-#include "table/ExcelUtil.h"
-#include "table/GridSort.h"
-#include "table/StringGrid.h"
-#include "table/frmAllEdit.h"
+#include "core/files/Files.h"
+#include "core/grid/CommaText.h"
+#include "core/grid/EntryTable.h"
+#include "gui/table/ExcelUtil.h"
+#include "core/grid/GridSort.h"
+#include "core/grid/StringGrid.h"
+#include "gui/table/frmAllEdit.h"
 
 #include <QAction>
 #include <QApplication>

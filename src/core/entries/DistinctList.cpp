@@ -1,6 +1,6 @@
-#include "core/DistinctList.h"
+#include "core/entries/DistinctList.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <cstring>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EntryLines.h"
+#include "core/entries/EntryLines.h"
 
 #include <string>
 #include <string_view>

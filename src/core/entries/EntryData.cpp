@@ -1,7 +1,7 @@
-#include "core/EntryData.h"
+#include "core/entries/EntryData.h"
 
-#include "core/EntryRows.h"
-#include "platform/Files.h"
+#include "core/entries/EntryRows.h"
+#include "core/files/Files.h"
 
 #include <sodium.h>
 

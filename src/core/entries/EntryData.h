@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/DistinctList.h"
-#include "core/EntryLines.h"
-#include "core/SealedFile.h"
+#include "core/entries/DistinctList.h"
+#include "core/entries/EntryLines.h"
+#include "core/sealing/SealedFile.h"
 
 #include <array>
 #include <filesystem>

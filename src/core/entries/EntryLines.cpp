@@ -1,4 +1,4 @@
-#include "core/EntryLines.h"
+#include "core/entries/EntryLines.h"
 
 #include <sodium.h>
 

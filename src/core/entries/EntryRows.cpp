@@ -1,6 +1,6 @@
-#include "core/EntryRows.h"
+#include "core/entries/EntryRows.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <algorithm>
 

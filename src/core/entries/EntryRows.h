@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/DistinctList.h"
-#include "core/EntryData.h"
+#include "core/entries/DistinctList.h"
+#include "core/entries/EntryData.h"
 
 #include <cstddef>
 #include <string_view>

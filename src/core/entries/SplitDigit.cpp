@@ -1,4 +1,4 @@
-#include "core/SplitDigit.h"
+#include "core/entries/SplitDigit.h"
 
 std::string SplitDigit(std::string_view digits) {
     std::string out;

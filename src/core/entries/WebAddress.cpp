@@ -1,4 +1,4 @@
-#include "core/WebAddress.h"
+#include "core/entries/WebAddress.h"
 
 #include <cstddef>
 

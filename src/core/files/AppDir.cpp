@@ -1,4 +1,4 @@
-#include "platform/AppDir.h"
+#include "core/files/AppDir.h"
 
 #include <cstdlib>
 #include <unistd.h>

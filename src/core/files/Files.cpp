@@ -1,4 +1,4 @@
-#include "platform/Files.h"
+#include "core/files/Files.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "editing/PasswordGenerator.h"
+#include "core/generator/PasswordGenerator.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <sodium.h>
 

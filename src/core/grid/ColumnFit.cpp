@@ -1,7 +1,7 @@
-#include "table/ColumnFit.h"
+#include "core/grid/ColumnFit.h"
 
-#include "platform/Cp932.h"
-#include "table/StringGrid.h"
+#include "core/text/Cp932.h"
+#include "core/grid/StringGrid.h"
 
 #include <algorithm>
 

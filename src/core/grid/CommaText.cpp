@@ -1,6 +1,6 @@
-#include "table/CommaText.h"
+#include "core/grid/CommaText.h"
 
-#include "table/StringGrid.h"
+#include "core/grid/StringGrid.h"
 
 #include <algorithm>
 #include <array>

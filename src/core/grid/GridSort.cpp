@@ -1,7 +1,7 @@
-#include "table/GridSort.h"
+#include "core/grid/GridSort.h"
 
-#include "platform/Cp932.h"
-#include "table/StringGrid.h"
+#include "core/text/Cp932.h"
+#include "core/grid/StringGrid.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>

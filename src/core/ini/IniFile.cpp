@@ -1,7 +1,7 @@
-#include "settings/IniFile.h"
+#include "core/ini/IniFile.h"
 
-#include "platform/Cp932.h"
-#include "platform/Files.h"
+#include "core/text/Cp932.h"
+#include "core/files/Files.h"
 
 #include <charconv>
 #include <cstdio>

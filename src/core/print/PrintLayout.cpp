@@ -1,6 +1,6 @@
-#include "output/PrintLayout.h"
+#include "core/print/PrintLayout.h"
 
-#include "table/StringGrid.h"
+#include "core/grid/StringGrid.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/ProcMemoryStatus.h"
+#include "core/process/ProcMemoryStatus.h"
 
 #include <charconv>
 #include <fstream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MemoryStatus.h"
+#include "core/process/MemoryStatus.h"
 
 #include <filesystem>
 #include <string_view>

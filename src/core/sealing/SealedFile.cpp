@@ -1,4 +1,4 @@
-#include "core/SealedFile.h"
+#include "core/sealing/SealedFile.h"
 
 #include <sodium.h>
 

@@ -1,9 +1,9 @@
-#include "settings/frmAbout.h"
+#include "gui/about/frmAbout.h"
 
-#include "core/FormStyle.h"
-#include "core/frmMain.h"
-#include "platform/MemoryStatus.h"
-#include "platform/Shell.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/frmMain.h"
+#include "core/process/MemoryStatus.h"
+#include "gui/platform/Shell.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
-#include "editing/AutoPassword.h"
+#include "gui/editing/AutoPassword.h"
 
-#include "core/ClickLabel.h"
-#include "platform/AnsiText.h"
-#include "platform/Dialogs.h"
-#include "platform/Host.h"
-#include "settings/frmOption.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/Host.h"
+#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editing/PasswordGenerator.h"
+#include "core/generator/PasswordGenerator.h"
 
 #include <QObject>
 

@@ -1,9 +1,9 @@
-#include "editing/EntryField.h"
+#include "gui/editing/EntryField.h"
 
-#include "core/DistinctList.h"
-#include "core/FormStyle.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
+#include "core/entries/DistinctList.h"
+#include "gui/main/FormStyle.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
 class DistinctList;
 class QComboBox;

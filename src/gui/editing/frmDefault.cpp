@@ -1,12 +1,12 @@
-#include "editing/frmDefault.h"
+#include "gui/editing/frmDefault.h"
 
-#include "core/ClickLabel.h"
-#include "core/FormStyle.h"
-#include "core/frmMain.h"
-#include "editing/AutoPassword.h"
-#include "editing/EntryField.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/frmMain.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/editing/EntryField.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>

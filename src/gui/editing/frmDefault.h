@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Host.h"
+#include "gui/platform/Host.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
-#include "core/EntryListModel.h"
+#include "gui/main/EntryListModel.h"
 
-#include "core/EntryData.h"
-#include "platform/AnsiText.h"
+#include "core/entries/EntryData.h"
+#include "gui/platform/AnsiText.h"
 
 EntryListModel::EntryListModel(const EntryLines& entryList, QObject* parent)
     : QAbstractTableModel(parent), entryList_(entryList) {}

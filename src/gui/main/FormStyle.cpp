@@ -1,6 +1,6 @@
-#include "core/FormStyle.h"
+#include "gui/main/FormStyle.h"
 
-#include "core/ClickLabel.h"
+#include "gui/main/ClickLabel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

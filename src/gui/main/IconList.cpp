@@ -1,4 +1,4 @@
-#include "core/IconList.h"
+#include "gui/main/IconList.h"
 
 #include <QHash>
 

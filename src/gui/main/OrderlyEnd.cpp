@@ -1,6 +1,6 @@
-#include "core/OrderlyEnd.h"
+#include "gui/main/OrderlyEnd.h"
 
-#include "core/frmMain.h"
+#include "gui/main/frmMain.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "core/WindowCovers.h"
+#include "gui/main/WindowCovers.h"
 
-#include "core/IconList.h"
+#include "gui/main/IconList.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,7 +1,7 @@
-#include "core/frmLogin.h"
+#include "gui/main/frmLogin.h"
 
-#include "core/FormStyle.h"
-#include "platform/AnsiText.h"
+#include "gui/main/FormStyle.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QFrame>
 #include <QKeyEvent>

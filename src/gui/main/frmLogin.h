@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/EntryData.h"
-#include "platform/Host.h"
+#include "core/entries/EntryData.h"
+#include "gui/platform/Host.h"
 
 #include <QDialog>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/DistinctList.h"
-#include "core/EntryData.h"
-#include "platform/Files.h"
-#include "platform/Host.h"
+#include "core/entries/DistinctList.h"
+#include "core/entries/EntryData.h"
+#include "core/files/Files.h"
+#include "gui/platform/Host.h"
 
 #include <QMainWindow>
 

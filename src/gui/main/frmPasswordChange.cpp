@@ -1,9 +1,9 @@
-#include "core/frmPasswordChange.h"
+#include "gui/main/frmPasswordChange.h"
 
-#include "core/FormStyle.h"
-#include "platform/AnsiText.h"
-#include "platform/Dialogs.h"
-#include "settings/frmOption.h"
+#include "gui/main/FormStyle.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

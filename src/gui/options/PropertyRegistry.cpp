@@ -1,6 +1,6 @@
-#include "settings/PropertyRegistry.h"
+#include "gui/options/PropertyRegistry.h"
 
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QAbstractButton>
 #include <QAction>

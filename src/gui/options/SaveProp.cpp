@@ -1,7 +1,7 @@
-#include "settings/SaveProp.h"
+#include "gui/options/SaveProp.h"
 
-#include "platform/AnsiText.h"
-#include "platform/Cp932.h"
+#include "gui/platform/AnsiText.h"
+#include "core/text/Cp932.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/IniFile.h"
-#include "settings/PropertyRegistry.h"
+#include "core/ini/IniFile.h"
+#include "gui/options/PropertyRegistry.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,13 +1,13 @@
-#include "settings/frmOption.h"
+#include "gui/options/frmOption.h"
 
-#include "core/EntryData.h"
-#include "core/FormStyle.h"
-#include "core/frmMain.h"
-#include "core/frmPasswordChange.h"
-#include "platform/AnsiText.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "settings/SaveProp.h"
+#include "core/entries/EntryData.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/frmMain.h"
+#include "gui/main/frmPasswordChange.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Dialogs.h"
+#include "core/files/Files.h"
+#include "gui/options/SaveProp.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 QString toQString(std::string_view cp932) {
     return QString::fromStdU16String(cp932::toUtf16(cp932));

@@ -1,4 +1,4 @@
-#include "platform/Automation.h"
+#include "gui/platform/Automation.h"
 
 AutoRef AutoValue::object() const {
     if (const AutoRef* o = std::get_if<AutoRef>(this); o && *o) return *o;

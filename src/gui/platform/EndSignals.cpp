@@ -1,4 +1,4 @@
-#include "platform/EndSignals.h"
+#include "gui/platform/EndSignals.h"
 
 #include <QSocketNotifier>
 

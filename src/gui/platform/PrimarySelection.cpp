@@ -1,4 +1,4 @@
-#include "platform/PrimarySelection.h"
+#include "gui/platform/PrimarySelection.h"
 
 #include <QApplication>
 #include <QClipboard>

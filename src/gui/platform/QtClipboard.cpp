@@ -1,4 +1,4 @@
-#include "platform/QtClipboard.h"
+#include "gui/platform/QtClipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

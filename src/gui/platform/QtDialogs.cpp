@@ -1,4 +1,4 @@
-#include "platform/QtDialogs.h"
+#include "gui/platform/QtDialogs.h"
 
 #include <QFileDialog>
 #include <QInputDialog>

@@ -1,4 +1,4 @@
-#include "platform/QtHelpViewer.h"
+#include "gui/platform/QtHelpViewer.h"
 
 #include <QFile>
 #include <QTextBrowser>

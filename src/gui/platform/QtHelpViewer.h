@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HelpViewer.h"
+#include "gui/platform/HelpViewer.h"
 
 #include <QFont>
 #include <QPointer>

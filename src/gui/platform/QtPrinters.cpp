@@ -1,4 +1,4 @@
-#include "platform/QtPrinters.h"
+#include "gui/platform/QtPrinters.h"
 
 #include <QPageSize>
 #include <QPrinterInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Printers.h"
+#include "gui/platform/Printers.h"
 
 // The printers CUPS knows, through Qt's printer information, and the PDF printer. CUPS
 // queues are not tied to ports an application can see, so the port list is empty; Qt names

@@ -1,7 +1,7 @@
-#include "platform/QtShell.h"
+#include "gui/platform/QtShell.h"
 
-#include "core/WebAddress.h"
-#include "platform/AnsiText.h"
+#include "core/entries/WebAddress.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Shell.h"
+#include "gui/platform/Shell.h"
 
 #include <filesystem>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Sound.h"
+#include "gui/platform/Sound.h"
 
 #include <QStandardPaths>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/Translations.h"
+#include "gui/platform/Translations.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,8 +1,8 @@
-#include "output/VelGridP.h"
+#include "gui/printing/VelGridP.h"
 
-#include "output/ZuPrinters.h"
-#include "platform/AnsiText.h"
-#include "table/ExcelUtil.h"
+#include "gui/printing/ZuPrinters.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/table/ExcelUtil.h"
 
 #include <QPainter>
 #include <QPrinter>

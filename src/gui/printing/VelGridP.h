@@ -1,6 +1,6 @@
 #pragma once
 
-#include "output/PrintLayout.h"
+#include "core/print/PrintLayout.h"
 
 #include <QObject>
 #include <QPointer>

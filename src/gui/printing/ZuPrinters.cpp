@@ -1,7 +1,7 @@
-#include "output/ZuPrinters.h"
+#include "gui/printing/ZuPrinters.h"
 
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
+#include "gui/platform/Dialogs.h"
+#include "core/files/Files.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Printers.h"
+#include "gui/platform/Printers.h"
 
 #include <QFutureWatcher>
 #include <QObject>

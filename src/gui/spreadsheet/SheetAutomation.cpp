@@ -1,7 +1,7 @@
-#include "output/SheetAutomation.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
-#include "output/SheetLimits.h"
-#include "platform/Clipboard.h"
+#include "core/sheet/SheetLimits.h"
+#include "gui/platform/Clipboard.h"
 
 #include <xlsxwriter.h>
 

@@ -1,14 +1,14 @@
-#include "table/ExcelUtil.h"
+#include "gui/table/ExcelUtil.h"
 
-#include "output/SheetAddress.h"
-#include "output/SheetLimits.h"
-#include "platform/AnsiText.h"
-#include "platform/Automation.h"
-#include "platform/Clipboard.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/PrimarySelection.h"
-#include "table/CommaText.h"
+#include "core/sheet/SheetAddress.h"
+#include "core/sheet/SheetLimits.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Automation.h"
+#include "gui/platform/Clipboard.h"
+#include "gui/platform/Dialogs.h"
+#include "core/files/Files.h"
+#include "gui/platform/PrimarySelection.h"
+#include "core/grid/CommaText.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Host.h"
-#include "table/StringGrid.h"
+#include "gui/platform/Host.h"
+#include "core/grid/StringGrid.h"
 
 #include <QAbstractTableModel>
 #include <QColor>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Host.h"
-#include "table/GridSort.h"
+#include "gui/platform/Host.h"
+#include "core/grid/GridSort.h"
 
 #include <QDialog>
 

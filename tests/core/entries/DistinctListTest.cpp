@@ -1,4 +1,4 @@
-#include "core/DistinctList.h"
+#include "core/entries/DistinctList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/EntryCsv.h"
+#include "core/entries/EntryCsv.h"
 
 #include <gtest/gtest.h>
 

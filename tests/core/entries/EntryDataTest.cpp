@@ -1,5 +1,5 @@
-#include "core/EntryData.h"
-#include "platform/Files.h"
+#include "core/entries/EntryData.h"
+#include "core/files/Files.h"
 
 #include "TestFiles.h"
 

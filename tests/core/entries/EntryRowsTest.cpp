@@ -1,4 +1,4 @@
-#include "core/EntryRows.h"
+#include "core/entries/EntryRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/SplitDigit.h"
-#include "platform/ProcMemoryStatus.h"
+#include "core/entries/SplitDigit.h"
+#include "core/process/ProcMemoryStatus.h"
 
 #include "TestFiles.h"
 

@@ -1,6 +1,6 @@
-#include "core/WebAddress.h"
+#include "core/entries/WebAddress.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <gtest/gtest.h>
 

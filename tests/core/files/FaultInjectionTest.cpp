@@ -11,8 +11,8 @@
 #include "SaveCases.h"
 #include "TestFiles.h"
 
-#include "core/EntryData.h"
-#include "core/SealedFile.h"
+#include "core/entries/EntryData.h"
+#include "core/sealing/SealedFile.h"
 
 #include <gtest/gtest.h>
 

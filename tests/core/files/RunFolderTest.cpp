@@ -1,6 +1,6 @@
-#include "platform/RunFolder.h"
+#include "core/files/RunFolder.h"
 
-#include "platform/Files.h"
+#include "core/files/Files.h"
 
 #include "TestFiles.h"
 

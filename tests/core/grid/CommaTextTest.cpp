@@ -1,5 +1,5 @@
-#include "table/CommaText.h"
-#include "table/StringGrid.h"
+#include "core/grid/CommaText.h"
+#include "core/grid/StringGrid.h"
 
 #include <gtest/gtest.h>
 

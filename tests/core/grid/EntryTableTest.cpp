@@ -1,12 +1,12 @@
-#include "table/EntryTable.h"
+#include "core/grid/EntryTable.h"
 
 #include "GridTexts.h"
 
-#include "core/EntryData.h"
-#include "platform/Cp932.h"
-#include "table/CommaText.h"
-#include "table/GridSort.h"
-#include "table/StringGrid.h"
+#include "core/entries/EntryData.h"
+#include "core/text/Cp932.h"
+#include "core/grid/CommaText.h"
+#include "core/grid/GridSort.h"
+#include "core/grid/StringGrid.h"
 
 #include <gtest/gtest.h>
 

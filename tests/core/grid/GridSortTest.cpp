@@ -1,7 +1,7 @@
-#include "table/GridSort.h"
-#include "table/StringGrid.h"
+#include "core/grid/GridSort.h"
+#include "core/grid/StringGrid.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <gtest/gtest.h>
 

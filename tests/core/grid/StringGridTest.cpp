@@ -1,4 +1,4 @@
-#include "table/StringGrid.h"
+#include "core/grid/StringGrid.h"
 
 #include "GridTexts.h"
 

@@ -1,4 +1,4 @@
-#include "settings/IniFile.h"
+#include "core/ini/IniFile.h"
 
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
-#include "output/PrintLayout.h"
-#include "table/StringGrid.h"
+#include "core/print/PrintLayout.h"
+#include "core/grid/StringGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ProcessMemory.h"
+#include "core/process/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 

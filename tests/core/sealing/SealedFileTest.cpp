@@ -1,6 +1,6 @@
-#include "core/SealedFile.h"
+#include "core/sealing/SealedFile.h"
 
-#include "core/EntryData.h"
+#include "core/entries/EntryData.h"
 
 #include <gtest/gtest.h>
 #include <sodium.h>

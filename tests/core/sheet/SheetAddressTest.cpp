@@ -1,4 +1,4 @@
-#include "output/SheetAddress.h"
+#include "core/sheet/SheetAddress.h"
 
 #include <gtest/gtest.h>
 

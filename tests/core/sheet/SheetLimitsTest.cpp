@@ -1,7 +1,7 @@
-#include "output/SheetLimits.h"
+#include "core/sheet/SheetLimits.h"
 
-#include "platform/Cp932.h"
-#include "table/StringGrid.h"
+#include "core/text/Cp932.h"
+#include "core/grid/StringGrid.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>

@@ -1,6 +1,6 @@
-#include "settings/frmAbout.h"
+#include "gui/about/frmAbout.h"
 
-#include "core/frmMain.h"
+#include "gui/main/frmMain.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

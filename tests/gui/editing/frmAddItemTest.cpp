@@ -1,10 +1,10 @@
-#include "editing/frmAddItem.h"
+#include "gui/editing/frmAddItem.h"
 
-#include "core/ClickLabel.h"
-#include "core/frmMain.h"
-#include "editing/AutoPassword.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/frmMain.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

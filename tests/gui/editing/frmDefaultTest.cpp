@@ -1,14 +1,14 @@
 // The defaults dialog, opened by the main window's command over a real main window and options
 // dialog.
 
-#include "editing/frmDefault.h"
+#include "gui/editing/frmDefault.h"
 
-#include "core/ClickLabel.h"
-#include "core/FormStyle.h"
-#include "core/frmMain.h"
-#include "editing/AutoPassword.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/frmMain.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

@@ -1,10 +1,10 @@
 // The real help window beside the real modal dialogs: it takes input while a dialog is open,
 // and it never keeps the program running once the main window has closed.
 
-#include "core/frmMain.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtHelpViewer.h"
-#include "settings/frmOption.h"
+#include "gui/main/frmMain.h"
+#include "gui/platform/QtDialogs.h"
+#include "gui/platform/QtHelpViewer.h"
+#include "gui/options/frmOption.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

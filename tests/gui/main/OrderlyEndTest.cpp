@@ -2,9 +2,9 @@
 // handlers, and the end of the desktop session, over the real main window and the real
 // spreadsheet.
 
-#include "core/OrderlyEnd.h"
-#include "output/SheetAutomation.h"
-#include "platform/EndSignals.h"
+#include "gui/main/OrderlyEnd.h"
+#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/platform/EndSignals.h"
 
 #include "ProgramTest.h"
 

@@ -1,6 +1,6 @@
-#include "core/frmLogin.h"
+#include "gui/main/frmLogin.h"
 
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
 #include "FakePlatform.h"
 #include "TypeText.h"

@@ -1,10 +1,10 @@
 // The main window's commands: copies, jump, password display, lock, search, delete, discard,
 // return to the start-up state and the CSV exchange.
 
-#include "core/ClickLabel.h"
-#include "core/frmMain.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/frmMain.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

@@ -1,9 +1,9 @@
-#include "core/frmMain.h"
+#include "gui/main/frmMain.h"
 
-#include "core/ClickLabel.h"
-#include "core/EntryRows.h"
-#include "platform/AnsiText.h"
-#include "platform/Files.h"
+#include "gui/main/ClickLabel.h"
+#include "core/entries/EntryRows.h"
+#include "gui/platform/AnsiText.h"
+#include "core/files/Files.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

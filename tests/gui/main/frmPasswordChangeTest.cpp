@@ -1,6 +1,6 @@
-#include "core/frmPasswordChange.h"
+#include "gui/main/frmPasswordChange.h"
 
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
 #include "FakePlatform.h"
 #include "TypeText.h"

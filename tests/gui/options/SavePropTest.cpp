@@ -1,4 +1,4 @@
-#include "settings/SaveProp.h"
+#include "gui/options/SaveProp.h"
 
 #include "TestFiles.h"
 

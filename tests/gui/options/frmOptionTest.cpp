@@ -1,7 +1,7 @@
-#include "settings/frmOption.h"
+#include "gui/options/frmOption.h"
 
-#include "core/frmMain.h"
-#include "settings/SaveProp.h"
+#include "gui/main/frmMain.h"
+#include "gui/options/SaveProp.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

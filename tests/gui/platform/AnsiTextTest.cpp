@@ -1,4 +1,4 @@
-#include "platform/AnsiText.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QApplication>
 #include <QKeyEvent>

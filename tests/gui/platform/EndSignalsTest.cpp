@@ -1,6 +1,6 @@
 // The end signals through the real handlers: raised in this process, received in the loop.
 
-#include "platform/EndSignals.h"
+#include "gui/platform/EndSignals.h"
 
 #include <QCoreApplication>
 

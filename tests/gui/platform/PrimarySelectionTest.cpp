@@ -2,12 +2,12 @@
 // clear (the revealed password, a cell of the table editor, an entry's password) never stays
 // there, while an ordinary field offers it as X users know.
 
-#include "platform/PrimarySelection.h"
+#include "gui/platform/PrimarySelection.h"
 
-#include "core/frmMain.h"
-#include "settings/frmOption.h"
-#include "table/ExcelUtil.h"
-#include "table/frmAllEdit.h"
+#include "gui/main/frmMain.h"
+#include "gui/options/frmOption.h"
+#include "gui/table/ExcelUtil.h"
+#include "gui/table/frmAllEdit.h"
 
 #include "ProgramTest.h"
 

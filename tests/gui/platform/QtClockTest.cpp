@@ -1,4 +1,4 @@
-#include "platform/QtClock.h"
+#include "gui/platform/QtClock.h"
 
 #include <gtest/gtest.h>
 

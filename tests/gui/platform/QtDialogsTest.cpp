@@ -1,7 +1,7 @@
-#include "platform/QtDialogs.h"
-#include "platform/QtHelpViewer.h"
-#include "platform/QtPrinters.h"
-#include "platform/Translations.h"
+#include "gui/platform/QtDialogs.h"
+#include "gui/platform/QtHelpViewer.h"
+#include "gui/platform/QtPrinters.h"
+#include "gui/platform/Translations.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/QtShell.h"
-#include "platform/QtSound.h"
+#include "gui/platform/QtShell.h"
+#include "gui/platform/QtSound.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The grid printer printing a real grid into a real PDF file at 600 dpi.
 
-#include "output/VelGridP.h"
+#include "gui/printing/VelGridP.h"
 
-#include "output/ZuPrinters.h"
-#include "table/ExcelUtil.h"
+#include "gui/printing/ZuPrinters.h"
+#include "gui/table/ExcelUtil.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

@@ -1,6 +1,6 @@
-#include "output/ZuPrinters.h"
+#include "gui/printing/ZuPrinters.h"
 
-#include "platform/QtPrinters.h"
+#include "gui/platform/QtPrinters.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

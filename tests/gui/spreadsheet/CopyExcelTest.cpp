@@ -1,12 +1,12 @@
 // The grid's copy into a spreadsheet: the calls it sends (on the recording fake), and a real
 // .xlsx written by the in-program spreadsheet.
 
-#include "output/SheetAutomation.h"
-#include "table/ExcelUtil.h"
+#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/table/ExcelUtil.h"
 
-#include "platform/Cp932.h"
-#include "platform/QtShell.h"
-#include "platform/RunFolder.h"
+#include "core/text/Cp932.h"
+#include "gui/platform/QtShell.h"
+#include "core/files/RunFolder.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

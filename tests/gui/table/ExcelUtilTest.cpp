@@ -1,9 +1,9 @@
 // The grid component on its own: its CSV file operations, clipboard copy, row moves and
 // messages, with their result codes.
 
-#include "table/ExcelUtil.h"
+#include "gui/table/ExcelUtil.h"
 
-#include "platform/QtClipboard.h"
+#include "gui/platform/QtClipboard.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

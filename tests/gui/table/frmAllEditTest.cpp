@@ -1,16 +1,16 @@
 // The table editor through its real window: opening from the main window, the columns the
 // options choose, the commands of the tool bar and the write-back.
 
-#include "table/frmAllEdit.h"
+#include "gui/table/frmAllEdit.h"
 
 #include "GridTexts.h"
 
-#include "core/ClickLabel.h"
-#include "core/frmMain.h"
-#include "output/ZuPrinters.h"
-#include "platform/AnsiText.h"
-#include "settings/frmOption.h"
-#include "table/ExcelUtil.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/frmMain.h"
+#include "gui/printing/ZuPrinters.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/options/frmOption.h"
+#include "gui/table/ExcelUtil.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"
