@@ -6,15 +6,15 @@
 
 #include "VaultGenerator.h"
 
-#include "gui/main/frmMain.h"
-#include "gui/spreadsheet/SheetAutomation.h"
 #include "core/process/ProcMemoryStatus.h"
+#include "gui/main/frmMain.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
 #include "core/files/Files.h"
 

@@ -1,16 +1,16 @@
 // The program block: the application, its title, the main window, the options dialog and the
 // message loop.
 
+#include "core/files/AppDir.h"
+#include "core/files/Files.h"
+#include "core/files/RunFolder.h"
+#include "core/process/ProcMemoryStatus.h"
+#include "core/process/ProcessMemory.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/OrderlyEnd.h"
 #include "gui/main/frmMain.h"
-#include "gui/spreadsheet/SheetAutomation.h"
-#include "gui/printing/ZuPrinters.h"
-#include "core/files/AppDir.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/EndSignals.h"
-#include "core/files/Files.h"
-#include "core/process/ProcMemoryStatus.h"
-#include "core/process/ProcessMemory.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtDialogs.h"
@@ -18,9 +18,9 @@
 #include "gui/platform/QtPrinters.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
-#include "core/files/RunFolder.h"
 #include "gui/platform/Translations.h"
-#include "gui/options/frmOption.h"
+#include "gui/printing/ZuPrinters.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
 #include <QApplication>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "TestFiles.h"
 
 #include "core/entries/EntryData.h"
-#include "core/sealing/SealedFile.h"
 #include "core/files/Files.h"
+#include "core/sealing/SealedFile.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 #include "FakeAutomation.h"
 #include "FakeDialogs.h"
 
+#include "core/process/MemoryStatus.h"
 #include "gui/platform/Clipboard.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/HelpViewer.h"
 #include "gui/platform/Host.h"
-#include "core/process/MemoryStatus.h"
 #include "gui/platform/Printers.h"
 #include "gui/platform/Shell.h"
 #include "gui/platform/Sound.h"

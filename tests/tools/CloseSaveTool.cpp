@@ -9,16 +9,16 @@
 
 #include "SaveCases.h"
 
+#include "core/process/ProcMemoryStatus.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmMain.h"
-#include "gui/spreadsheet/SheetAutomation.h"
-#include "core/process/ProcMemoryStatus.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 
 #include "core/entries/EntryCsv.h"
 #include "core/entries/EntryRows.h"
-#include "core/text/Cp932.h"
 #include "core/files/Files.h"
+#include "core/text/Cp932.h"
 
 #include <benchmark/benchmark.h>
 

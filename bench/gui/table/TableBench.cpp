@@ -8,9 +8,9 @@
 #include "core/files/Files.h"
 #include "core/grid/CommaText.h"
 #include "core/grid/EntryTable.h"
-#include "gui/table/ExcelUtil.h"
 #include "core/grid/GridSort.h"
 #include "core/grid/StringGrid.h"
+#include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
 
 #include <QAction>

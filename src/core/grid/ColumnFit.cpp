@@ -1,7 +1,7 @@
 #include "core/grid/ColumnFit.h"
 
-#include "core/text/Cp932.h"
 #include "core/grid/StringGrid.h"
+#include "core/text/Cp932.h"
 
 #include <algorithm>
 

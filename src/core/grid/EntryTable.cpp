@@ -1,9 +1,9 @@
 #include "core/grid/EntryTable.h"
 
 #include "core/entries/EntryData.h"
-#include "core/text/Cp932.h"
 #include "core/grid/CommaText.h"
 #include "core/grid/StringGrid.h"
+#include "core/text/Cp932.h"
 
 #include <unordered_map>
 

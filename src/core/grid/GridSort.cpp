@@ -1,7 +1,7 @@
 #include "core/grid/GridSort.h"
 
-#include "core/text/Cp932.h"
 #include "core/grid/StringGrid.h"
+#include "core/text/Cp932.h"
 
 #include <unicode/ucol.h>
 #include <unicode/uloc.h>

@@ -1,7 +1,7 @@
 #include "core/ini/IniFile.h"
 
-#include "core/text/Cp932.h"
 #include "core/files/Files.h"
+#include "core/text/Cp932.h"
 
 #include <charconv>
 #include <cstdio>

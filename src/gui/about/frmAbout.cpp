@@ -1,8 +1,8 @@
 #include "gui/about/frmAbout.h"
 
+#include "core/process/MemoryStatus.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/frmMain.h"
-#include "core/process/MemoryStatus.h"
 #include "gui/platform/Shell.h"
 
 #include <QFrame>

@@ -1,10 +1,10 @@
 #include "gui/editing/AutoPassword.h"
 
 #include "gui/main/ClickLabel.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/Host.h"
-#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,8 +2,8 @@
 
 #include "core/entries/DistinctList.h"
 #include "gui/main/FormStyle.h"
-#include "gui/platform/AnsiText.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>

@@ -1,17 +1,17 @@
 #include "gui/editing/frmAddItem.h"
 
-#include "gui/main/ClickLabel.h"
 #include "core/entries/EntryRows.h"
-#include "gui/main/FormStyle.h"
-#include "gui/main/frmMain.h"
+#include "core/generator/PasswordGenerator.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/EntryField.h"
-#include "core/generator/PasswordGenerator.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/frmMain.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/PrimarySelection.h"
-#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QComboBox>

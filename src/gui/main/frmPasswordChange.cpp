@@ -1,9 +1,9 @@
 #include "gui/main/frmPasswordChange.h"
 
 #include "gui/main/FormStyle.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
-#include "gui/options/frmOption.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "gui/options/SaveProp.h"
 
-#include "gui/platform/AnsiText.h"
 #include "core/text/Cp932.h"
+#include "gui/platform/AnsiText.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,13 +1,13 @@
 #include "gui/options/frmOption.h"
 
 #include "core/entries/EntryData.h"
+#include "core/files/Files.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/frmMain.h"
 #include "gui/main/frmPasswordChange.h"
+#include "gui/options/SaveProp.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
-#include "core/files/Files.h"
-#include "gui/options/SaveProp.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #include "gui/printing/VelGridP.h"
 
-#include "gui/printing/ZuPrinters.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/printing/ZuPrinters.h"
 #include "gui/table/ExcelUtil.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "gui/printing/ZuPrinters.h"
 
-#include "gui/platform/Dialogs.h"
 #include "core/files/Files.h"
+#include "gui/platform/Dialogs.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,14 +1,14 @@
 #include "gui/table/ExcelUtil.h"
 
+#include "core/files/Files.h"
+#include "core/grid/CommaText.h"
 #include "core/sheet/SheetAddress.h"
 #include "core/sheet/SheetLimits.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Automation.h"
 #include "gui/platform/Clipboard.h"
 #include "gui/platform/Dialogs.h"
-#include "core/files/Files.h"
 #include "gui/platform/PrimarySelection.h"
-#include "core/grid/CommaText.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/platform/Host.h"
 #include "core/grid/GridSort.h"
+#include "gui/platform/Host.h"
 
 #include <QDialog>
 

@@ -3,10 +3,10 @@
 #include "GridTexts.h"
 
 #include "core/entries/EntryData.h"
-#include "core/text/Cp932.h"
 #include "core/grid/CommaText.h"
 #include "core/grid/GridSort.h"
 #include "core/grid/StringGrid.h"
+#include "core/text/Cp932.h"
 
 #include <gtest/gtest.h>
 

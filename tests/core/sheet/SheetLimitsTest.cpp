@@ -1,7 +1,7 @@
 #include "core/sheet/SheetLimits.h"
 
-#include "core/text/Cp932.h"
 #include "core/grid/StringGrid.h"
+#include "core/text/Cp932.h"
 
 #include <gtest/gtest.h>
 

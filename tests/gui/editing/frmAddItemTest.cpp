@@ -1,10 +1,10 @@
 #include "gui/editing/frmAddItem.h"
 
+#include "gui/editing/AutoPassword.h"
 #include "gui/main/ClickLabel.h"
 #include "gui/main/frmMain.h"
-#include "gui/editing/AutoPassword.h"
-#include "gui/platform/AnsiText.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

@@ -3,12 +3,12 @@
 
 #include "gui/editing/frmDefault.h"
 
+#include "gui/editing/AutoPassword.h"
 #include "gui/main/ClickLabel.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/frmMain.h"
-#include "gui/editing/AutoPassword.h"
-#include "gui/platform/AnsiText.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

@@ -2,9 +2,9 @@
 // and it never keeps the program running once the main window has closed.
 
 #include "gui/main/frmMain.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
-#include "gui/options/frmOption.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

@@ -3,8 +3,8 @@
 // spreadsheet.
 
 #include "gui/main/OrderlyEnd.h"
-#include "gui/spreadsheet/SheetAutomation.h"
 #include "gui/platform/EndSignals.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
 #include "ProgramTest.h"
 

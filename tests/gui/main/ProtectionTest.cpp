@@ -1,12 +1,12 @@
 // Clearing the clipboard after a copy and locking when idle, through the real main window.
 
+#include "gui/editing/frmAddItem.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmMain.h"
-#include "gui/editing/frmAddItem.h"
+#include "gui/options/frmOption.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
-#include "gui/options/frmOption.h"
 
 #include "LoginScript.h"
 #include "ProgramTest.h"

@@ -1,12 +1,12 @@
 // The program's start-up and close sequences, through the real windows.
 
+#include "core/files/Files.h"
+#include "gui/editing/frmAddItem.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmMain.h"
 #include "gui/main/frmPasswordChange.h"
-#include "gui/editing/frmAddItem.h"
-#include "gui/platform/AnsiText.h"
-#include "core/files/Files.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
 
 #include "FakePlatform.h"
 #include "LoginScript.h"

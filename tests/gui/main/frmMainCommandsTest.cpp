@@ -3,8 +3,8 @@
 
 #include "gui/main/ClickLabel.h"
 #include "gui/main/frmMain.h"
-#include "gui/platform/AnsiText.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"

@@ -1,9 +1,9 @@
 #include "gui/main/frmMain.h"
 
-#include "gui/main/ClickLabel.h"
 #include "core/entries/EntryRows.h"
-#include "gui/platform/AnsiText.h"
 #include "core/files/Files.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/platform/AnsiText.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

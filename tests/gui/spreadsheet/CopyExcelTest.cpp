@@ -4,9 +4,9 @@
 #include "gui/spreadsheet/SheetAutomation.h"
 #include "gui/table/ExcelUtil.h"
 
+#include "core/files/RunFolder.h"
 #include "core/text/Cp932.h"
 #include "gui/platform/QtShell.h"
-#include "core/files/RunFolder.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

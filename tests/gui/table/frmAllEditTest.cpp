@@ -7,9 +7,9 @@
 
 #include "gui/main/ClickLabel.h"
 #include "gui/main/frmMain.h"
-#include "gui/printing/ZuPrinters.h"
-#include "gui/platform/AnsiText.h"
 #include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/printing/ZuPrinters.h"
 #include "gui/table/ExcelUtil.h"
 
 #include "ProgramTest.h"
