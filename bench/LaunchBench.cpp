@@ -6,7 +6,7 @@
 
 #include "VaultGenerator.h"
 
-#include "core/EntryData.h"
+#include "core/entries/EntryData.h"
 
 #include <xcb/xcb.h>
 

@@ -1,6 +1,6 @@
 #include "VaultGenerator.h"
 
-#include "platform/Cp932.h"
+#include "core/text/Cp932.h"
 
 #include <random>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/EntryData.h"
+#include "core/entries/EntryData.h"
 
 #include <cstddef>
 #include <cstdint>

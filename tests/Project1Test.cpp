@@ -8,9 +8,9 @@
 
 #include "TestFiles.h"
 
-#include "core/EntryData.h"
-#include "core/SealedFile.h"
-#include "platform/Files.h"
+#include "core/entries/EntryData.h"
+#include "core/files/Files.h"
+#include "core/sealing/SealedFile.h"
 
 #include <gtest/gtest.h>
 

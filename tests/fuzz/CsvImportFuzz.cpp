@@ -1,7 +1,7 @@
 // Any bytes as a CSV file for the main window's import: every byte but the line ends is kept,
 // and the lines written back (as the export writes them) read back as the same lines.
 
-#include "core/EntryCsv.h"
+#include "core/entries/EntryCsv.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // give the line back (any one field alone is the same field), and its values go into the
 // distinct-value lists without trouble.
 
-#include "core/EntryData.h"
-#include "core/EntryRows.h"
+#include "core/entries/EntryData.h"
+#include "core/entries/EntryRows.h"
 
 #include <algorithm>
 #include <cstdint>

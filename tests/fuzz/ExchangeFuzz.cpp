@@ -1,10 +1,10 @@
 // Any bytes as the entry lines that go to the table editor and back: through the grid's CSV
 // form into the grid and back to entry lines, every line comes back byte for byte.
 
-#include "core/EntryData.h"
-#include "table/CommaText.h"
-#include "table/EntryTable.h"
-#include "table/StringGrid.h"
+#include "core/entries/EntryData.h"
+#include "core/grid/CommaText.h"
+#include "core/grid/EntryTable.h"
+#include "core/grid/StringGrid.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // the number of values, and what was read, written without trimming and read again, gives
 // the same cells.
 
-#include "table/CommaText.h"
-#include "table/StringGrid.h"
+#include "core/grid/CommaText.h"
+#include "core/grid/StringGrid.h"
 
 #include <cstdint>
 #include <cstdlib>

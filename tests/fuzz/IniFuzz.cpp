@@ -1,7 +1,7 @@
 // Any bytes as an INI file: they read without failing, and what is written from them reads
 // back as the same text. Looking up every section and key finds what was listed.
 
-#include "settings/IniFile.h"
+#include "core/ini/IniFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -3,7 +3,7 @@
 // for are bounded; those above the cheapest are not derived here). And any text sealed, then
 // changed in one byte chosen by the input, never opens.
 
-#include "core/SealedFile.h"
+#include "core/sealing/SealedFile.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Automation.h"
+#include "gui/platform/Automation.h"
 
 #include <QStringList>
 

@@ -3,14 +3,14 @@
 #include "FakeAutomation.h"
 #include "FakeDialogs.h"
 
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/HelpViewer.h"
-#include "platform/Host.h"
-#include "platform/MemoryStatus.h"
-#include "platform/Printers.h"
-#include "platform/Shell.h"
-#include "platform/Sound.h"
+#include "core/process/MemoryStatus.h"
+#include "gui/platform/Clipboard.h"
+#include "gui/platform/Clock.h"
+#include "gui/platform/HelpViewer.h"
+#include "gui/platform/Host.h"
+#include "gui/platform/Printers.h"
+#include "gui/platform/Shell.h"
+#include "gui/platform/Sound.h"
 
 #include <atomic>
 #include <filesystem>

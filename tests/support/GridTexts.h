@@ -1,6 +1,6 @@
 #pragma once
 
-#include "table/StringGrid.h"
+#include "core/grid/StringGrid.h"
 
 #include <string>
 #include <vector>

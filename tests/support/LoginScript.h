@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/frmLogin.h"
+#include "gui/main/frmLogin.h"
 
 #include "FakeDialogs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/frmMain.h"
-#include "settings/frmOption.h"
+#include "gui/main/frmMain.h"
+#include "gui/options/frmOption.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"

@@ -9,16 +9,16 @@
 
 #include "SaveCases.h"
 
-#include "core/frmLogin.h"
-#include "core/frmMain.h"
-#include "output/SheetAutomation.h"
-#include "platform/ProcMemoryStatus.h"
-#include "platform/QtClipboard.h"
-#include "platform/QtClock.h"
-#include "platform/QtDialogs.h"
-#include "platform/QtHelpViewer.h"
-#include "platform/QtShell.h"
-#include "platform/QtSound.h"
+#include "core/process/ProcMemoryStatus.h"
+#include "gui/main/frmLogin.h"
+#include "gui/main/frmMain.h"
+#include "gui/platform/QtClipboard.h"
+#include "gui/platform/QtClock.h"
+#include "gui/platform/QtDialogs.h"
+#include "gui/platform/QtHelpViewer.h"
+#include "gui/platform/QtShell.h"
+#include "gui/platform/QtSound.h"
+#include "gui/spreadsheet/SheetAutomation.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 
 // What the save helpers write, shared with the tests that check what they left behind.
 
-#include "core/EntryData.h"
-#include "core/SealedFile.h"
+#include "core/entries/EntryData.h"
+#include "core/sealing/SealedFile.h"
 
 #include <cstddef>
 #include <string>

@@ -8,7 +8,7 @@
 
 #include "SaveCases.h"
 
-#include "platform/Files.h"
+#include "core/files/Files.h"
 
 #include <cstdio>
 #include <cstdlib>

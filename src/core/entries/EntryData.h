@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/entries/DistinctList.h"
+#include "core/entries/EntryLines.h"
+#include "core/sealing/SealedFile.h"
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// An entry is held and stored as one line: eight CP932 fields joined by commas, with no
+// quoting. The fields, in order:
+enum EntryField {
+    FieldTitle,
+    FieldLogin,
+    FieldPassword,
+    FieldWeb,
+    FieldMail,
+    FieldGenre,
+    FieldRegistered,
+    FieldUpdated,
+    FieldCount
+};
+
+using EntryFields = std::array<std::string_view, FieldCount>;
+using Entry = std::array<std::string, FieldCount>;
+
+// Splits an entry line at its commas from the left. With seven commas or more, the first
+// seven pieces are fields 1 to 7 and the rest of the line, commas included, is field 8, so
+// nothing read is ever lost. With fewer commas, the pieces before the last fill fields 1, 2,
+// ... in order, the last piece is field 8 and the fields in between are empty.
+EntryFields splitEntryView(std::string_view line);
+Entry SplitEntry(std::string_view line);
+// Field `field` of the line, as splitEntryView gives it, without splitting the fields after it.
+std::string_view entryField(std::string_view line, EntryField field);
+std::string JoinEntry(const Entry& entry);
+
+// One-byte XOR scrambler: the key byte is the sum of the key's bytes modulo 256; an empty key
+// stands for "GzdgGnqgTvioaaa". The same call scrambles and unscrambles.
+std::string MyXorPass(std::string_view text, std::string_view key);
+void MyXorPassInPlace(std::string& text, std::string_view key);
+
+inline constexpr std::string_view DataFileKey = "kqz";
+
+// Everything the main window owns for the whole run.
+struct MainData {
+    std::string DataHeader;     // the defaults string
+    std::string MasterPassword; // empty: no password is asked for
+    EntryLines EntryList;
+    EntryLines StartupList;
+
+    // The distinct login names, passwords, mail addresses and genres of the entry lines, for
+    // the editing dialogs' drop-down lists. They only grow: every rebuild of the list offers
+    // the values of every line (offerChoices). The offers wait until a list is looked at, so
+    // a start or a genre switch does not fold and hash every value of a large vault.
+    DistinctList& LoginList() { return choices().login; }
+    DistinctList& PasswordList() { return choices().password; }
+    DistinctList& MailList() { return choices().mail; }
+    DistinctList& GenreList() { return choices().genre; }
+    // Offers the values of the lines EntryList holds now.
+    void offerChoices();
+    // Empties the four lists.
+    void clearChoices();
+
+    bool DataModified = false;
+    // Whether the data file's text ended with CR LF. A file that did not is written back the
+    // same way (unless its last line is empty), so a file read and written without edits
+    // stays identical byte for byte.
+    bool FinalLineBreak = true;
+    // Whether the vault is sealed (encrypted): as the data file was read at the start, changed
+    // only when the user confirms the options; a save writes the file so. And what a seal costs.
+    bool DataFileSealed = false;
+    sealed::KdfCost SealCost = sealed::defaultCost();
+
+private:
+    struct ChoiceLists {
+        DistinctList login, password, mail, genre;
+    };
+    ChoiceLists& choices();
+    ChoiceLists choices_;
+    // The lines whose values are still to be offered; offering them again would add nothing,
+    // so only lines that differ from these are a new offer.
+    std::optional<EntryLines> pendingOffers_;
+};
+
+// The damaged data file: its text holds fewer than the two header lines.
+class DataFileDamaged : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Plain text of the data file <-> header lines and entry lines.
+void parseDataText(std::string text, MainData& data);
+std::string buildDataText(const MainData& data);
+
+// Takes the plain text of the data file `path` into DataHeader, MasterPassword, EntryList and
+// FinalLineBreak of `data`. Throws DataFileDamaged, naming the file; on failure `data` is
+// left unchanged.
+void takeDataText(std::string text, const std::filesystem::path& path, MainData& data);
+// Reads the scrambled data file `path` into `data` (takeDataText). Throws FileError, or
+// DataFileDamaged (also for a sealed file, which needs the password: sealed::open).
+void readDataFile(const std::filesystem::path& path, MainData& data);
+// Writes the data file atomically, scrambled, or sealed under the master password when
+// `seal` is set; throws FileError, or std::invalid_argument for a seal without a password.
+// The plain text is wiped from memory once sealed.
+enum class Sealing { Scrambled, Sealed };
+void writeDataFile(const std::filesystem::path& path, const MainData& data,
+                   Sealing sealing = Sealing::Scrambled);
+
+// AppDir + "data/" + name.
+std::filesystem::path dataPath(const std::filesystem::path& appDir, std::string_view name);
+
+// Removes what a run that ended abruptly (a crash, a power cut) left in the data folder: the
+// exchange files of older versions' table editor, which hold the entries in clear, and the
+// temporary files of saves that were cut off.
+void removeLeftovers(const std::filesystem::path& appDir);

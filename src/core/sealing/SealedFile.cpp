@@ -1,0 +1,175 @@
+#include "core/sealing/SealedFile.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <cstring>
+
+namespace sealed {
+
+namespace {
+
+// Version 1 used the Argon2id key itself for both the check and the sealed text; version 2
+// derives a subkey for each. Both are read; a seal always writes version 2.
+constexpr std::uint8_t kFirstVersion = 1;
+constexpr std::uint8_t kVersion = 2;
+static_assert(kMagic.size() == kVersionOffset && kOpslimitOffset + 8 == kMemlimitOffset &&
+              kMemlimitOffset + 8 == kSaltOffset);
+static_assert(kNonceOffset == kSaltOffset + crypto_pwhash_SALTBYTES);
+static_assert(kNonceSize == crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+// What a file may ask for: at most twice what the default asks for, so that a forged header
+// cannot make every login attempt take seconds and a gigabyte.
+constexpr std::uint64_t kDefaultOpslimit = 2;
+constexpr std::uint64_t kDefaultMemlimit = crypto_pwhash_MEMLIMIT_MODERATE;
+constexpr std::uint64_t kMaxOpslimit = 2 * kDefaultOpslimit;
+constexpr std::uint64_t kMaxMemlimit = 2 * kDefaultMemlimit;
+// The subkeys of version 2, from the Argon2id key by crypto_kdf_derive_from_key.
+constexpr char kKdfContext[crypto_kdf_CONTEXTBYTES + 1] = "VRXseal2";
+constexpr std::uint64_t kCheckSubkey = 1;
+constexpr std::uint64_t kTextSubkey = 2;
+
+const unsigned char* bytes(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
+
+void putU64(std::string& out, std::uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t getU64(std::string_view in, std::size_t at) {
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void ensureSodium() {
+    if (sodium_init() < 0) throw std::runtime_error("暗号ライブラリを初期化できません。");
+}
+
+static_assert(crypto_kdf_KEYBYTES == crypto_aead_xchacha20poly1305_ietf_KEYBYTES);
+
+// A key, wiped when it goes.
+struct Key {
+    std::array<unsigned char, crypto_aead_xchacha20poly1305_ietf_KEYBYTES> bytes{};
+    ~Key() { sodium_memzero(bytes.data(), bytes.size()); }
+};
+
+// The keys of one file: the check value's and the sealed text's.
+struct Keys {
+    Key check;
+    Key text;
+};
+
+// Derives the keys for a file of `version`; false when the memory for Argon2id cannot be had.
+bool derive(Keys& keys, std::uint8_t version, std::string_view password, std::string_view salt,
+            KdfCost cost) {
+    Key master;
+    if (crypto_pwhash(master.bytes.data(), master.bytes.size(), password.data(), password.size(),
+                      bytes(salt), cost.opslimit, static_cast<std::size_t>(cost.memlimit),
+                      crypto_pwhash_ALG_ARGON2ID13) != 0)
+        return false;
+    if (version == kFirstVersion) {
+        keys.check.bytes = master.bytes;
+        keys.text.bytes = master.bytes;
+        return true;
+    }
+    crypto_kdf_derive_from_key(keys.check.bytes.data(), keys.check.bytes.size(), kCheckSubkey,
+                               kKdfContext, master.bytes.data());
+    crypto_kdf_derive_from_key(keys.text.bytes.data(), keys.text.bytes.size(), kTextSubkey,
+                               kKdfContext, master.bytes.data());
+    return true;
+}
+
+std::array<unsigned char, 32> checkOf(const Key& key, std::string_view header) {
+    std::array<unsigned char, 32> check{};
+    crypto_generichash(check.data(), check.size(), bytes(header), header.size(),
+                       key.bytes.data(), key.bytes.size());
+    return check;
+}
+
+} // namespace
+
+KdfCost defaultCost() {
+    return {kDefaultOpslimit, kDefaultMemlimit};
+}
+
+KdfCost cheapestCost() {
+    return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
+
+bool isSealed(std::string_view file) {
+    return file.starts_with(kMagic);
+}
+
+std::string seal(std::string_view plain, std::string_view password, KdfCost cost) {
+    if (password.empty())
+        throw std::invalid_argument("パスワードが空のままでは暗号化できません。");
+    ensureSodium();
+    std::string out(kMagic);
+    out += static_cast<char>(kVersion);
+    putU64(out, cost.opslimit);
+    putU64(out, cost.memlimit);
+    out.resize(kCheckOffset);
+    randombytes_buf(out.data() + kSaltOffset, crypto_pwhash_SALTBYTES);
+    randombytes_buf(out.data() + kNonceOffset, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
+
+    Keys keys;
+    if (!derive(keys, kVersion, password,
+                std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
+        throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
+    const auto check = checkOf(keys.check, out);
+    out.append(reinterpret_cast<const char*>(check.data()), check.size());
+
+    out.resize(kHeaderSize + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned long long sealedSize = 0;
+    crypto_aead_xchacha20poly1305_ietf_encrypt(
+        reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize, &sealedSize, bytes(plain),
+        plain.size(), bytes(out), kHeaderSize, nullptr, bytes(out) + kNonceOffset,
+        keys.text.bytes.data());
+    out.resize(kHeaderSize + static_cast<std::size_t>(sealedSize));
+    return out;
+}
+
+void checkHeader(std::string_view file) {
+    if (!isSealed(file) ||
+        file.size() < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES)
+        throw Damaged("暗号化されたデータファイルが途中で切れています。");
+    const auto version = static_cast<std::uint8_t>(file[kVersionOffset]);
+    if (version != kFirstVersion && version != kVersion)
+        throw Damaged("このデータファイルの暗号化の形式には対応していません。");
+    const std::uint64_t ops = getU64(file, kOpslimitOffset);
+    const std::uint64_t mem = getU64(file, kMemlimitOffset);
+    if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxOpslimit || mem < crypto_pwhash_MEMLIMIT_MIN ||
+        mem > kMaxMemlimit)
+        throw Damaged("暗号化されたデータファイルの見出しが壊れています。");
+}
+
+bool open(std::string_view file, std::string_view password, std::string& plain) {
+    checkHeader(file);
+    ensureSodium();
+    const KdfCost cost{getU64(file, kOpslimitOffset), getU64(file, kMemlimitOffset)};
+    Keys keys;
+    if (!derive(keys, static_cast<std::uint8_t>(file[kVersionOffset]), password,
+                file.substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
+        throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
+    const auto check = checkOf(keys.check, file.substr(0, kCheckOffset));
+    if (sodium_memcmp(check.data(), bytes(file) + kCheckOffset, check.size()) != 0) return false;
+
+    const std::string_view sealedText = file.substr(kHeaderSize);
+    std::string out(sealedText.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    unsigned long long size = 0;
+    if (crypto_aead_xchacha20poly1305_ietf_decrypt(
+            reinterpret_cast<unsigned char*>(out.data()), &size, nullptr, bytes(sealedText),
+            sealedText.size(), bytes(file), kHeaderSize, bytes(file) + kNonceOffset,
+            keys.text.bytes.data()) != 0) {
+        sodium_memzero(out.data(), out.size());
+        throw Damaged("暗号化されたデータファイルが壊れているか、書き換えられています。");
+    }
+    out.resize(static_cast<std::size_t>(size));
+    plain = std::move(out);
+    return true;
+}
+
+} // namespace sealed

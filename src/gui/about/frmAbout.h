@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gui/platform/Host.h"
+
+#include <QDialog>
+
+class QFrame;
+class QLabel;
+class QTimer;
+class TMain;
+
+// The About box: the program's name, what it is made with, the free memory (live) and the
+// copyright line. A frameless white box that closes when a mouse button is released over it
+// (not over a link) and, for the keyboard, on Esc or Enter.
+class TAbout : public QDialog {
+    Q_OBJECT
+public:
+    TAbout(Host& host, TMain& main, QWidget* parent = nullptr);
+
+    void tmrMemoryTimer();
+    // Colours every link: red the one under the mouse (`sender`), blue the others.
+    void lblURL3MouseMove(QObject* sender);
+    void lblURL3Click(QLabel* link);
+    void lblURL6Click();
+
+    QFrame* Shape1;
+    QLabel *Image2, *lbltitle, *Label3, *Label8, *lblURL3, *Label12, *lblURL5, *Label2, *lblMemory,
+        *Label1, *lblURL6, *lblURL7;
+    QTimer* tmrMemory;
+
+    // The project whose icon themes the program's icons come from (freedesktop.org).
+    static const QString IconProjectAddress;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Host& host_;
+    TMain& main_;
+};

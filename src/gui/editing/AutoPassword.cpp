@@ -1,0 +1,88 @@
+#include "gui/editing/AutoPassword.h"
+
+#include "gui/main/ClickLabel.h"
+#include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/Host.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+const QString kAutomatic = QStringLiteral("自動");
+const QString kStop = QStringLiteral("ｽﾄｯﾌﾟ");
+
+void sayNothingToDrawFrom(Host& host, QWidget* parent) {
+    host.dialogs.notice(parent, QStringLiteral("ﾊﾟｽﾜｰﾄﾞに使う文字が選ばれていません。"
+                                               "ｵﾌﾟｼｮﾝの「自動生成」で文字の種類を選んで下さい。"));
+}
+
+std::string onePassword() {
+    const GeneratorSettings settings = optionSettings();
+    return generatePassword(buildAlphabet(settings), settings.length);
+}
+
+} // namespace
+
+GeneratorSettings optionSettings() {
+    GeneratorSettings s;
+    if (!Option) return s;
+    s.lowerCase = Option->chkLC->isChecked();
+    s.upperCase = Option->chkUC->isChecked();
+    s.digits = Option->chkNumber->isChecked();
+    s.marks = Option->chkMark->isChecked();
+    s.markText = toAnsi(Option->txtUseMark->text()).value_or(std::string());
+    s.length = Option->updPWDigit->value();
+    return s;
+}
+
+bool RandOut2(std::string& text) {
+    const std::string password = onePassword();
+    if (password.empty()) return false;
+    text += password;
+    return true;
+}
+
+AutoPassword::AutoPassword(Host& host, QComboBox* target, ClickLabel* label, QTimer* timer,
+                           QObject* parent)
+    : QObject(parent), host_(host), target_(target), label_(label), timer_(timer) {
+    timer_->setInterval(100);
+    timer_->stop();
+    label_->setText(kAutomatic);
+    connect(timer_, &QTimer::timeout, this, &AutoPassword::tmrAutoPWTimer);
+}
+
+void AutoPassword::RandOut() {
+    if (AutoPWMode == Stopped) return;
+    const std::string password = onePassword();
+    if (password.empty()) {
+        // Nothing to draw from: keep the box, stop, and say so once.
+        AutoPWMode = Stopped;
+        timer_->stop();
+        label_->setText(kAutomatic);
+        sayNothingToDrawFrom(host_, target_->window());
+        return;
+    }
+    target_->setEditText(toQString(password));
+}
+
+void AutoPassword::lblAutoPWClick() {
+    if (label_->text() == kAutomatic) {
+        label_->setText(kStop);
+        AutoPWMode = Continuous;
+        timer_->start();
+    } else {
+        label_->setText(kAutomatic);
+        AutoPWMode = Stopped;
+        timer_->stop();
+    }
+}
+
+void AutoPassword::tmrAutoPWTimer() {
+    RandOut();
+}

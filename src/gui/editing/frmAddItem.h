@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/entries/EntryData.h"
+#include "gui/platform/Host.h"
+
+#include <QDialog>
+
+#include <array>
+
+class AutoPassword;
+class ClickLabel;
+class QKeyEvent;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class TMain;
+
+// The add/change dialog: a new entry, entries in series ("連続追加"), or the selected entry
+// changed. It writes straight into the main window's data.
+class TAddItem : public QDialog {
+    Q_OBJECT
+public:
+    TAddItem(Host& host, TMain& main, QWidget* parent = nullptr);
+
+    Host& host;
+    TMain& main;
+    // Set before showing: false adds entries, true changes the entry of `changeRow`.
+    bool ChangeMode = false;
+    int changeRow = -1;
+
+    // Change mode: shows the entry's fields and remembers their bytes.
+    void setEntry(const Entry& entry);
+    // Fills the choices of the combo boxes from the main window's distinct-value lists.
+    void FormShow();
+    void btnAddClick();
+    void btnAddNextClick();
+    void btnDefaultClick();
+    void btnHelpClick();
+    // Sees every key first (Enter moving on is the form's key preview): Insert adds in series.
+    bool FormKeyDown(const QKeyEvent& key);
+
+    QLineEdit* txtTitle;
+    QComboBox *cmbLogin, *cmbPassword;
+    QLineEdit* txtWeb;
+    QComboBox *cmbMail, *cmbGenre;
+    QPushButton *btnAdd, *btnAddNext, *btnDefault, *btnCancel, *btnHelp;
+    ClickLabel *lblAutoPW, *Image9;
+    QTimer* tmrAutoPW;
+    AutoPassword* autoPassword;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    // Validates and stores the entry; true when stored.
+    bool store(bool next);
+    // The bytes of a field: the original while its text is as shown.
+    std::string field(int index) const;
+    QString text(int index) const;
+    void setText(int index, const QString& text);
+
+    Entry original_{};
+    std::array<QString, 6> shown_;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "gui/platform/Host.h"
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+#include <vector>
+
+class AutoPassword;
+class ClickLabel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TMain;
+
+// The defaults dialog: the login name, password, mail address and genre that new entries
+// start from, kept as the defaults string (line 1 of the data file).
+class TDefault : public QDialog {
+    Q_OBJECT
+public:
+    TDefault(Host& host, TMain& main, QWidget* parent = nullptr);
+
+    Host& host;
+    TMain& main;
+
+    // Shows the first four items of a parsed defaults string (at least four items).
+    void setFields(const std::vector<std::string>& items);
+    // Fills the choices of the four boxes from the main window's distinct-value lists.
+    void FormShow();
+    // Stores the defaults string, sets DataModified and saves the options; closes with OK.
+    void btnOKClick();
+    void btnHelpClick();
+
+    QComboBox *cmbLogin, *cmbPassword, *cmbMail, *cmbGenre;
+    QLabel* lblNote;
+    ClickLabel *lblAutoPW, *Image9;
+    QTimer* tmrAutoPW;
+    QPushButton *btnOK, *btnCancel, *btnHelp;
+    AutoPassword* autoPassword;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The bytes each box was filled with and the text it showed, so that an unchanged box
+    // keeps its bytes.
+    std::array<std::string, 4> original_;
+    std::array<QString, 4> shown_;
+};

@@ -1,0 +1,759 @@
+#include "gui/main/frmMain.h"
+
+#include "core/entries/EntryRows.h"
+#include "core/entries/SplitDigit.h"
+#include "core/files/AppDir.h"
+#include "core/files/Files.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/grid/EntryTable.h"
+#include "core/text/Cp932.h"
+#include "gui/about/frmAbout.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/editing/frmAddItem.h"
+#include "gui/editing/frmDefault.h"
+#include "gui/main/ClickLabel.h"
+#include "gui/main/EntryListModel.h"
+#include "gui/main/FormStyle.h"
+#include "gui/main/IconList.h"
+#include "gui/main/WindowCovers.h"
+#include "gui/main/frmMainLayout.h"
+#include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/platform/HelpViewer.h"
+#include "gui/platform/PrimarySelection.h"
+#include "gui/table/ExcelUtil.h"
+#include "gui/table/frmAllEdit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+TMain* Main = nullptr;
+
+using FormStyle::make;
+using FormStyle::makeTab;
+
+namespace {
+
+// Flat bars whose buttons sit side by side, so all of them fit the fixed width.
+const QString kFlatBar = QStringLiteral("QToolBar { spacing: 0px; padding: 0px; border: none; }"
+                                        " QToolBar::separator { width: 5px; }"
+                                        " QToolButton { padding: 1px; margin: 0px; }");
+
+} // namespace
+
+namespace {
+
+// Sees the user's input in any window of the program, for the idle lock.
+class InputWatch : public QObject {
+public:
+    InputWatch(TMain& main, QObject* parent) : QObject(parent), main_(main) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            main_.restartIdleLock();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    TMain& main_;
+};
+
+} // namespace
+
+TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
+    Main = this; // the dialogs of the start-up sequence already work on this window
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Vaultrix"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(FormStyle::uiFont());
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+
+    createMenus();
+    createToolBars();
+    createListAndDetail();
+
+    pnlHide = make<QFrame>(client, "pnlHide");
+    pnlHide->setFrameShape(QFrame::Panel);
+    pnlHide->setAutoFillBackground(true);
+    pnlHide->setGeometry(0, kTopBarHeight, kClientWidth, kBottomBarTop - kTopBarHeight);
+    pnlHide->hide();
+
+    tmrViewPW = new QTimer(this);
+    tmrViewPW->setObjectName(QStringLiteral("tmrViewPW"));
+    tmrClipboardClear = new QTimer(this);
+    tmrClipboardClear->setObjectName(QStringLiteral("tmrClipboardClear"));
+    tmrClipboardClear->setSingleShot(true);
+    tmrIdleLock = new QTimer(this);
+    tmrIdleLock->setObjectName(QStringLiteral("tmrIdleLock"));
+    tmrIdleLock->setSingleShot(true);
+    qApp->installEventFilter(new InputWatch(*this, this));
+    connectCommands();
+
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    centreOnScreen();
+
+    FormCreate();
+}
+
+TMain::~TMain() {
+    if (Main == this) Main = nullptr;
+}
+
+void TMain::createMenus() {
+    int image = -1;
+    auto item = [&](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
+                    int tag) {
+        auto* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(shortcut);
+        action->setProperty("Tag", tag);
+        if (image >= 0) action->setIcon(IconList::icon(image));
+        image = -1;
+        return action;
+    };
+    auto menu = [&](QMenu*& member, const char* name, const char* caption) {
+        member = menuBar()->addMenu(QString::fromUtf8(caption));
+        member->setObjectName(QLatin1String(name));
+        return member;
+    };
+    const QKeySequence none;
+
+    menu(mnuFile, "mnuFile", "ﾌｧｲﾙ(&F)");
+    image = IconList::Revert;
+    mnuDataInitialize = item(mnuFile, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
+                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), 1);
+    mnuFile->addSeparator();
+    image = IconList::ReadCsv;
+    mnuReadCSV = item(mnuFile, "mnuReadCSV", "CSV からの読み込み(&L)",
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), 1);
+    image = IconList::WriteCsv;
+    mnuWriteCSV = item(mnuFile, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
+                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 1);
+    mnuFile->addSeparator();
+    image = IconList::OnTop;
+    mnuWindows = item(mnuFile, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
+                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), 0);
+    mnuWindows->setCheckable(true);
+    mnuFile->addSeparator();
+    image = IconList::Exit;
+    mnuExit = item(mnuFile, "mnuExit", "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), 0);
+
+    menu(mnuEdit, "mnuEdit", "編集(&E)");
+    image = IconList::Add;
+    mnuAdd = item(mnuEdit, "mnuAdd", "追加(&A)", QKeySequence(Qt::CTRL | Qt::Key_A), 1);
+    image = IconList::Change;
+    mnuChange = item(mnuEdit, "mnuChange", "変更(&C)", QKeySequence(Qt::CTRL | Qt::Key_R), 1);
+    image = IconList::Delete;
+    mnuDelete = item(mnuEdit, "mnuDelete", "削除(&D)", QKeySequence(Qt::Key_Delete), 1);
+    image = IconList::Kill;
+    mnuKill = item(mnuEdit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, 1);
+    mnuEdit->addSeparator();
+    image = IconList::Up;
+    mnuUp = item(mnuEdit, "mnuUp", "上へ(&U)", QKeySequence(Qt::CTRL | Qt::Key_Up), 1);
+    image = IconList::Down;
+    mnuDown = item(mnuEdit, "mnuDown", "下へ(&D)", QKeySequence(Qt::CTRL | Qt::Key_Down), 1);
+    mnuEdit->addSeparator();
+    // Not shown in the menu. Qt disables hidden actions and ignores their shortcuts, so
+    // Shift+Enter reaches it through a window shortcut that the lock turns off.
+    mnuViewPW = item(mnuEdit, "mnuViewPW", "一時表示", none, 1);
+    mnuViewPW->setVisible(false);
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (unlocked_) emit mnuViewPW->triggered();
+        });
+    }
+    image = IconList::List;
+    mnuList = item(mnuEdit, "mnuList", "一括ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_T), 1);
+    image = IconList::Default;
+    mnuDefaultIN =
+        item(mnuEdit, "mnuDefaultIN", "入力初期設定(&I)", QKeySequence(Qt::CTRL | Qt::Key_I), 1);
+    mnuEdit->addSeparator();
+    // Ctrl+Alt+P belongs to mnuWindows, the first item that carries it; this item only shows it.
+    image = IconList::Print;
+    mnuPrint = item(mnuEdit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, 1);
+    mnuEdit->addSeparator();
+    image = IconList::Option;
+    mnuOption = item(mnuEdit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), 0);
+
+    menu(mnuSearch, "mnuSearch", "検索(&S)");
+    image = IconList::Find;
+    mnuFind = item(mnuSearch, "mnuFind", "ﾘｽﾄ内検索(&F)", QKeySequence(Qt::CTRL | Qt::Key_F), 1);
+    image = IconList::FindPrev;
+    mnuFindB = item(mnuSearch, "mnuFindB", "前を検索 (&B)", QKeySequence(Qt::CTRL | Qt::Key_B), 1);
+    image = IconList::FindNext;
+    mnuFindN = item(mnuSearch, "mnuFindN", "次を検索(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), 1);
+    image = IconList::Buffer;
+    mnuBuffer =
+        item(mnuSearch, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", QKeySequence(Qt::CTRL | Qt::Key_E), 1);
+
+    menu(mnuClipBoard, "mnuClipBoard", "ﾌｧﾝｸｼｮﾝ(&F)");
+    image = IconList::Copy;
+    mnuCopyLogin =
+        item(mnuClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", QKeySequence(Qt::Key_F1), 0);
+    image = IconList::Copy;
+    mnuCopyPassword =
+        item(mnuClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)", QKeySequence(Qt::Key_F2), 0);
+    image = IconList::Copy;
+    mnuCopyMail =
+        item(mnuClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", QKeySequence(Qt::Key_F4), 0);
+    image = IconList::Copy;
+    mnuCopyURL = item(mnuClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", QKeySequence(Qt::Key_F6), 0);
+    mnuClipBoard->addSeparator();
+    image = IconList::Jump;
+    mnuJump = item(mnuClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", QKeySequence(Qt::Key_F3), 0);
+    mnuClipBoard->addSeparator();
+    image = IconList::Help;
+    mnuAppHelp = item(mnuClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", QKeySequence(Qt::Key_F5), 0);
+
+    // The last title of the menu bar is a command itself.
+    mnuHelp = menuBar()->addAction(QStringLiteral("ｿﾌﾄについて(&W)"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+}
+
+void TMain::createToolBars() {
+    QWidget* client = centralWidget();
+    tlbMain = make<QToolBar>(client, "tlbMain");
+    tlbMain->setMovable(false);
+    tlbMain->setStyleSheet(kFlatBar);
+    tlbMain->setIconSize(QSize(16, 16));
+    tlbMain->setGeometry(0, 0, kClientWidth, kTopBarHeight);
+    auto button = [&](QToolButton*& member, const char* name, const char* caption, const char* hint,
+                      int image) {
+        member = make<QToolButton>(tlbMain, name);
+        member->setText(QString::fromUtf8(caption));
+        member->setToolTip(QString::fromUtf8(hint));
+        member->setIcon(IconList::icon(image));
+        member->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        member->setAutoRaise(true);
+        member->setFixedSize(51, 35);
+        member->setFocusPolicy(Qt::NoFocus);
+        tlbMain->addWidget(member);
+    };
+    button(btnAdd, "btnAdd", "追加", "新規追加", IconList::Add);
+    button(btnChange, "btnChange", "変更", "変更", IconList::Change);
+    button(btnDelete, "btnDelete", "削除", "削除", IconList::Delete);
+    tlbMain->addSeparator();
+    button(btnUp, "btnUp", "上へ", "上へ", IconList::Up);
+    button(btnDown, "btnDown", "下へ", "下へ", IconList::Down);
+    tlbMain->addSeparator();
+    button(btnlock, "btnlock", "ｱﾝﾛｯｸ", "人などにふと見られないように緊急に画面を隠します。",
+           IconList::Unlocked);
+    tlbMain->addSeparator();
+    button(btnList, "btnList", "ｵｰﾙﾘｽﾄ", "一括編集", IconList::List);
+    button(btnDefault, "btnDefault", "ﾃﾞﾌｫﾙﾄ", "デフォルトの入力を設定します。", IconList::Default);
+    button(btnOption, "btnOption", "ｵﾌﾟｼｮﾝ", "オプション", IconList::Option);
+    tlbMain->addSeparator();
+    button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", "ヘルプ", IconList::Help);
+
+    tlb = make<QToolBar>(client, "tlb");
+    tlb->setMovable(false);
+    tlb->setStyleSheet(kFlatBar);
+    tlb->setGeometry(0, kBottomBarTop, kClientWidth, kClientHeight - kBottomBarTop);
+    auto fkey = [&](QToolButton*& member, const char* name, const char* caption) {
+        member = make<QToolButton>(tlb, name);
+        member->setText(QString::fromUtf8(caption));
+        member->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        member->setAutoRaise(true);
+        member->setFixedHeight(18);
+        member->setFocusPolicy(Qt::NoFocus);
+        tlb->addWidget(member);
+    };
+    fkey(btnF1, "btnF1", "F1 : ﾛｸﾞｲﾝｺﾋﾟｰ");
+    fkey(btnF2, "btnF2", "F2 : ﾊﾟｽﾜｰﾄﾞｺﾋﾟｰ");
+    fkey(btnF3, "btnF3", "F3 : ｳｪﾌﾞｻｲﾄｼﾞｬﾝﾌﾟ");
+    fkey(btnF4, "btnF4", "F4 : ﾒｰﾙｱﾄﾞﾚｽｺﾋﾟｰ");
+    fkey(btnF5, "btnF5", "F5 : ﾍﾙﾌﾟ");
+}
+
+void TMain::createListAndDetail() {
+    QWidget* client = centralWidget();
+
+    std::tie(Image1, Label1) =
+        makeTab(client, "Image1", "Label1", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
+    shpData = make<QFrame>(client, "shpData");
+    shpData->setFrameShape(QFrame::Box);
+
+    lsvDataModel = new EntryListModel(EntryList, this);
+    // A report view: eight columns of which only the title's is wide, no headers. A table
+    // view keeps no per-row items, so rebuilding a list of 100,000 rows stays cheap.
+    lsvData = make<QTableView>(client, "lsvData");
+    lsvData->setModel(lsvDataModel);
+    lsvData->setShowGrid(false);
+    lsvData->setWordWrap(false);
+    lsvData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lsvData->setSelectionMode(QAbstractItemView::SingleSelection);
+    lsvData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lsvData->setSortingEnabled(false);
+    lsvData->setCornerButtonEnabled(false);
+    lsvData->horizontalHeader()->hide();
+    lsvData->horizontalHeader()->setMinimumSectionSize(0);
+    lsvData->horizontalHeader()->setStretchLastSection(false);
+    lsvData->horizontalHeader()->setSectionsClickable(false);
+    lsvData->verticalHeader()->hide();
+    lsvData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lsvData->verticalHeader()->setMinimumSectionSize(0);
+    lsvData->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 2);
+    lsvData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (int column = 0; column < FieldCount; ++column)
+        lsvData->setColumnWidth(column, column == 0 ? 200 : 0);
+    // The selection stays visible while the list does not have the focus.
+    QPalette palette = lsvData->palette();
+    for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+    lsvData->setPalette(palette);
+    connect(lsvData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TMain::lsvDataClick);
+    connect(lsvData->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TMain::lsvDataClick);
+    connect(lsvDataModel, &QAbstractItemModel::dataChanged, this, &TMain::lsvDataClick);
+    connect(lsvData, &QAbstractItemView::clicked, this, &TMain::lsvDataClick);
+
+    std::tie(imgGenre, lblGenre) = makeTab(client, "imgGenre", "lblGenre", "ｼﾞｬﾝﾙ",
+                                           "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
+    // The genre tab is the one command without a menu item: Tab reaches it, Space acts.
+    lblGenre->setFocusPolicy(Qt::TabFocus);
+    lblGenre->setStyleSheet(
+        QStringLiteral("ClickLabel { %1 } ClickLabel:focus { text-decoration: underline; }")
+            .arg(FormStyle::whiteText));
+    cmbGenre = make<QComboBox>(client, "cmbGenre");
+    cmbGenre->setGeometry(64, kSelectorShown.imageTop - 2, 154, 22);
+    cmbGenre->setMaxVisibleItems(20);
+    cmbGenre->installEventFilter(this);
+    connect(cmbGenre, &QComboBox::activated, this, &TMain::cmbGenreChange);
+    setGenreSelectorShown(false);
+
+    pnlDetail = make<QFrame>(client, "pnlDetail");
+    pnlDetail->setGeometry(224, 48, 312, 384);
+    struct Row {
+        QLineEdit** box;
+        const char* boxName;
+        const char* caption;
+        ClickLabel** copyImage;
+        ClickLabel** copyLabel;
+        const char* imageName;
+        const char* labelName;
+        const char* copyCaption;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {&txtTitle, "txtTitle", "ﾀｲﾄﾙ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {&txtLogin, "txtLogin", "ﾛｸﾞｲﾝ名", &imgCopyLogin, &lblCopyLogin, "imgCopyLogin",
+         "lblCopyLogin", "ｺﾋﾟｰ", "ﾛｸﾞｲﾝ名をｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtPassword, "txtPassword", "ﾊﾟｽﾜｰﾄﾞ", &imgCopyPassword, &lblCopyPassword,
+         "imgCopyPassword", "lblCopyPassword", "ｺﾋﾟｰ", "ﾊﾟｽﾜｰﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtWeb, "txtWeb", "ｳｪﾌﾞｻｲﾄ", &imgJump, &lblJump, "imgJump", "lblJump", "ｼﾞｬﾝﾌﾟ",
+         "ｳｪﾌﾞｻｲﾄへｼﾞｬﾝﾌﾟします。"},
+        {&txtMail, "txtMail", "ﾒｰﾙｱﾄﾞﾚｽ", &imgCopyMail, &lblCopyMail, "imgCopyMail", "lblCopyMail",
+         "ｺﾋﾟｰ", "ﾒｰﾙｱﾄﾞﾚｽをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。"},
+        {&txtGenre, "txtGenre", "ｼﾞｬﾝﾙ", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    };
+    int top = 4;
+    for (const Row& row : rows) {
+        FormStyle::fieldLabel(pnlDetail, row.caption, QRect(4, top, 80, 18));
+        QLineEdit* box = make<QLineEdit>(pnlDetail, row.boxName);
+        box->setReadOnly(true);
+        box->setGeometry(4, top + 20, 236, 22);
+        box->installEventFilter(this);
+        *row.box = box;
+        if (row.copyLabel)
+            std::tie(*row.copyImage, *row.copyLabel) =
+                makeTab(pnlDetail, row.imageName, row.labelName, row.copyCaption, row.hint,
+                        QRect(246, top + 21, 56, 20));
+        top += 62;
+    }
+    FormStyle::maskWithAsterisks(txtPassword);
+    keepOutOfPrimarySelection(txtPassword); // shown in clear on demand
+
+    popData = new QMenu(this);
+    popData->setObjectName(QStringLiteral("popData"));
+    popNew = popData->addAction(QStringLiteral("ﾃﾞｰﾀの新規作成(&N)"));
+    popNew->setObjectName(QStringLiteral("popNew"));
+    popChange = popData->addAction(QString());
+    popChange->setObjectName(QStringLiteral("popChange"));
+    popDelete = popData->addAction(QString());
+    popDelete->setObjectName(QStringLiteral("popDelete"));
+    lsvData->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lsvData, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        const int row = selectedRow();
+        if (row >= 0) {
+            const QString title = lsvDataModel->index(row, 0).data().toString();
+            popChange->setText(QStringLiteral("『%1』の変更(&C)").arg(title));
+            popDelete->setText(QStringLiteral("『%1』の削除(&D)").arg(title));
+        }
+        popChange->setVisible(row >= 0);
+        popDelete->setVisible(row >= 0);
+        popData->popup(lsvData->viewport()->mapToGlobal(at));
+    });
+}
+
+void TMain::connectCommands() {
+    // One handler serves a menu item, tool-bar buttons and clickable labels alike.
+    const auto on = [this](auto* sender, void (TMain::*handler)()) {
+        using Sender = std::remove_pointer_t<decltype(sender)>;
+        if constexpr (std::is_same_v<Sender, QAction>)
+            connect(sender, &QAction::triggered, this, handler);
+        else if constexpr (std::is_same_v<Sender, ClickLabel>)
+            connect(sender, &ClickLabel::clicked, this, handler);
+        else
+            connect(sender, &QAbstractButton::clicked, this, handler);
+    };
+    on(mnuDataInitialize, &TMain::mnuDataInitializeClick);
+    on(mnuReadCSV, &TMain::mnuReadCSVClick);
+    on(mnuWriteCSV, &TMain::mnuWriteCSVClick);
+    on(mnuWindows, &TMain::mnuWindowsClick);
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+    on(mnuDelete, &TMain::mnuDeleteClick);
+    on(btnDelete, &TMain::mnuDeleteClick);
+    on(popDelete, &TMain::mnuDeleteClick);
+    on(mnuKill, &TMain::mnuKillClick);
+    on(mnuUp, &TMain::mnuUpClick);
+    on(btnUp, &TMain::mnuUpClick);
+    on(mnuDown, &TMain::mnuDownClick);
+    on(btnDown, &TMain::mnuDownClick);
+    on(mnuViewPW, &TMain::mnuViewPWClick);
+    connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
+    connect(tmrClipboardClear, &QTimer::timeout, this, &TMain::tmrClipboardClearTimer);
+    connect(tmrIdleLock, &QTimer::timeout, this, &TMain::tmrIdleLockTimer);
+    on(mnuOption, &TMain::mnuOptionClick);
+    on(mnuDefaultIN, &TMain::mnuDefaultINClick);
+    on(mnuAdd, &TMain::mnuAddClick);
+    on(btnAdd, &TMain::mnuAddClick);
+    on(popNew, &TMain::mnuAddClick);
+    on(mnuChange, &TMain::mnuChangeClick);
+    on(btnChange, &TMain::mnuChangeClick);
+    on(popChange, &TMain::mnuChangeClick);
+    on(btnDefault, &TMain::mnuDefaultINClick);
+    on(btnOption, &TMain::mnuOptionClick);
+    on(mnuFind, &TMain::mnuFindClick);
+    on(mnuFindN, &TMain::mnuFindNClick);
+    on(mnuFindB, &TMain::mnuFindBClick);
+    on(mnuBuffer, &TMain::mnuBufferClick);
+    on(mnuCopyLogin, &TMain::mnuCopyLoginClick);
+    on(btnF1, &TMain::mnuCopyLoginClick);
+    on(lblCopyLogin, &TMain::mnuCopyLoginClick);
+    on(imgCopyLogin, &TMain::mnuCopyLoginClick);
+    on(mnuCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(btnF2, &TMain::mnuCopyPasswordClick);
+    on(lblCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(imgCopyPassword, &TMain::mnuCopyPasswordClick);
+    on(mnuCopyMail, &TMain::mnuCopyMailClick);
+    on(btnF4, &TMain::mnuCopyMailClick);
+    on(lblCopyMail, &TMain::mnuCopyMailClick);
+    on(imgCopyMail, &TMain::mnuCopyMailClick);
+    on(mnuCopyURL, &TMain::mnuCopyURLClick);
+    on(mnuJump, &TMain::mnuJumpClick);
+    on(btnF3, &TMain::mnuJumpClick);
+    on(lblJump, &TMain::mnuJumpClick);
+    on(imgJump, &TMain::mnuJumpClick);
+    on(mnuAppHelp, &TMain::btnHelpClick);
+    on(btnHelp, &TMain::btnHelpClick);
+    on(btnlock, &TMain::btnlockClick);
+    on(imgGenre, &TMain::lblGenreClick);
+    on(mnuHelp, &TMain::mnuHelpClick);
+    on(btnF5, &TMain::mnuHelpClick);
+    on(mnuList, &TMain::mnuListClick);
+    on(btnList, &TMain::mnuListClick);
+    on(Label1, &TMain::mnuListClick);
+    on(Image1, &TMain::mnuListClick);
+    on(mnuPrint, &TMain::mnuListClick);
+    on(lblGenre, &TMain::lblGenreClick);
+    // A double click anywhere in the list, on a row or not (see eventFilter).
+    lsvData->viewport()->installEventFilter(this);
+}
+
+int TMain::LoadData(std::string_view genre) {
+    lsvData->setUpdatesEnabled(false);
+    std::vector<std::size_t> rows = rebuildRows(*this, genre, genreChoices_);
+    const int count = static_cast<int>(rows.size());
+    lsvDataModel->setRows(std::move(rows));
+    for (std::size_t i = static_cast<std::size_t>(cmbGenre->count()); i < genreChoices_.size(); ++i)
+        cmbGenre->addItem(toQString(genreChoices_[i]), QByteArray::fromStdString(genreChoices_[i]));
+    cmbGenre->setCurrentIndex(
+        genre.empty()
+            ? -1
+            : cmbGenre->findData(QByteArray(genre.data(), static_cast<qsizetype>(genre.size()))));
+    lsvData->setUpdatesEnabled(true);
+    return count;
+}
+
+void TMain::lsvDataClick() {
+    const int row = selectedRow();
+    if (row < 0) return;
+    const EntryFields f = splitEntryView(EntryList[lineOfRow(row)]);
+    txtTitle->setText(toQString(f[FieldTitle]));
+    txtLogin->setText(toQString(f[FieldLogin]));
+    txtPassword->setText(toQString(f[FieldPassword]));
+    txtWeb->setText(toQString(f[FieldWeb]));
+    txtMail->setText(toQString(f[FieldMail]));
+    txtGenre->setText(toQString(f[FieldGenre]));
+    for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
+        box->setCursorPosition(0);
+    if (Option && Option->chkCopyPW->isChecked()) setClipboard(txtPassword->text(), true);
+}
+
+void TMain::cmbGenreChange() {
+    LoadData(cmbGenre->currentData().toByteArray().toStdString());
+    lsvDataClick();
+}
+
+void TMain::setGenreSelectorShown(bool shown) {
+    const ListGeometry& g = shown ? kSelectorShown : kSelectorHidden;
+    shpData->setGeometry(4, kFrameTop, 214, g.frameHeight);
+    lsvData->setGeometry(8, kListTop, 206, g.listHeight);
+    imgGenre->move(8, g.imageTop);
+    lblGenre->move(8, g.labelTop);
+    cmbGenre->setVisible(shown);
+}
+
+void TMain::lblGenreClick() {
+    const bool show = cmbGenre->isHidden();
+    setGenreSelectorShown(show);
+    if (show) cmbGenre->setFocus();
+}
+
+int TMain::selectedRow() const {
+    const QModelIndexList rows = lsvData->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
+}
+
+void TMain::selectRow(int row) {
+    QItemSelectionModel* selection = lsvData->selectionModel();
+    if (row < 0 || row >= rowCount()) {
+        selection->clear();
+        return;
+    }
+    const QModelIndex index = lsvDataModel->index(row, 0);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+int TMain::rowCount() const {
+    return lsvDataModel->rowCount();
+}
+
+std::size_t TMain::lineOfRow(int row) const {
+    return lsvDataModel->lineOf(row);
+}
+
+void TMain::ListViewExchange(int a, int b, int s) {
+    EntryList.swapLines(lineOfRow(a), lineOfRow(b));
+    lsvDataModel->rowsChanged(a, b);
+    selectRow(s);
+    DataModified = true;
+}
+
+void TMain::mnuUpClick() {
+    const int row = selectedRow();
+    if (row > 0) ListViewExchange(row, row - 1, row - 1);
+}
+
+void TMain::mnuDownClick() {
+    const int row = selectedRow();
+    if (row >= 0 && row < rowCount() - 1) ListViewExchange(row, row + 1, row + 1);
+}
+
+void TMain::Enabler(bool unlocked) {
+    unlocked_ = unlocked;
+    // Under a lock that only the password opens, nothing but help and exit is left.
+    const auto leftLocked = [&](const QAction* action) {
+        return guarded_ ? action == mnuExit || action == mnuAppHelp
+                        : action->property("Tag").toInt() == 0;
+    };
+    for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator()) action->setEnabled(unlocked || leftLocked(action));
+}
+
+void TMain::mnuOptionClick() {
+    if (Option) host.dialogs.showModal(*Option); // shown and hidden, never destroyed
+}
+
+void TMain::mnuAddClick() {
+    openEntryDialog(false);
+}
+
+void TMain::mnuChangeClick() {
+    openEntryDialog(true);
+}
+
+void TMain::lsvDataDblClick() {
+    openEntryDialog(selectedRow() >= 0);
+}
+
+void TMain::openEntryDialog(bool change) {
+    TAddItem dialog(host, *this, this);
+    if (change) {
+        const int row = selectedRow();
+        if (row < 0) {
+            host.dialogs.notice(this, QStringLiteral("リスト内が選択されていません。"));
+            return;
+        }
+        const Entry entry = SplitEntry(EntryList[lineOfRow(row)]);
+        dialog.ChangeMode = true;
+        dialog.changeRow = row;
+        dialog.setWindowTitle(QStringLiteral("「%1」の変更").arg(toQString(entry[FieldTitle])));
+        dialog.setEntry(entry);
+        dialog.btnAdd->setText(QStringLiteral("変更(&Y)"));
+        dialog.btnAddNext->hide();
+    } else {
+        dialog.setWindowTitle(QStringLiteral("項目の追加"));
+        if (Option && Option->chkAutoPW->isChecked()) {
+            dialog.autoPassword->AutoPWMode = AutoPassword::Once;
+            dialog.autoPassword->RandOut();
+        }
+    }
+    host.dialogs.showModal(dialog);
+}
+
+void TMain::appendEntryLine(std::string line) {
+    EntryList.push_back(std::move(line));
+    lsvDataModel->appendRow(EntryList.size() - 1);
+}
+
+void TMain::setEntryLine(int row, std::string line) {
+    EntryList.set(lineOfRow(row), std::move(line));
+    lsvDataModel->rowsChanged(row, row);
+}
+
+void TMain::addGenreChoice(const std::string& genre) {
+    if (!GenreList().offerEvenEmpty(genre)) return;
+    if (genreChoices_.offer(genre))
+        cmbGenre->addItem(toQString(genre), QByteArray::fromStdString(genre));
+}
+
+void TMain::mnuDefaultINClick() {
+    DefaultsList = ParseDef(DataHeader);
+    {
+        TDefault dialog(host, *this, this);
+        if (DefaultsList.size() >= 4) dialog.setFields(DefaultsList);
+        host.dialogs.showModal(dialog);
+    }
+    DefaultsList.clear();
+}
+
+void TMain::mnuListClick() {
+    if (EntryList.empty()) {
+        host.dialogs.notice(this, QStringLiteral("1件も登録されておりません。"));
+        return;
+    }
+    TAllEdit editor(host, *this, this);
+    TXlsStringGrid& grid = *editor.XlsStringGrid1;
+    StringGrid& cells = grid.Cells;
+    cells.setColCount(FieldCount);
+    cells.setRowCount(static_cast<int>(EntryList.size()) + 1);
+    cells.setFixedRows(1);
+
+    // The columns shown follow the options "chkList1" to "chkList7" (all when there are none);
+    // their captions become the headers.
+    std::array<bool, FieldCount> shown{};
+    std::array<QString, FieldCount> captions;
+    shown[0] = true;
+    for (int k = 1; k < FieldCount; ++k) {
+        const auto* box =
+            Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
+        shown[static_cast<std::size_t>(k)] = !box || box->isChecked();
+        captions[static_cast<std::size_t>(k)] = box ? box->text() : QString();
+        if (!shown[static_cast<std::size_t>(k)])
+            editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
+    }
+
+    // The entries reach the grid in its CSV form, every value kept as it is, in memory only.
+    grid.putCommaText(entryExchangeText(EntryList));
+    tagEntryRows(cells);
+
+    cells.setCell(0, 0, cp932::fromUtf8("登録名"));
+    for (int k = FieldCount - 1; k >= 1; --k)
+        if (!shown[static_cast<std::size_t>(k)]) DeleteCol(grid, k);
+    if (cells.ColCount() == FieldCount) {
+        editor.btnLineAdd->setEnabled(true);
+        editor.btnLineDelete->setEnabled(true);
+    }
+    int col = 1;
+    for (int k = 1; k < FieldCount; ++k) {
+        if (!editor.Col[static_cast<std::size_t>(k)]->isVisible()) continue;
+        const QString header =
+            QLatin1Char(' ') + captions[static_cast<std::size_t>(k)] + QLatin1Char(' ');
+        cells.setCell(col++, 0, toAnsi(header).value_or(""));
+    }
+    editor.sort = SortState();
+    editor.ptn00->setChecked(true);
+    grid.refresh();
+    editor.WidthAdjust3Click();
+    editor.XlsStringGrid1Click();
+    host.dialogs.showModal(editor);
+}
+
+void TMain::DeleteCol(TXlsStringGrid& grid, int col) {
+    grid.Cells.deleteColumnOfData(col);
+}
+
+void TMain::mnuHelpClick() {
+    TAbout about(host, *this, this);
+    host.dialogs.showModal(about);
+}
+
+QString TMain::SplitDigit(const QString& digits) {
+    return QString::fromStdString(::SplitDigit(digits.toStdString()));
+}
+
+void TMain::btnHelpClick() {
+    Helper(1);
+}
+
+void TMain::Helper(int topic) {
+    // Looked up at every call: the file may come or go while the program runs.
+    const std::filesystem::path file = findProgramFile(host.ProgramDir, "vrix.html");
+    if (!file.empty())
+        host.help.showTopic(file, topic);
+    else
+        host.dialogs.notice(this, QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
+}
+
+bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    // Typed characters only: keys without text (caret movement, shortcuts) pass.
+    return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier);
+}
+
+bool TMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lsvData->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        lsvDataDblClick();
+        return true;
+    }
+    if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) &&
+        txtTitleKeyPress(watched, event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,231 @@
+#pragma once
+
+#include "core/entries/DistinctList.h"
+#include "core/entries/EntryData.h"
+#include "core/files/Files.h"
+#include "gui/platform/Host.h"
+
+#include <QMainWindow>
+
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+class ClickLabel;
+class EntryListModel;
+class QAction;
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTableView;
+class TIniSaveProps;
+
+// The main window: the entry list with its genre filter, the detail panel and the commands.
+// It owns all of the user's data for the whole run (MainData).
+class TXlsStringGrid;
+class WindowCovers;
+class TMain : public QMainWindow, public MainData {
+    Q_OBJECT
+public:
+    explicit TMain(Host& host, QWidget* parent = nullptr);
+    ~TMain() override;
+
+    Host& host;
+    std::filesystem::path AppDir;
+    // The defaults string split by ParseDef, held only while a command uses it.
+    std::vector<std::string> DefaultsList;
+    // The last search text (CP932), kept while the program runs.
+    std::string SearchBuffer;
+    // Start-up asked the program to end (the data file could not be read, or the login was
+    // left with Exit): the window is never shown and nothing is saved.
+    bool Terminated = false;
+
+    // Rebuilds the list under the genre filter `genre` (CP932; empty: no filter) and returns
+    // the number of rows. No row is selected afterwards.
+    int LoadData(std::string_view genre);
+    void lsvDataClick();
+    void cmbGenreChange();
+    void lblGenreClick();
+    // Swaps rows a and b and the EntryList lines they stand for, then selects row s.
+    void ListViewExchange(int a, int b, int s);
+    void mnuUpClick();
+    void mnuDownClick();
+    // Enables every menu item when unlocked; when locked only those tagged 0 (under a lock
+    // that only the password opens, only help and exit).
+    void Enabler(bool unlocked);
+    // The one way entry data reaches the clipboard, from this window or another (the table
+    // editor's copies): `secret` marks it for clipboard managers not to keep, and the clearing
+    // the options ask for starts.
+    void setClipboard(const QString& text, bool secret);
+    // The commands.
+    void mnuCopyLoginClick();
+    void mnuCopyPasswordClick();
+    void mnuCopyMailClick();
+    void mnuCopyURLClick();
+    void mnuJumpClick();
+    // Shows the password in clear for the time the options give.
+    void mnuViewPWClick();
+    void tmrViewPWTimer();
+    // Covers the list and the detail behind pnlHide and locks the lockable menu items.
+    // With the idle lock on and a master password set, unlocking asks for the password, and
+    // while locked nothing but unlocking, help and exit works.
+    void btnlockClick();
+    bool locked() const;
+    // Empties the clipboard if it still holds what the program last copied.
+    void tmrClipboardClearTimer();
+    void tmrIdleLockTimer();
+    // Starts the idle time again (any key or mouse input in the program's windows does).
+    void restartIdleLock();
+    void mnuFindClick();
+    void mnuFindNClick();
+    void mnuFindBClick();
+    void mnuBufferClick();
+    void mnuWindowsClick();
+    void mnuDeleteClick();
+    void mnuKillClick();
+    void mnuDataInitializeClick();
+    void mnuWriteCSVClick();
+    void mnuReadCSVClick();
+    // The add/change dialog: mnuAddClick adds (menu, button, pop-up item, double click on no
+    // row); mnuChangeClick changes the selected entry.
+    void mnuAddClick();
+    void mnuChangeClick();
+    void lsvDataDblClick();
+    // Used by the add/change dialog: a new line with a row at the end of the list (also under
+    // a filter), a changed line of a row, and a genre offered to the choices (also empty).
+    void appendEntryLine(std::string line);
+    void setEntryLine(int row, std::string line);
+    void addGenreChoice(const std::string& genre);
+    // Shows the options dialog modally.
+    void mnuOptionClick();
+    // The defaults dialog, filled from the defaults string.
+    void mnuDefaultINClick();
+    // The table editor, from the menu, the tool bar, the "ﾃﾞｰﾀ" tab and "印刷".
+    void mnuListClick();
+    // Removes column `col` of the table editor's grid (its data rows; the header stays).
+    void DeleteCol(TXlsStringGrid& grid, int col);
+    // The save dialog of the CSV files: the chosen name, or empty when cancelled.
+    QString SaveDialog1(QWidget* parent);
+    void btnHelpClick();
+    // The About box, from "ｿﾌﾄについて(&W)" and the bottom button "F5 : ﾍﾙﾌﾟ".
+    void mnuHelpClick();
+    // Digits grouped in threes with commas ("1,234,567").
+    static QString SplitDigit(const QString& digits);
+    // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
+    // editor, 29 defaults. The file is looked for at every call.
+    void Helper(int topic);
+
+    // The selected row, or -1.
+    int selectedRow() const;
+    void selectRow(int row);
+    int rowCount() const;
+    // The EntryList line that `row` stands for.
+    std::size_t lineOfRow(int row) const;
+
+    // Components, named as the property persistence and the other windows find them.
+    QToolBar* tlbMain;
+    QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
+        *btnOption, *btnHelp;
+    ClickLabel *Image1, *Label1;
+    QFrame* shpData;
+    QTableView* lsvData;
+    EntryListModel* lsvDataModel;
+    QComboBox* cmbGenre;
+    ClickLabel *imgGenre, *lblGenre;
+    QFrame* pnlDetail;
+    QLineEdit *txtTitle, *txtLogin, *txtPassword, *txtWeb, *txtMail, *txtGenre;
+    ClickLabel *lblCopyLogin, *lblCopyPassword, *lblCopyMail, *lblJump;
+    ClickLabel *imgCopyLogin, *imgCopyPassword, *imgCopyMail, *imgJump;
+    QToolBar* tlb;
+    QToolButton *btnF1, *btnF2, *btnF3, *btnF4, *btnF5;
+    QFrame* pnlHide;
+    QMenu* popData;
+    QAction *popNew, *popChange, *popDelete;
+    QTimer* tmrViewPW;
+    // Beyond the described commands: clearing the clipboard some time after a copy, and
+    // locking after some minutes without input (both set in the options, off by default).
+    QTimer *tmrClipboardClear, *tmrIdleLock;
+
+    TIniSaveProps* isp;
+
+    QMenu *mnuFile, *mnuEdit, *mnuSearch, *mnuClipBoard;
+    QAction* mnuHelp;
+    QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuWindows, *mnuExit;
+    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
+        *mnuDefaultIN, *mnuPrint, *mnuOption;
+    QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
+    QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
+
+    // The close sequence: the save question, the data file, the clipboard, the settings.
+    void FormClose(QCloseEvent* event);
+    // Keeps the window above others while mnuWindows is checked.
+    void applyStayOnTop();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Start-up with a sealed data file: the login opens it and `text` becomes its plain
+    // text. False when the program is to end (Exit, or a damaged file, which is reported
+    // and left untouched).
+    bool openSealedText(const std::filesystem::path& file, std::string& text);
+    // Reports why the start cannot go on and ends the program.
+    void endStart(const std::string& message);
+    // Takes the data folder for this run; false (said, and the program ends) when another
+    // running copy of the program has it.
+    bool takeDataFolder();
+    // The save at close. The data file is written only while it is still the file that was
+    // read; otherwise the user chooses to overwrite it, to save to another file or to go on.
+    // Whether the program may end.
+    bool saveDataFile();
+    // Whether a save seals the data file: the vault's choice (DataFileSealed).
+    bool sealsDataFile() const;
+
+    // Enables or disables everything under the lock cover.
+    void setCoveredEnabled(bool enabled);
+    void centreOnScreen();
+    void openEntryDialog(bool change);
+    void connectCommands();
+    void copyToClipboard(const QLineEdit* box, bool secret);
+    // Locking or unlocking under the password: the tool-bar buttons but unlocking and help
+    // (Enabler does the menus).
+    void setGuarded(bool guarded);
+    // Selects and shows the found row, or says that nothing was found (-1).
+    void showFound(int row);
+    // The start-up sequence: settings, first run or data file, login, the first list.
+    void FormCreate();
+    void createMenus();
+    void createToolBars();
+    void createListAndDetail();
+    // Discards typed characters: the detail boxes and the genre selector are not edited by
+    // typing. Returns whether the key was consumed.
+    bool txtTitleKeyPress(QObject* watched, QEvent* event);
+    void setGenreSelectorShown(bool shown);
+
+    bool unlocked_ = true;
+    // The lock was closed under the password.
+    bool guarded_ = false;
+    // What the program last put on the clipboard, while its clearing is pending.
+    QString copied_;
+    // Genre selector items as CP932, in the order of cmbGenre's items.
+    DistinctList genreChoices_{true};
+    // Held for the whole run: one running program per data folder.
+    std::unique_ptr<FolderLock> folderLock_;
+    // The data file as it was read (or written last): a save checks that it is still that.
+    FileStamp dataFileStamp_;
+    // Whether the data file on disk is sealed (as read, or as last written).
+    bool fileSealed_ = false;
+    // The covers over the other windows while locked.
+    std::unique_ptr<WindowCovers> covers_;
+};
+
+// The one main window of the running program.
+extern TMain* Main;

@@ -1,0 +1,87 @@
+#include "gui/main/frmMain.h"
+
+#include "gui/main/IconList.h"
+#include "gui/main/WindowCovers.h"
+#include "gui/main/frmLogin.h"
+#include "gui/main/frmMainLayout.h"
+#include "gui/options/frmOption.h"
+#include "gui/platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+bool TMain::locked() const {
+    return pnlHide->isVisible();
+}
+
+void TMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    restartIdleLock();
+}
+
+void TMain::restartIdleLock() {
+    const int minutes = Option ? Option->updIdleLock->value() : 0;
+    if (minutes > 0 && !locked())
+        tmrIdleLock->start(minutes * 60 * 1000);
+    else
+        tmrIdleLock->stop();
+}
+
+void TMain::tmrIdleLockTimer() {
+    // The windows in front (the table editor, an entry being changed, a message box) are
+    // covered with the main window, as they stand, and given back so at unlocking.
+    if (!locked()) btnlockClick();
+}
+
+void TMain::setGuarded(bool guarded) {
+    guarded_ = guarded;
+    for (QToolButton* b : {btnAdd, btnChange, btnDelete, btnUp, btnDown, btnList, btnDefault,
+                           btnOption, btnF1, btnF2, btnF3, btnF4})
+        b->setEnabled(!guarded);
+}
+
+void TMain::btnlockClick() {
+    if (!locked()) {
+        btnlock->setIcon(IconList::icon(IconList::Locked));
+        btnlock->setText(QStringLiteral("ﾛｯｸ"));
+        pnlHide->setGeometry(0, kTopBarHeight, kClientWidth, kBottomBarTop - kTopBarHeight);
+        pnlHide->show();
+        pnlHide->raise();
+        // No key may reach what the cover hides: Tab could otherwise take the focus back
+        // into the list and the arrow keys move (and with the copy option, copy) unseen.
+        setCoveredEnabled(false);
+        pnlHide->setFocus();
+        tmrIdleLock->stop();
+        setGuarded(Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty());
+        Enabler(false);
+        covers_ = std::make_unique<WindowCovers>(this, [this] {
+            if (locked()) btnlockClick();
+        });
+    } else {
+        if (guarded_) {
+            // In front of every window, also of one that waits in its own modal loop.
+            QWidget* front = QApplication::activeModalWidget();
+            TLogin login(host, *this, front ? front : this);
+            if (host.dialogs.showModal(login) != QDialog::Accepted) return;
+            setGuarded(false);
+        }
+        btnlock->setIcon(IconList::icon(IconList::Unlocked));
+        btnlock->setText(QStringLiteral("ｱﾝﾛｯｸ"));
+        pnlHide->hide();
+        setCoveredEnabled(true);
+        lsvData->setFocus();
+        Enabler(true);
+        covers_.reset();
+        restartIdleLock();
+    }
+}
+
+void TMain::setCoveredEnabled(bool enabled) {
+    for (QWidget* part : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (part != pnlHide && part->geometry().intersects(pnlHide->geometry()))
+            part->setEnabled(enabled);
+}

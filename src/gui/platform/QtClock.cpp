@@ -1,0 +1,7 @@
+#include "gui/platform/QtClock.h"
+
+#include <QDateTime>
+
+std::string QtClock::today() const {
+    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "gui/platform/Clock.h"
+
+class QtClock : public Clock {
+public:
+    std::string today() const override;
+};

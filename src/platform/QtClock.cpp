@@ -1,7 +1,0 @@
-#include "platform/QtClock.h"
-
-#include <QDateTime>
-
-std::string QtClock::today() const {
-    return QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd")).toStdString();
-}

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "platform/Clock.h"
-
-class QtClock : public Clock {
-public:
-    std::string today() const override;
-};

@@ -1,0 +1,871 @@
+// The program's start-up and close sequences, through the real windows.
+
+#include "core/files/Files.h"
+#include "gui/editing/frmAddItem.h"
+#include "gui/main/frmLogin.h"
+#include "gui/main/frmMain.h"
+#include "gui/main/frmPasswordChange.h"
+#include "gui/options/frmOption.h"
+#include "gui/platform/AnsiText.h"
+
+#include "FakePlatform.h"
+#include "LoginScript.h"
+#include "TestFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+const QString kSaveQuestion =
+    QStringLiteral("データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
+                   "セーブせずに終了しますので気を付けて下さい。");
+
+class StartupTest : public testing::Test {
+protected:
+    ~StartupTest() override { quit(); }
+
+    // Starts the program: the main window, then (unless start-up ended it) the options.
+    TMain& start() {
+        quit();
+        window = std::make_unique<TMain>(platform.host);
+        if (!window->Terminated) option = std::make_unique<TOption>(platform.host, window.get());
+        return *window;
+    }
+    // Asks the main window to close; whether it did.
+    bool close() { return window->close(); }
+    void quit() {
+        option.reset();
+        window.reset();
+    }
+
+    void writeVault(const std::string& password, const std::vector<std::string>& entries) {
+        MainData data;
+        data.MasterPassword = password;
+        data.EntryList = entries;
+        writeDataFile(dataFile(), data);
+    }
+    // A shown window over two entries, the first moved down, and text on the clipboard;
+    // returns the data file as it was.
+    std::string startWithAChange() {
+        writeVault("", {"a,,,,,,,", "b,,,,,,,"});
+        const std::string before = readBytes(dataFile());
+        start().show();
+        window->selectRow(0);
+        window->mnuDownClick();
+        platform.clipboard.setText(QStringLiteral("copied"));
+        return before;
+    }
+    std::filesystem::path dataFile() const { return dataPath(dir.path(), "data.vx"); }
+    // The question of a save over a data file that changed since it was read.
+    QString changedQuestion() const {
+        return QStringLiteral("データファイル「%1」は、起動した後に他のプログラムによって変更"
+                              "されています。このまま上書きすると、その変更は失われます。\r\n\r\n"
+                              "「はい」: 上書きして終了します。\r\n"
+                              "「いいえ」: 別のファイルに保存して終了します。\r\n"
+                              "「キャンセル」: 終了を取り消します。")
+            .arg(QString::fromStdString(dataFile().string()));
+    }
+    std::filesystem::path settingFile() const { return dataPath(dir.path(), "setting.ini"); }
+
+    TempDir dir;
+    FakePlatform platform{dir.path()};
+    std::unique_ptr<TMain> window;
+    std::unique_ptr<TOption> option;
+};
+
+int setPassword(QDialog& dialog, const QString& password) {
+    auto& change = dynamic_cast<TPasswordChange&>(dialog);
+    change.txtNew1->setText(password);
+    change.txtNew2->setText(password);
+    change.Button1->click();
+    return change.result();
+}
+
+} // namespace
+
+TEST_F(StartupTest, FirstRunCancelledWritesNothing) {
+    expectFirstRun(platform.dialogs);
+    TMain& main = start();
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_EQ(main.rowCount(), 0);
+    EXPECT_EQ(main.cmbGenre->count(), 1);
+    EXPECT_TRUE(close()); // nothing changed: no question
+    EXPECT_FALSE(std::filesystem::exists(dataFile()));
+}
+
+TEST_F(StartupTest, FirstRunPasswordIsAskedAtTheNextStart) {
+    expectFirstRun(platform.dialogs,
+                   [](QDialog& d) { return setPassword(d, QStringLiteral("パス")); });
+    start();
+    EXPECT_TRUE(window->DataModified);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    MainData saved;
+    readDataFile(dataFile(), saved);
+    EXPECT_EQ(saved.MasterPassword, "\x83\x70\x83\x58");
+    EXPECT_TRUE(saved.EntryList.empty());
+
+    // The next start asks for it: refused in another case, then accepted.
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& login = dynamic_cast<TLogin&>(d);
+        login.txtPassword->setText(QStringLiteral("ぱす"));
+        login.btnOK->click();
+        EXPECT_TRUE(login.pnlError->isVisibleTo(&login));
+        login.tmrErrorTimer();
+        login.txtPassword->setText(QStringLiteral("パス"));
+        login.btnOK->click();
+        return login.result();
+    });
+    EXPECT_FALSE(start().Terminated);
+}
+
+TEST_F(StartupTest, FirstRunWithEmptyPasswordAsksNothingNextTime) {
+    expectFirstRun(platform.dialogs, [](QDialog& d) { return setPassword(d, QString()); });
+    start();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    close();
+    ASSERT_TRUE(std::filesystem::exists(dataFile()));
+    TMain& main = start(); // no login, no first run
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
+    writeVault("secret", {"a,,,,,,,"});
+    const std::string before = readBytes(dataFile());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& login = dynamic_cast<TLogin&>(d);
+        login.btnCancel->click();
+        return login.result();
+    });
+    EXPECT_TRUE(start().Terminated);
+    quit();
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    EXPECT_EQ(platform.clipboard.writes, 0);
+}
+
+TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
+    const std::string before = startWithAChange();
+    TMain& main = *window;
+
+    // Cancel: the window stays, yet the clipboard is emptied and the settings saved.
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Cancel);
+    EXPECT_FALSE(close());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(platform.clipboard.text(), QString());
+    EXPECT_TRUE(std::filesystem::exists(settingFile()));
+
+    // No: nothing written.
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::No);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(readBytes(dataFile()), before);
+
+    // Yes: the moved entries are written.
+    TMain& again = start();
+    again.selectRow(1);
+    again.mnuUpClick();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    MainData saved;
+    readDataFile(dataFile(), saved);
+    EXPECT_EQ(saved.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
+TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
+    writeVault("", {});
+    start();
+    option->chkClipboardFree->setChecked(false);
+    platform.clipboard.setText(QStringLiteral("kept"));
+    EXPECT_TRUE(close());
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("kept"));
+}
+
+TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
+    const std::string before = startWithAChange();
+    TMain& main = *window;
+
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(dataFile().string()) +
+                                       "の書き込みに失敗しました。(File too large)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    bool closed;
+    {
+        FileSizeLimit limit(4);
+        closed = close();
+    }
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(main.DataModified);
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("copied")); // the close went no further
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close()); // trying again works
+}
+
+// While the program ran, a folder took the data file's place: the save says so, the window
+// stays with every change, and saving works again once the folder is gone.
+TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
+    startWithAChange();
+    std::filesystem::remove(dataFile());
+    std::filesystem::create_directory(dataFile());
+    // Not the file that was read: the save asks before it overwrites anything.
+    const auto expectOverwrite = [this] {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, changedQuestion(),
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    };
+    expectOverwrite();
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(dataFile().string()) +
+                                       "の書き込みに失敗しました。(Is a directory)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    EXPECT_FALSE(close());
+    EXPECT_TRUE(window->DataModified);
+    EXPECT_TRUE(std::filesystem::is_directory(dataFile()));
+    std::filesystem::remove(dataFile());
+    expectOverwrite();
+    EXPECT_TRUE(close());
+    MainData back;
+    readDataFile(dataFile(), back);
+    EXPECT_EQ(back.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
+TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
+    writeVault("", {});
+    TMain& main = start();
+    main.show();
+    main.move(123, 77);
+    main.mnuWindows->trigger();
+    EXPECT_TRUE(main.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(readBytes(settingFile()),
+              "[mnuWindows]\r\nChecked=1\r\n\r\n[Main]\r\nTop=77\r\nLeft=123\r\n\r\n");
+
+    TMain& again = start();
+    EXPECT_EQ(again.pos(), QPoint(123, 77));
+    EXPECT_TRUE(again.mnuWindows->isChecked());
+    EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// A run that ended abruptly left the entries in clear in an older version's exchange files,
+// and a cut-off save its temporary file: the next start removes them, and nothing else (a
+// user's file that merely looks like a temporary name stays).
+TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
+    writeVault("", {"t,,,,,,,"});
+    const auto data = dir / "data";
+    for (const std::string& name :
+         {"_temp.vxm"s, "_data.vx"s, temporaryName("data.vx") + "Ab12Cd",
+          temporaryName("option.dat") + "xYz789", temporaryName("_data.vx") + "QQQQQQ"})
+        writeBytes(data / name, "t,login,secret,,,,,\r\n");
+    writeBytes(data / "copy.wav", "RIFF");
+    writeBytes(data / ".data.vx.backup", "kept");
+    writeBytes(data / (temporaryName("data.vx") + "too-long-to-be-ours"), "kept");
+    start();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(data))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup",
+                                              temporaryName("data.vx") + "too-long-to-be-ours",
+                                              "copy.wav", "data.vx"}));
+    EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
+}
+
+// What stands in place of the data file must be a file: a FIFO would hang the start (no
+// writer ever comes), a link would read, and at the close write, a file elsewhere. Both are
+// reported and the program ends, touching nothing.
+TEST_F(StartupTest, ADataFileThatIsNoFileIsRefused) {
+    writeVault("", {"a,,,,,,,"});
+    const std::string vault = readBytes(dataFile());
+    const QString refused =
+        QString::fromStdString(dataFile().string()) +
+        QStringLiteral("は通常のファイルではないので、読み込めません。");
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(dataFile().c_str(), 0600), 0); }},
+        {"link to a vault elsewhere",
+         [&] {
+             writeBytes(dir / "elsewhere.vx", vault);
+             std::filesystem::create_symlink(dir / "elsewhere.vx", dataFile());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(dataFile());
+        c.make();
+        platform.dialogs.expectMessage(Dialogs::Box::Error, refused, Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    }
+    EXPECT_EQ(readBytes(dir / "elsewhere.vx"), vault);
+}
+
+// A data folder that others may write into (they could swap the data file or plant files
+// for the program to read), or that belongs to someone else, is refused at the start: the
+// program says so and ends, touching nothing in it.
+TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
+    writeVault("", {"a,,,,,,,"});
+    const std::string vault = readBytes(dataFile());
+    const std::filesystem::path data = dir / "data";
+    const QString path = QString::fromStdString(data.string());
+    const QString writable = QStringLiteral("ディレクトリ") + path +
+                             QStringLiteral("は他のユーザーも書き込めるので、使えません。"
+                                            "自分だけが書き込めるようにして下さい"
+                                            "（chmod 700）。");
+    for (const unsigned mode : {0777u, 0770u, 0702u, 0720u}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::permissions(data, std::filesystem::perms(mode));
+        platform.dialogs.expectMessage(Dialogs::Box::Error, writable, Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    // Readable by others but writable by the owner alone (a folder made under umask 022) is
+    // the user's own.
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
+    EXPECT_FALSE(start().Terminated);
+    quit();
+    std::filesystem::permissions(data, std::filesystem::perms(0700));
+    if (::geteuid() == 0) {
+        constexpr uid_t nobody = 65534;
+        ASSERT_EQ(::chown(data.c_str(), nobody, nobody), 0);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QStringLiteral("ディレクトリ") + path +
+                QStringLiteral("の所有者が自分ではないので、使えません。"),
+            Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+        ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+    }
+    EXPECT_EQ(readBytes(dataFile()), vault);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+}
+
+// Two starts on one data folder: the second says so and ends, touching nothing (not the
+// files its clean-up would remove, not the settings); the first one's save is the one that counts.
+// Once the first has ended, the folder is free again.
+TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
+    const std::string before = startWithAChange();
+    const auto exchange = dir / "data" / "_temp.vxm";
+    writeBytes(exchange, "the first one's table\r\n");
+    const std::filesystem::path data = dir / "data";
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
+                       "起動しているウィンドウをお使い下さい。\r\n") +
+            QString::fromStdString(data.string()),
+        Dialogs::Ok, Dialogs::Ok);
+    {
+        TMain second(platform.host);
+        EXPECT_TRUE(second.Terminated);
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    EXPECT_EQ(readBytes(exchange), "the first one's table\r\n");
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    quit();
+    std::filesystem::remove(exchange);
+    TMain& again = start();
+    EXPECT_FALSE(again.Terminated);
+    EXPECT_EQ(again.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+}
+
+// The data file was replaced or rewritten while the program ran (a sync tool, a copy): the
+// save never overwrites it without asking. Yes overwrites, No saves to a file the user
+// chooses (leaving the data file as the other program made it), Cancel and a cancelled file
+// choice keep the program running with nothing written.
+TEST_F(StartupTest, ASaveAsksWhenTheDataFileChangedUnderIt) {
+    const auto replaceByRename = [this] {
+        MainData other;
+        other.EntryList = std::vector<std::string>{"synced,,,,,,,"};
+        writeDataFile(dir / "other.vx", other);
+        std::filesystem::rename(dir / "other.vx", dataFile());
+    };
+    const auto rewriteInPlace = [this] {
+        MainData other;
+        other.EntryList = std::vector<std::string>{"copied over,,,,,,,"};
+        writeDataFile(dir / "other.vx", other);
+        writeBytes(dataFile(), readBytes(dir / "other.vx")); // same file, new bytes
+    };
+    const QString question = changedQuestion();
+    const auto expectQuestion = [&](Dialogs::Button answer) {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, question,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, answer);
+    };
+    const std::vector<std::string> ours = {"b,,,,,,,", "a,,,,,,,"};
+    for (const auto& change : {std::function<void()>(replaceByRename),
+                               std::function<void()>(rewriteInPlace)}) {
+        // Cancel, then No with the file choice cancelled: nothing written, still running.
+        startWithAChange();
+        change();
+        const std::string theirs = readBytes(dataFile());
+        expectQuestion(Dialogs::Cancel);
+        EXPECT_FALSE(close());
+        expectQuestion(Dialogs::No);
+        platform.dialogs.expectSaveFile(QString());
+        EXPECT_FALSE(close());
+        EXPECT_EQ(readBytes(dataFile()), theirs);
+
+        // No, and a file chosen: ours goes there, theirs stays.
+        const auto elsewhere = dir / "mine.vx";
+        expectQuestion(Dialogs::No);
+        platform.dialogs.expectSaveFile(QString::fromStdString(elsewhere.string()));
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Notice,
+            QStringLiteral("「%1」に保存しました。").arg(QString::fromStdString(elsewhere.string())),
+            Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(close());
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_EQ(readBytes(dataFile()), theirs);
+        MainData saved;
+        readDataFile(elsewhere, saved);
+        EXPECT_EQ(saved.EntryList, ours);
+
+        // Yes overwrites.
+        startWithAChange();
+        change();
+        expectQuestion(Dialogs::Yes);
+        EXPECT_TRUE(close());
+        readDataFile(dataFile(), saved);
+        EXPECT_EQ(saved.EntryList, ours);
+        quit();
+    }
+
+    // Unchanged, no question; after a save made while running, the next one asks nothing.
+    startWithAChange();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// Settings files full of garbage or cut short: the program starts with what it can use and
+// writes sound files again.
+TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
+    const std::string garbage[] = {
+        "\x00\xFF\x83[\r\n=\x81\r\n"s,
+        "[chkLC]\r\nChecked="s,
+        "[chkLC]\r\nChecked=1\r\n[updViewPW]\r\nPosition=99999999999999999999\r\n"s,
+        "[Main]\r\nTop=-2147483648\r\nLeft=" + std::string(1 << 20, '9'),
+        "[chkCopySound"s,
+    };
+    for (const std::string& bytes : garbage) {
+        writeVault("", {"t,,,,,,,"});
+        writeBytes(dataPath(dir.path(), "option.dat"), bytes);
+        writeBytes(settingFile(), bytes);
+        TMain& main = start();
+        ASSERT_FALSE(main.Terminated);
+        main.show();
+        EXPECT_EQ(main.rowCount(), 1);
+        EXPECT_GE(option->updViewPW->value(), 1); // within its range
+        EXPECT_LE(option->updViewPW->value(), 32767);
+        EXPECT_TRUE(close());
+        quit();
+        EXPECT_NE(readBytes(settingFile()), bytes); // written anew at close
+    }
+}
+
+TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
+    writeVault("", {});
+    TMain& main = start();
+    const QString missing = QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。");
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
+    main.Helper(1);
+    writeBytes(dir / "vrix.html", "<html><a name=\"topic1\"></a></html>");
+    main.Helper(1);
+    main.Helper(29);
+    std::filesystem::remove(dir / "vrix.html");
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
+    main.Helper(2);
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[0].topic, 1);
+    EXPECT_EQ(platform.help.shown[1].topic, 29);
+}
+
+// The help document ships with the program: it is found beside the executable or in the
+// installed share folder, wherever the user's data folder is.
+TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
+    platform.host.AppDir = dir / "user";
+    platform.host.ProgramDir = dir / "prefix" / "bin";
+    writeDataFile(dataPath(platform.host.AppDir, "data.vx"), MainData());
+    writeBytes(dir / "user" / "vrix.html", "<html></html>"); // not looked at
+    TMain& main = start();
+    platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                   QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    main.Helper(1);
+    writeBytes(dir / "prefix" / "share" / "vaultrix" / "vrix.html", "<html></html>");
+    main.Helper(2);
+    writeBytes(dir / "prefix" / "bin" / "vrix.html", "<html></html>");
+    main.Helper(6);
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[0].file, dir / "prefix" / "share" / "vaultrix" / "vrix.html");
+    EXPECT_EQ(platform.help.shown[1].file, dir / "prefix" / "bin" / "vrix.html");
+}
+
+TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
+    writeVault("", {"t,login,pw,,,,,"});
+    TMain& main = start();
+    writeBytes(dir / "vrix.html", "<html></html>");
+    main.btnHelp->click();
+    main.mnuAppHelp->trigger(); // F5 in the menu opens the help too
+    ASSERT_EQ(platform.help.shown.size(), 2u);
+    EXPECT_EQ(platform.help.shown[1].topic, 1);
+
+    // The options dialog is shown modally and kept; an option set there is in effect at once.
+    platform.dialogs.expectModal([&](QDialog& d) {
+        EXPECT_EQ(&d, option.get());
+        option->chkCopyPW->setChecked(true);
+        option->btnOK->click();
+        return d.result();
+    });
+    main.mnuOption->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    main.selectRow(0); // showing an entry copies its password, marked as a secret
+    EXPECT_EQ(platform.clipboard.text(), QStringLiteral("pw"));
+    EXPECT_TRUE(platform.clipboard.secret);
+
+    // It survives a restart.
+    TMain& again = start();
+    EXPECT_TRUE(option->chkCopyPW->isChecked());
+    EXPECT_FALSE(again.Terminated);
+}
+
+TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
+    writeVault("", {});
+    TMain& main = start();
+    main.DataHeader = "u,p,m,g";
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& add = dynamic_cast<TAddItem&>(d);
+        add.btnDefault->click();
+        add.txtTitle->setText(QStringLiteral("銀行"));
+        add.btnAdd->click();
+        return add.result();
+    });
+    main.mnuAddClick();
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+
+    TMain& again = start();
+    EXPECT_EQ(again.DataHeader, "u,p,m,g");
+    ASSERT_EQ(again.EntryList.size(), 1u);
+    EXPECT_EQ(again.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
+}
+
+TEST_F(StartupTest, APlaceOnNoScreenIsCentredInstead) {
+    writeVault("", {});
+    writeBytes(settingFile(), "[Main]\r\nTop=-5000\r\nLeft=-9000\r\n");
+    TMain& main = start();
+    EXPECT_NE(QGuiApplication::screenAt(main.geometry().center()), nullptr);
+    EXPECT_NE(main.pos(), QPoint(-9000, -5000));
+}
+
+// ------------------------------------------------------------------ the sealed data file
+
+namespace {
+
+class SealedStartupTest : public StartupTest {
+protected:
+    // A vault sealed under `password` at the cheapest key derivation.
+    void writeSealedVault(const std::string& password, const std::vector<std::string>& entries) {
+        MainData data;
+        data.MasterPassword = password;
+        data.EntryList = entries;
+        data.SealCost = sealed::cheapestCost();
+        writeDataFile(dataFile(), data, Sealing::Sealed);
+    }
+    // The options dialog opened from the main window's menu and worked by `drive`.
+    void withOptions(const std::function<void(TOption&)>& drive) {
+        platform.dialogs.expectModal([&](QDialog& d) {
+            auto& o = dynamic_cast<TOption&>(d);
+            o.show(); // as the modal loop would
+            QApplication::setActiveWindow(&o);
+            drive(o);
+            o.hide();
+            return o.result();
+        });
+        window->mnuOption->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    // Starts and turns the options' encryption on or off, as a user clicks it and confirms.
+    TMain& startAndSeal(bool on) {
+        TMain& main = start();
+        main.SealCost = sealed::cheapestCost();
+        withOptions([on](TOption& o) {
+            if (o.chkEncrypt->isChecked() != on) o.chkEncrypt->click();
+            o.btnOK->click();
+        });
+        return main;
+    }
+    void closeSaving() {
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        EXPECT_TRUE(close());
+    }
+};
+
+const std::vector<std::string> kEntries = {"Bank,alice,s3cret,,,Money,,", "Mail,bob,hunter2,,,,,"};
+
+const QString kUnsealQuestion = QStringLiteral(
+    "ﾃﾞｰﾀﾌｧｲﾙの暗号化を解除して保存します。ﾊﾟｽﾜｰﾄﾞなどはすべて暗号化されずに書き込まれ、"
+    "ﾌｧｲﾙを読める人は誰でも読めるようになります。\r\n\r\n"
+    "「はい」: 暗号化を解除して保存します。\r\n"
+    "「いいえ」: 暗号化したまま保存します。\r\n"
+    "「キャンセル」: 終了を取り消します。");
+
+} // namespace
+
+TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
+    writeVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    startAndSeal(true);
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(window->DataModified); // the change alone is worth a save
+    closeSaving();
+
+    const std::string file = readBytes(dataFile());
+    EXPECT_TRUE(sealed::isSealed(file));
+    for (const char* secret : {"alice", "s3cret", "hunter2", "master", "Bank"})
+        EXPECT_EQ(file.find(secret), std::string::npos) << secret;
+    // Nor scrambled: the scrambled text of an entry is not in it either.
+    EXPECT_EQ(file.find(MyXorPass("s3cret", DataFileKey)), std::string::npos);
+
+    // Wrong, then right.
+    expectLogin(platform.dialogs, {QStringLiteral("Master"), QStringLiteral("master")});
+    TMain& main = start();
+    EXPECT_FALSE(main.Terminated);
+    EXPECT_EQ(main.EntryList, kEntries);
+    EXPECT_EQ(main.rowCount(), 2);
+    EXPECT_TRUE(main.DataFileSealed);
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
+    writeVault("master", kEntries);
+    const std::string scrambled = readBytes(dataFile());
+    writeSealedVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    startAndSeal(false);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, kUnsealQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    EXPECT_EQ(readBytes(dataFile()), scrambled);
+}
+
+// Whether the file is sealed belongs to the vault: a change of the box counts only when the
+// options are confirmed with OK; Cancel, Esc and the close box all drop it. A sealed file is
+// never written scrambled without the user's word: not after the options were cancelled (which
+// reloads option.dat, possibly older than the file), and not even after the box was turned off
+// without asking once more.
+TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
+    writeVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    start().SealCost = sealed::cheapestCost();
+    // Ticked, then left by Cancel, Esc or the close box: nothing changes.
+    const std::function<void(TOption&)> leaves[] = {
+        [](TOption& o) { o.btnCancel->click(); },
+        [](TOption& o) {
+            o.chkEncrypt->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        },
+        [](TOption& o) { o.close(); },
+    };
+    for (const auto& leave : leaves) {
+        withOptions([&](TOption& o) {
+            o.chkEncrypt->click();
+            EXPECT_TRUE(o.chkEncrypt->isChecked());
+            leave(o);
+            EXPECT_FALSE(o.isVisible());
+        });
+        EXPECT_FALSE(option->chkEncrypt->isChecked());
+        EXPECT_FALSE(window->DataFileSealed);
+        EXPECT_FALSE(window->DataModified);
+    }
+    // Ticked and confirmed: the next save seals.
+    withOptions([](TOption& o) {
+        o.chkEncrypt->click();
+        o.btnOK->click();
+    });
+    EXPECT_TRUE(window->DataModified);
+    closeSaving();
+    ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
+
+    // The next start: option.dat still says 0 (it was never saved with the box on... or it
+    // was, it does not matter); Cancel in the options, a change, a save: still sealed.
+    writeBytes(dataPath(dir.path(), "option.dat"), "[chkEncrypt]\r\nChecked=0\r\n");
+    for (const auto& leave : leaves) {
+        expectLogin(platform.dialogs, {QStringLiteral("master")});
+        start().SealCost = sealed::cheapestCost();
+        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        withOptions(leave);
+        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        window->selectRow(0);
+        window->mnuDownClick();
+        closeSaving();
+        ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
+    }
+
+    // Turned off and confirmed: the save asks once more; No keeps it sealed, Yes unseals.
+    for (const Dialogs::Button answer : {Dialogs::Cancel, Dialogs::No, Dialogs::Yes}) {
+        expectLogin(platform.dialogs, {QStringLiteral("master")});
+        start().SealCost = sealed::cheapestCost();
+        withOptions([](TOption& o) {
+            o.chkEncrypt->click();
+            EXPECT_FALSE(o.chkEncrypt->isChecked());
+            o.btnOK->click();
+        });
+        platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, kUnsealQuestion,
+                                       Dialogs::Yes | Dialogs::No | Dialogs::Cancel, answer);
+        EXPECT_EQ(close(), answer != Dialogs::Cancel);
+        EXPECT_EQ(sealed::isSealed(readBytes(dataFile())), answer != Dialogs::Yes);
+        EXPECT_TRUE(platform.dialogs.done());
+        quit();
+    }
+}
+
+TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
+    writeSealedVault("master", kEntries);
+    const std::string before = readBytes(dataFile());
+    expectLogin(platform.dialogs, {});
+    EXPECT_TRUE(start().Terminated);
+    quit();
+    EXPECT_EQ(readBytes(dataFile()), before);
+    EXPECT_FALSE(std::filesystem::exists(settingFile()));
+}
+
+// A sealed text that does not verify, or a file cut short, is reported and left as it is;
+// the program ends.
+TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
+    const QString altered = QStringLiteral("暗号化されたデータファイルが壊れているか、書き換えられています。");
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        bool asksPassword;
+        QString message;
+    } cases[] = {
+        {"sealed text changed", [](std::string& f) { f.back() = static_cast<char>(f.back() ^ 1); },
+         true, altered},
+        {"cut in the sealed text", [](std::string& f) { f.resize(f.size() - 20); }, true, altered},
+        {"cut in the header", [](std::string& f) { f.resize(40); }, false,
+         QStringLiteral("暗号化されたデータファイルが途中で切れています。")},
+        // More than twice the default cost: refused before any login attempt pays for it.
+        {"forged cost",
+         [](std::string& f) {
+             f[sealed::kOpslimitOffset] = static_cast<char>(2 * sealed::defaultCost().opslimit + 1);
+         },
+         false, QStringLiteral("暗号化されたデータファイルの見出しが壊れています。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeSealedVault("master", kEntries);
+        std::string file = readBytes(dataFile());
+        c.damage(file);
+        writeBytes(dataFile(), file);
+        if (c.asksPassword) expectLogin(platform.dialogs, {QStringLiteral("master")});
+        platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                       QString::fromStdString(dataFile().string()) + ": " +
+                                           c.message,
+                                       Dialogs::Ok, Dialogs::Ok);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_EQ(readBytes(dataFile()), file);
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+}
+
+TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
+    writeVault("", kEntries);
+    start();
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
+        Dialogs::Ok, Dialogs::Ok);
+    option->chkEncrypt->click();
+    EXPECT_FALSE(option->chkEncrypt->isChecked());
+    EXPECT_FALSE(window->DataModified);
+
+    // With a password it turns on; the password cannot then be emptied, and "&Default"
+    // leaves the encryption on.
+    window->MasterPassword = "master";
+    option->chkEncrypt->click();
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    option->btnDefault->click();
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& change = dynamic_cast<TPasswordChange&>(d);
+        change.txtOld->setText(QStringLiteral("master"));
+        return setPassword(d, QString());
+    });
+    platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                   QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    option->btnChangePWClick();
+    EXPECT_EQ(window->MasterPassword, "master");
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// A new master password seals the next save: the old one no longer opens the file.
+TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
+    writeSealedVault("old", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("old")});
+    startAndSeal(true);
+    platform.dialogs.expectModal([](QDialog& d) {
+        dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
+        return setPassword(d, QStringLiteral("new"));
+    });
+    option->btnChangePWClick();
+    closeSaving();
+    expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
+    EXPECT_EQ(start().EntryList, kEntries);
+    EXPECT_TRUE(platform.dialogs.done());
+}

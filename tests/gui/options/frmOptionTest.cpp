@@ -1,0 +1,188 @@
+#include "gui/options/frmOption.h"
+
+#include "gui/main/frmMain.h"
+#include "gui/options/SaveProp.h"
+
+#include "FakePlatform.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What OK writes with every option at its factory value.
+const std::string kFactoryOptions = "[chkViewPW]\r\nChecked=1\r\n\r\n"
+                                    "[updViewPW]\r\nPosition=500\r\n\r\n"
+                                    "[chkCopyPW]\r\nChecked=0\r\n\r\n"
+                                    "[chkCopySound]\r\nChecked=0\r\n\r\n"
+                                    "[chkAutoPW]\r\nChecked=0\r\n\r\n"
+                                    "[chkLC]\r\nChecked=1\r\n\r\n"
+                                    "[chkUC]\r\nChecked=1\r\n\r\n"
+                                    "[chkNumber]\r\nChecked=1\r\n\r\n"
+                                    "[chkMark]\r\nChecked=0\r\n\r\n"
+                                    "[updPWDigit]\r\nPosition=8\r\n\r\n"
+                                    "[txtUseMark]\r\nText=!#$%\\@\r\n\r\n"
+                                    "[chkList1]\r\nChecked=1\r\n\r\n"
+                                    "[chkList2]\r\nChecked=1\r\n\r\n"
+                                    "[chkList3]\r\nChecked=1\r\n\r\n"
+                                    "[chkList4]\r\nChecked=1\r\n\r\n"
+                                    "[chkList5]\r\nChecked=1\r\n\r\n"
+                                    "[chkList6]\r\nChecked=1\r\n\r\n"
+                                    "[chkList7]\r\nChecked=1\r\n\r\n"
+                                    "[chkClipboardFree]\r\nChecked=1\r\n\r\n"
+                                    "[chkViewPWEdit]\r\nChecked=1\r\n\r\n"
+                                    "[chkEncrypt]\r\nChecked=0\r\n\r\n"
+                                    "[updClipboardClear]\r\nPosition=0\r\n\r\n"
+                                    "[updIdleLock]\r\nPosition=0\r\n\r\n";
+
+class OptionTest : public testing::Test {
+protected:
+    TOption& open() {
+        option = std::make_unique<TOption>(platform.host);
+        return *option;
+    }
+    std::filesystem::path file() const { return dir / "data" / "option.dat"; }
+
+    TempDir dir;
+    FakePlatform platform{dir.path()};
+    std::unique_ptr<TOption> option;
+};
+
+} // namespace
+
+TEST_F(OptionTest, FactoryValuesAreWrittenOnlyByOk) {
+    TOption& o = open();
+    EXPECT_EQ(o.windowTitle(), QStringLiteral("ｵﾌﾟｼｮﾝ"));
+    EXPECT_FALSE(std::filesystem::exists(file()));
+    EXPECT_EQ(o.isp->Props.count(), 23);
+    o.btnOK->click();
+    EXPECT_EQ(o.result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(file()), kFactoryOptions);
+}
+
+TEST_F(OptionTest, StoredValuesLoadAndCancelPutsThemBack) {
+    writeBytes(file(), "[chkLC]\r\nChecked=0\r\n[updViewPW]\r\nPosition=$3E8\r\n"
+                       "[updPWDigit]\r\nPosition=12\r\n[txtUseMark]\r\nText=\x81\x96+\r\n"
+                       "[chkViewPWEdit]\r\nChecked=0\r\n");
+    TOption& o = open();
+    EXPECT_FALSE(o.chkLC->isChecked());
+    EXPECT_EQ(o.updViewPW->value(), 1000);
+    EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
+    EXPECT_FALSE(o.chkViewPWEdit->isChecked()); // kept across runs too
+    EXPECT_TRUE(o.chkUC->isChecked());          // not in the file: designed value
+
+    // Default sets the factory values but leaves the password length.
+    o.btnDefault->click();
+    EXPECT_TRUE(o.chkLC->isChecked());
+    EXPECT_FALSE(o.chkMark->isChecked());
+    EXPECT_EQ(o.updViewPW->value(), 500);
+    EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("!#$%\\@"));
+    EXPECT_EQ(o.updPWDigit->value(), 12);
+
+    o.btnCancel->click();
+    EXPECT_EQ(o.result(), QDialog::Rejected);
+    EXPECT_FALSE(o.chkLC->isChecked());
+    EXPECT_EQ(o.updViewPW->value(), 1000);
+    EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
+}
+
+TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
+    TOption& o = open();
+    o.show();
+    std::filesystem::create_directories(file()); // a folder where the file should go
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(file().string()) +
+                                       "の読み込みに失敗しました。(Is a directory)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    o.btnOK->click();
+    EXPECT_TRUE(o.isVisible());
+}
+
+// The stored file reads, but the new one cannot be written (as on a full disk): OK says so,
+// stays open and leaves the stored file as it was.
+TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
+    const std::string stored = "[chkLC]\r\nChecked=0\r\n";
+    writeBytes(file(), stored);
+    TOption& o = open();
+    o.show();
+    o.chkMark->setChecked(true);
+    platform.dialogs.expectMessage(Dialogs::Box::Error,
+                                   QString::fromStdString(file().string()) +
+                                       "の書き込みに失敗しました。(File too large)",
+                                   Dialogs::Ok, Dialogs::Ok);
+    {
+        FileSizeLimit full(stored.size());
+        o.btnOK->click();
+    }
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_TRUE(o.isVisible());
+    EXPECT_NE(o.result(), QDialog::Accepted);
+    EXPECT_EQ(readBytes(file()), stored);
+}
+
+// Enter on a focused button presses that button; in any other control it is OK.
+TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
+    expectFirstRun(platform.dialogs);
+    TMain main(platform.host);
+    writeBytes(dir / "vrix.html", "<html></html>");
+    TOption& o = open();
+    const auto enterOn = [&](QWidget* focus) {
+        o.show();
+        QApplication::setActiveWindow(&o);
+        focus->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    };
+
+    o.chkLC->setChecked(false);
+    enterOn(o.btnDefault); // the factory values, and the dialog stays
+    EXPECT_TRUE(o.chkLC->isChecked());
+    EXPECT_TRUE(o.isVisible());
+    enterOn(o.btnHelp);
+    EXPECT_EQ(platform.help.shown.size(), 1u);
+    platform.dialogs.expectModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));
+        return int(QDialog::Rejected);
+    });
+    enterOn(o.btnChangePW);
+    EXPECT_TRUE(platform.dialogs.done());
+    enterOn(o.btnCancel); // cancels: nothing is written
+    EXPECT_FALSE(o.isVisible());
+    EXPECT_EQ(o.result(), QDialog::Rejected);
+    EXPECT_FALSE(std::filesystem::exists(file()));
+
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{o.updPWDigit, o.chkMark, o.txtUseMark, o.btnOK}) {
+        std::filesystem::remove(file());
+        enterOn(control);
+        EXPECT_EQ(o.result(), QDialog::Accepted) << control->objectName().toStdString();
+        EXPECT_TRUE(std::filesystem::exists(file())) << control->objectName().toStdString();
+    }
+}
+
+TEST_F(OptionTest, ChangePasswordAndHelpButtons) {
+    expectFirstRun(platform.dialogs);
+    TMain main(platform.host);
+    TOption& o = open();
+    platform.dialogs.expectModal([](QDialog& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));
+        return int(QDialog::Rejected);
+    });
+    o.btnChangePW->click();
+
+    platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                   QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    o.btnHelp->click();
+    writeBytes(dir / "vrix.html", "<html></html>");
+    o.btnHelp->click();
+    ASSERT_EQ(platform.help.shown.size(), 1u);
+    EXPECT_EQ(platform.help.shown[0].topic, 6);
+    EXPECT_EQ(platform.help.shown[0].file, dir / "vrix.html");
+}

@@ -1,0 +1,117 @@
+// The primary selection of a real X server: text selected in a field that shows a secret in
+// clear (the revealed password, a cell of the table editor, an entry's password) never stays
+// there, while an ordinary field offers it as X users know.
+
+#include "gui/platform/PrimarySelection.h"
+
+#include "gui/main/frmMain.h"
+#include "gui/options/frmOption.h"
+#include "gui/table/ExcelUtil.h"
+#include "gui/table/frmAllEdit.h"
+
+#include "ProgramTest.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString primary() {
+    return QGuiApplication::clipboard()->text(QClipboard::Selection);
+}
+
+// The ways a user selects text in a line edit.
+const struct Way {
+    const char* name;
+    std::function<void(QLineEdit&)> select;
+} kWays[] = {
+    {"Shift+End",
+     [](QLineEdit& f) {
+         QTest::keyClick(&f, Qt::Key_Home);
+         QTest::keyClick(&f, Qt::Key_End, Qt::ShiftModifier);
+     }},
+    {"Ctrl+A", [](QLineEdit& f) { QTest::keyClick(&f, Qt::Key_A, Qt::ControlModifier); }},
+    {"drag",
+     [](QLineEdit& f) {
+         const int y = f.height() / 2;
+         QTest::mousePress(&f, Qt::LeftButton, {}, QPoint(2, y));
+         QTest::mouseMove(&f, QPoint(f.width() - 2, y));
+         QTest::mouseRelease(&f, Qt::LeftButton, {}, QPoint(f.width() - 2, y));
+     }},
+};
+
+} // namespace
+
+TEST(PrimarySelection, AKeptFieldLeavesNothingThereAnOrdinaryOneDoes) {
+    for (const Way& way : kWays) {
+        for (const bool kept : {false, true}) {
+            SCOPED_TRACE(std::string(way.name) + (kept ? ", kept" : ", ordinary"));
+            QGuiApplication::clipboard()->clear(QClipboard::Selection);
+            QLineEdit field;
+            field.setText(QStringLiteral("secret9"));
+            if (kept) keepOutOfPrimarySelection(&field);
+            field.resize(200, 24);
+            field.show();
+            field.setFocus();
+            way.select(field);
+            ASSERT_EQ(field.selectedText(), QStringLiteral("secret9"));
+            EXPECT_EQ(primary(), kept ? QString() : QStringLiteral("secret9"));
+        }
+    }
+}
+
+namespace {
+
+class PrimarySelectionProgramTest : public ProgramTest {
+protected:
+    PrimarySelectionProgramTest() {
+        startWith({"Bank,alice,pw-secret,https://bank.example,a@example.com,Money,,"});
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+    }
+};
+
+} // namespace
+
+TEST_F(PrimarySelectionProgramTest, TheRevealedPasswordStaysOut) {
+    option->chkViewPW->setChecked(true);
+    main->selectRow(0);
+    main->mnuViewPWClick();
+    ASSERT_EQ(main->txtPassword->echoMode(), QLineEdit::Normal);
+    QTest::keyClick(main->txtPassword, Qt::Key_Home);
+    QTest::keyClick(main->txtPassword, Qt::Key_End, Qt::ShiftModifier);
+    ASSERT_EQ(main->txtPassword->selectedText(), QStringLiteral("pw-secret"));
+    EXPECT_EQ(primary(), QString());
+}
+
+TEST_F(PrimarySelectionProgramTest, ACellBeingEditedStaysOut) {
+    platform.dialogs.expectModal([&](QDialog& d) {
+        auto& editor = dynamic_cast<TAllEdit&>(d);
+        editor.show();
+        QApplication::setActiveWindow(&editor);
+        editor.btnEdit->click();
+        TXlsStringGrid& grid = *editor.XlsStringGrid1;
+        grid.setFocus();
+        grid.setCurrentCell(2, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(cell, nullptr);
+        if (cell) {
+            QTest::keyClick(cell, Qt::Key_Home);
+            QTest::keyClick(cell, Qt::Key_End, Qt::ShiftModifier);
+            EXPECT_EQ(cell->selectedText(), QStringLiteral("pw-secret"));
+            EXPECT_EQ(primary(), QString());
+        }
+        editor.hide();
+        return QDialog::Rejected;
+    });
+    main->mnuList->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+}
