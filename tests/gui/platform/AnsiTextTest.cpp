@@ -35,7 +35,7 @@ TEST(AnsiText, ValidatorRefusesCharactersWithoutCp932Form) {
 // after what was inserted.
 TEST(AnsiText, LineValidatorDropsControlCharacters) {
     using namespace std::string_literals;
-    for (const std::string separator : {"\r\n"s, "\r"s, "\n"s, "\t"s, "\0"s, "\x7f"s}) {
+    for (const std::string& separator : {"\r\n"s, "\r"s, "\n"s, "\t"s, "\0"s, "\x7f"s}) {
         QLineEdit edit;
         edit.setValidator(new LineValidator(&edit));
         edit.insert(QStringLiteral("ab"));
