@@ -7,8 +7,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
           desktop-file-utils libsodium-dev libxcb1-dev xvfb
           zlib1g-dev)
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime), and
-# builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links).
-TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev)
+# builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links;
+# CPack's DEB generator needs `file` to find the binaries it hands over).
+TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev file)
 
 missing_packages() {
   local p
