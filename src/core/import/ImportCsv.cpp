@@ -1,0 +1,561 @@
+#include "core/import/ImportCsv.h"
+
+#include "core/text/Cp932.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+namespace imports {
+
+namespace {
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+constexpr char32_t Replacement = 0xFFFD;
+
+std::string utf16ToUtf8(std::u16string_view units)
+{
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char16_t u = units[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
+            && units[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUtf8(out, Replacement); // a lone surrogate
+        } else {
+            appendUtf8(out, u);
+        }
+    }
+    return out;
+}
+
+std::string decodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        auto a = static_cast<unsigned char>(bytes[i]);
+        auto b = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    }
+    std::string out = utf16ToUtf8(units);
+    if (bytes.size() % 2 != 0)
+        appendUtf8(out, Replacement); // half a code unit at the end
+    return out;
+}
+
+bool startsWith(std::string_view s, std::string_view prefix)
+{
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+bool isValidUtf8(std::string_view bytes)
+{
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    while (i < n) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        char32_t min;
+        char32_t value;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, min = 0x80, value = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, min = 0x800, value = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, min = 0x10000, value = c & 0x07;
+        } else {
+            return false;
+        }
+        if (n - i < static_cast<std::size_t>(length))
+            return false;
+        for (int k = 1; k < length; ++k) {
+            auto t = static_cast<unsigned char>(bytes[i + k]);
+            if ((t & 0xC0) != 0x80)
+                return false;
+            value = value << 6 | (t & 0x3F);
+        }
+        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string decodeImportText(std::string_view bytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+        std::string_view rest = bytes.substr(3);
+        if (isValidUtf8(rest))
+            return std::string(rest);
+        // Marked as UTF-8 but broken: decode what is valid, the rest becomes U+FFFD.
+        std::string out;
+        std::size_t i = 0;
+        while (i < rest.size()) {
+            std::size_t len = 1;
+            auto c = static_cast<unsigned char>(rest[i]);
+            if (c >= 0xF0)
+                len = 4;
+            else if (c >= 0xE0)
+                len = 3;
+            else if (c >= 0xC0)
+                len = 2;
+            if (i + len <= rest.size() && isValidUtf8(rest.substr(i, len))) {
+                out += rest.substr(i, len);
+                i += len;
+            } else {
+                appendUtf8(out, Replacement);
+                ++i;
+            }
+        }
+        return out;
+    }
+    if (startsWith(bytes, "\xFF\xFE"))
+        return decodeUtf16(bytes.substr(2), false);
+    if (startsWith(bytes, "\xFE\xFF"))
+        return decodeUtf16(bytes.substr(2), true);
+    if (isValidUtf8(bytes))
+        return std::string(bytes);
+    return utf16ToUtf8(cp932::toUtf16(bytes));
+}
+
+std::vector<CsvRow> readCsv(std::string_view text)
+{
+    std::vector<CsvRow> rows;
+    if (text.empty())
+        return rows;
+    CsvRow row;
+    std::string field;
+    std::size_t line = 1;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    auto endRow = [&] {
+        row.push_back(std::move(field));
+        field.clear();
+        rows.push_back(std::move(row));
+        row.clear();
+    };
+    for (;;) {
+        // At the start of a field.
+        if (i < n && text[i] == '"') {
+            const std::size_t openedOn = line;
+            ++i;
+            for (;;) {
+                if (i >= n)
+                    throw ImportError("CSV の " + std::to_string(openedOn)
+                                          + " 行目で始まった引用符が閉じられないまま、ファイルが終わっています。",
+                                      openedOn);
+                char c = text[i++];
+                if (c == '"') {
+                    if (i < n && text[i] == '"') {
+                        field += '"';
+                        ++i;
+                    } else {
+                        break;
+                    }
+                } else {
+                    if (c == '\n')
+                        ++line;
+                    field += c;
+                }
+            }
+            // After the closing quote only a comma or the end of the row may follow.
+            if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r')
+                throw ImportError("CSV の " + std::to_string(line)
+                                      + " 行目で、閉じた引用符の後ろに文字があります。",
+                                  line);
+        } else {
+            while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
+                if (text[i] == '"')
+                    throw ImportError("CSV の " + std::to_string(line)
+                                          + " 行目で、引用符で囲まれていない項目の中に引用符があります。",
+                                      line);
+                field += text[i++];
+            }
+        }
+        // At the end of a field.
+        if (i >= n) {
+            endRow();
+            return rows;
+        }
+        char c = text[i++];
+        if (c == ',') {
+            row.push_back(std::move(field));
+            field.clear();
+            continue;
+        }
+        if (c == '\r') {
+            if (i >= n || text[i] != '\n')
+                throw ImportError("CSV の " + std::to_string(line)
+                                      + " 行目に、LF の続かない CR があります。",
+                                  line);
+            ++i;
+        }
+        endRow();
+        ++line;
+        if (i >= n)
+            return rows; // the last row ended with a line break
+    }
+}
+
+namespace {
+
+struct KnownHeader {
+    ImportFormat format;
+    std::vector<std::string_view> columns;
+};
+
+const std::vector<KnownHeader>& knownHeaders()
+{
+    static const std::vector<KnownHeader> headers = {
+        {ImportFormat::Chrome, {"name", "url", "username", "password", "note"}},
+        {ImportFormat::Chrome, {"name", "url", "username", "password"}},
+        {ImportFormat::Firefox,
+         {"url", "username", "password", "httpRealm", "formActionOrigin", "guid", "timeCreated",
+          "timeLastUsed", "timePasswordChanged"}},
+        {ImportFormat::Bitwarden,
+         {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri",
+          "login_username", "login_password", "login_totp"}},
+        {ImportFormat::KeePassXC,
+         {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon",
+          "Last Modified", "Created"}},
+        {ImportFormat::OnePassword,
+         {"Title", "Url", "Username", "Password", "OTPAuth", "Favorite", "Archived", "Tags",
+          "Notes"}},
+        {ImportFormat::LastPass,
+         {"url", "username", "password", "totp", "extra", "name", "grouping", "fav"}},
+        {ImportFormat::ProtonPass,
+         {"type", "name", "url", "email", "username", "password", "note", "totp", "createTime",
+          "modifyTime", "vault"}},
+        {ImportFormat::Apple, {"Title", "URL", "Username", "Password", "Notes", "OTPAuth"}},
+        {ImportFormat::Dashlane,
+         {"username", "username2", "username3", "title", "password", "note", "url", "category",
+          "otpSecret"}},
+        {ImportFormat::Dashlane,
+         {"username", "username2", "username3", "title", "password", "note", "url", "category",
+          "otpUrl"}},
+    };
+    return headers;
+}
+
+// The row's field under the column `name`, empty when the column or the field is missing.
+class RowView {
+public:
+    RowView(const CsvRow& header, const CsvRow& row) : header_(header), row_(row) {}
+    std::string_view operator[](std::string_view name) const
+    {
+        for (std::size_t k = 0; k < header_.size(); ++k)
+            if (header_[k] == name)
+                return k < row_.size() ? std::string_view(row_[k]) : std::string_view();
+        return {};
+    }
+
+private:
+    const CsvRow& header_;
+    const CsvRow& row_;
+};
+
+std::string_view trimmed(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// The pieces of a list joined with any of `separators`, trimmed, empty pieces left out.
+std::vector<std::string> splitList(std::string_view s, std::string_view separators)
+{
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t k = 0; k <= s.size(); ++k) {
+        if (k == s.size() || separators.find(s[k]) != std::string_view::npos) {
+            std::string_view piece = trimmed(s.substr(start, k - start));
+            if (!piece.empty())
+                out.emplace_back(piece);
+            start = k + 1;
+        }
+    }
+    return out;
+}
+
+std::string dateOfDays(std::int64_t days)
+{
+    using namespace std::chrono;
+    const year_month_day ymd{sys_days{std::chrono::days{days}}};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buffer;
+}
+
+// A Unix time (seconds or milliseconds since 1970, UTC) as yyyy/mm/dd; empty when the text is
+// not such a number or lies outside the years 1970 to 9999.
+std::string dateOfUnixTime(std::string_view text, bool milliseconds)
+{
+    text = trimmed(text);
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
+        return {};
+    const std::int64_t seconds = milliseconds ? value / 1000 : value;
+    const std::int64_t days = seconds / 86400;
+    if (days > 2932896) // 9999/12/31
+        return {};
+    return dateOfDays(days);
+}
+
+bool isDigits(std::string_view s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An ISO 8601 time in UTC ("2024-03-05T12:34:56Z") as yyyy/mm/dd; empty when the text does
+// not start with a valid date.
+std::string dateOfIso(std::string_view text)
+{
+    text = trimmed(text);
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text.substr(0, 4))
+        || !isDigits(text.substr(5, 2)) || !isDigits(text.substr(8, 2)))
+        return {};
+    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ')
+        return {};
+    using namespace std::chrono;
+    const year_month_day ymd{year{std::stoi(std::string(text.substr(0, 4)))},
+                             month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
+                             day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
+    if (!ymd.ok())
+        return {};
+    std::string out(text.substr(0, 10));
+    out[4] = '/';
+    out[7] = '/';
+    return out;
+}
+
+void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what)
+{
+    if (!trimmed(value).empty())
+        entry.notCarried.emplace_back(what);
+}
+
+// The first address of a list joined with commas; a further one is noted as not carried.
+void takeUrls(ImportedEntry& entry, std::string_view list)
+{
+    const std::vector<std::string> urls = splitList(list, ",");
+    if (!urls.empty())
+        entry.web = urls.front();
+    if (urls.size() > 1)
+        entry.notCarried.emplace_back("further URLs");
+}
+
+} // namespace
+
+std::optional<ImportFormat> recognizeHeader(const CsvRow& header)
+{
+    for (const KnownHeader& known : knownHeaders())
+        if (std::equal(header.begin(), header.end(), known.columns.begin(), known.columns.end()))
+            return known.format;
+    return std::nullopt;
+}
+
+std::string_view formatName(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::Chrome: return "Chrome";
+    case ImportFormat::Firefox: return "Firefox";
+    case ImportFormat::Bitwarden: return "Bitwarden";
+    case ImportFormat::KeePassXC: return "KeePassXC";
+    case ImportFormat::OnePassword: return "1Password";
+    case ImportFormat::LastPass: return "LastPass";
+    case ImportFormat::ProtonPass: return "Proton Pass";
+    case ImportFormat::Apple: return "Apple";
+    case ImportFormat::Dashlane: return "Dashlane";
+    }
+    return {};
+}
+
+std::string hostOf(std::string_view url)
+{
+    url = trimmed(url);
+    if (auto scheme = url.find("://"); scheme != std::string_view::npos)
+        url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (auto at = url.rfind('@'); at != std::string_view::npos)
+        url.remove_prefix(at + 1);
+    if (!url.empty() && url.front() == '[') { // an IPv6 address keeps its brackets
+        auto close = url.find(']');
+        return std::string(url.substr(0, close == std::string_view::npos ? url.size() : close + 1));
+    }
+    return std::string(url.substr(0, url.find(':')));
+}
+
+ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row)
+{
+    const RowView f(header, row);
+    ImportedEntry e;
+    switch (format) {
+    case ImportFormat::Chrome:
+        e.title = f["name"];
+        e.web = f["url"];
+        e.login = f["username"];
+        e.password = f["password"];
+        noteIfPresent(e, f["note"], "notes");
+        break;
+    case ImportFormat::Firefox:
+        e.web = f["url"];
+        e.login = f["username"];
+        e.password = f["password"];
+        noteIfPresent(e, f["httpRealm"], "HTTP realm");
+        e.registered = dateOfUnixTime(f["timeCreated"], true);
+        e.updated = dateOfUnixTime(f["timePasswordChanged"], true);
+        break;
+    case ImportFormat::Bitwarden:
+        e.genre = f["folder"];
+        e.notAPassword = f["type"] != "login";
+        e.title = f["name"];
+        noteIfPresent(e, f["notes"], "notes");
+        noteIfPresent(e, f["fields"], "custom fields");
+        takeUrls(e, f["login_uri"]);
+        e.login = f["login_username"];
+        e.password = f["login_password"];
+        noteIfPresent(e, f["login_totp"], "TOTP");
+        break;
+    case ImportFormat::KeePassXC: {
+        // The group path starts with the database's root group, which says nothing.
+        std::string_view group = f["Group"];
+        const auto slash = group.find('/');
+        e.genre = slash == std::string_view::npos ? std::string_view() : group.substr(slash + 1);
+        e.title = f["Title"];
+        e.login = f["Username"];
+        e.password = f["Password"];
+        e.web = f["URL"];
+        noteIfPresent(e, f["Notes"], "notes");
+        noteIfPresent(e, f["TOTP"], "TOTP");
+        e.updated = dateOfIso(f["Last Modified"]);
+        e.registered = dateOfIso(f["Created"]);
+        break;
+    }
+    case ImportFormat::OnePassword: {
+        e.title = f["Title"];
+        e.web = f["Url"];
+        e.login = f["Username"];
+        e.password = f["Password"];
+        noteIfPresent(e, f["OTPAuth"], "TOTP");
+        // Tags are listed with commas (or semicolons); the first one becomes the genre.
+        const std::vector<std::string> tags = splitList(f["Tags"], ",;");
+        if (!tags.empty())
+            e.genre = tags.front();
+        if (tags.size() > 1)
+            e.notCarried.emplace_back("tags");
+        noteIfPresent(e, f["Notes"], "notes");
+        break;
+    }
+    case ImportFormat::LastPass:
+        e.web = f["url"];
+        // Secure notes are exported with this placeholder address.
+        e.notAPassword = trimmed(f["url"]) == "http://sn";
+        if (e.notAPassword)
+            e.web.clear();
+        e.login = f["username"];
+        e.password = f["password"];
+        noteIfPresent(e, f["totp"], "TOTP");
+        noteIfPresent(e, f["extra"], "notes");
+        e.title = f["name"];
+        e.genre = f["grouping"];
+        break;
+    case ImportFormat::ProtonPass:
+        e.notAPassword = f["type"] != "login";
+        e.title = f["name"];
+        takeUrls(e, f["url"]);
+        e.mail = f["email"];
+        // Many sites log in with the mail address; it stands in for an empty user name.
+        e.login = f["username"].empty() ? f["email"] : f["username"];
+        e.password = f["password"];
+        noteIfPresent(e, f["note"], "notes");
+        noteIfPresent(e, f["totp"], "TOTP");
+        e.registered = dateOfUnixTime(f["createTime"], false);
+        e.updated = dateOfUnixTime(f["modifyTime"], false);
+        e.genre = f["vault"];
+        break;
+    case ImportFormat::Apple:
+        e.title = f["Title"];
+        e.web = f["URL"];
+        e.login = f["Username"];
+        e.password = f["Password"];
+        noteIfPresent(e, f["Notes"], "notes");
+        noteIfPresent(e, f["OTPAuth"], "TOTP");
+        break;
+    case ImportFormat::Dashlane:
+        e.login = f["username"];
+        if (!trimmed(f["username2"]).empty() || !trimmed(f["username3"]).empty())
+            e.notCarried.emplace_back("further login names");
+        e.title = f["title"];
+        e.password = f["password"];
+        noteIfPresent(e, f["note"], "notes");
+        e.web = f["url"];
+        e.genre = f["category"];
+        noteIfPresent(e, std::string(f["otpSecret"]) + std::string(f["otpUrl"]), "TOTP");
+        break;
+    }
+    // An entry needs a title; a row without a name is called after its web site's host.
+    if (trimmed(e.title).empty())
+        e.title = hostOf(e.web);
+    return e;
+}
+
+ImportedFile readImportCsv(std::string_view bytes)
+{
+    const std::vector<CsvRow> rows = readCsv(decodeImportText(bytes));
+    if (rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0].empty()))
+        throw ImportError("ファイルが空です。");
+    const CsvRow& header = rows.front();
+    const std::optional<ImportFormat> format = recognizeHeader(header);
+    if (!format)
+        throw ImportError("1 行目の見出しが、読み込める形式のどれとも一致しません。"
+                          "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。",
+                          1);
+    ImportedFile file{*format, {}};
+    // Quoted line breaks make line numbers differ from row numbers; the message names the
+    // data row.
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const CsvRow& row = rows[r];
+        if (row.size() == 1 && row[0].empty())
+            continue; // an empty line
+        if (row.size() > header.size())
+            throw ImportError(std::to_string(r) + " 件目のデータ行に、見出しより多くの項目があります。");
+        file.entries.push_back(mapRow(*format, header, row));
+    }
+    return file;
+}
+
+} // namespace imports

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading the CSV files other password managers export. Everything here is UTF-8; the
+// conversion to the program's CP932 happens when the entries are taken over.
+namespace imports {
+
+// A file that cannot be read as an export. The message is Japanese and can be shown as it is.
+class ImportError : public std::runtime_error {
+public:
+    // `line`: the line of the file (from 1) where the fault is, or 0 when there is none.
+    ImportError(const std::string& message, std::size_t line = 0)
+        : std::runtime_error(message), line_(line) {}
+    std::size_t line() const { return line_; }
+
+private:
+    std::size_t line_;
+};
+
+// The file's bytes as UTF-8 text. A byte order mark decides (UTF-8, UTF-16 LE, UTF-16 BE) and
+// is dropped; without one the bytes are taken as UTF-8 if they are valid UTF-8, else as CP932.
+// Never fails: what cannot be decoded becomes U+FFFD.
+std::string decodeImportText(std::string_view bytes);
+
+// Whether the bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+bool isValidUtf8(std::string_view bytes);
+
+using CsvRow = std::vector<std::string>;
+
+// Strict CSV (RFC 4180): fields separated by commas, rows ended by CR LF or LF (the last one
+// may be missing), a field in double quotes may hold commas, line breaks and doubled quotes.
+// Throws ImportError for a quote inside an unquoted field, text after a closing quote, a quoted
+// field left open at the end, and a CR that is not followed by LF outside quotes.
+std::vector<CsvRow> readCsv(std::string_view text);
+
+enum class ImportFormat {
+    Chrome, // also the other browsers of its family
+    Firefox,
+    Bitwarden,
+    KeePassXC,
+    OnePassword,
+    LastPass,
+    ProtonPass,
+    Apple,
+    Dashlane,
+};
+
+// The program whose export has this header row (exact column names), or nullopt.
+std::optional<ImportFormat> recognizeHeader(const CsvRow& header);
+
+// What the name of the exporting program is, for messages.
+std::string_view formatName(ImportFormat format);
+
+// One row of an export, in the fields of an entry.
+struct ImportedEntry {
+    std::string title;
+    std::string login;
+    std::string password;
+    std::string web;        // the first web address of the row
+    std::string mail;       // only from formats with a mail address column
+    std::string genre;
+    std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
+    std::string updated;
+    // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
+    // "further login names", "custom fields", "tags", "HTTP realm".
+    std::vector<std::string> notCarried;
+    // The row is not a login (a secure note, a card, an identity ...).
+    bool notAPassword = false;
+
+    bool operator==(const ImportedEntry&) const = default;
+};
+
+// Maps one data row of an export whose header row is `header` (recognized as `format`).
+// Missing trailing fields count as empty.
+ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row);
+
+struct ImportedFile {
+    ImportFormat format;
+    std::vector<ImportedEntry> entries;
+};
+
+// The whole way from the file's bytes: decode, read the CSV, recognize the header row, map
+// every row. Empty lines are skipped. Throws ImportError for broken CSV, an empty file, an
+// unknown header row and a row with more fields than the header.
+ImportedFile readImportCsv(std::string_view bytes);
+
+// The host of a web address ("https://user@www.example.com:8080/x" -> "www.example.com"),
+// empty when there is none.
+std::string hostOf(std::string_view url);
+
+} // namespace imports
