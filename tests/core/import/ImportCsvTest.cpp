@@ -1,0 +1,358 @@
+#include "core/import/ImportCsv.h"
+#include "core/text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+
+using namespace std::string_literals;
+using namespace imports;
+
+namespace imports {
+// Readable failures for whole entries.
+void PrintTo(const ImportedEntry& e, std::ostream* os)
+{
+    *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
+        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre
+        << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
+    for (const std::string& s : e.notCarried)
+        *os << s << ";";
+    *os << "] notAPassword=" << e.notAPassword << "}";
+}
+} // namespace imports
+
+namespace {
+
+// UTF-16 code units as bytes, little or big endian, after the byte order mark.
+std::string utf16Bytes(std::u16string_view text, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
+    for (char16_t u : text) {
+        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    }
+    return out;
+}
+
+// ---- decoding ----
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string text;
+};
+
+TEST(ImportDecode, ByteOrderMarksAndFallbacks)
+{
+    const DecodeCase cases[] = {
+        {"plain UTF-8", "名前,url", "名前,url"},
+        {"UTF-8 BOM dropped", "\xEF\xBB\xBF名前", "名前"},
+        {"UTF-8 BOM, broken byte", "\xEF\xBB\xBF" "a\xFF" "b", "a\uFFFDb"},
+        {"UTF-16 LE", utf16Bytes(u"A名", false), "A名"},
+        {"UTF-16 BE", utf16Bytes(u"A名", true), "A名"},
+        {"UTF-16 surrogate pair", utf16Bytes(u"x\U0001F600", false), "x\U0001F600"},
+        {"UTF-16 lone surrogate", utf16Bytes(u"a\xD800z", false), "a\uFFFDz"},
+        {"UTF-16 odd length", utf16Bytes(u"ab", false) + "c", "ab\uFFFD"},
+        {"CP932", cp932::fromUtf8("名前,パスワード"), "名前,パスワード"},
+        // 0x83 0x41 is not UTF-8; in CP932 it is "ア".
+        {"invalid UTF-8 read as CP932", "\x83\x41", "ア"},
+        // An overlong UTF-8 form is refused; the bytes are half-width kana in CP932.
+        {"overlong form read as CP932", "\xC0\xAF", "ﾀｯ"},
+        {"empty", "", ""},
+    };
+    for (const DecodeCase& c : cases)
+        EXPECT_EQ(decodeImportText(c.bytes), c.text) << c.name;
+}
+
+TEST(ImportDecode, StrictUtf8)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"abc", true},
+        {"日本語\U0001F600", true},
+        {"\xC0\xAF", false},         // overlong
+        {"\xE0\x80\xAF", false},     // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // past U+10FFFF
+        {"\xE6\x97", false},         // cut short
+        {"\x80", false},             // a lone continuation byte
+        {"\xFF", false},
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(isValidUtf8(bytes), valid) << ::testing::PrintToString(bytes);
+}
+
+// ---- the CSV reader ----
+
+TEST(ImportCsvReader, ReadsRfc4180)
+{
+    using Rows = std::vector<CsvRow>;
+    const std::pair<std::string, Rows> cases[] = {
+        {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+        {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"\"x,y\",\"say \"\"hi\"\"\"\n", {{"x,y", "say \"hi\""}}},
+        {"\"line1\r\nline2\",z", {{"line1\r\nline2", "z"}}},
+        {",,\n", {{"", "", ""}}},
+        {"\"\",a", {{"", "a"}}},
+        {"a\n\nb", {{"a"}, {""}, {"b"}}},
+        {"", {}},
+    };
+    for (const auto& [text, rows] : cases)
+        EXPECT_EQ(readCsv(text), rows) << ::testing::PrintToString(text);
+}
+
+TEST(ImportCsvReader, BrokenQuotingIsAnErrorWithItsLine)
+{
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"a,b\nc\"d,e", 2},              // quote inside an unquoted field
+        {"\"ab\"c,d", 1},                // text after the closing quote
+        {"x\n\"open\nstill open", 2},    // never closed: the line it opened on
+        {"a\rb", 1},                     // CR without LF
+        {"\"a\nb\",c\nd,\"e\"f", 3},     // a quoted line break counts as a line
+    };
+    for (const auto& [text, line] : cases) {
+        try {
+            readCsv(text);
+            ADD_FAILURE() << "no error for " << ::testing::PrintToString(text);
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.line(), line) << ::testing::PrintToString(text);
+            EXPECT_NE(std::string(e.what()).find("行目"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// ---- recognition and mapping ----
+
+struct FormatCase {
+    const char* name;
+    std::string csv;
+    ImportFormat format;
+    std::vector<ImportedEntry> entries;
+};
+
+ImportedEntry entry(std::string title, std::string login, std::string password, std::string web,
+                    std::string genre = {}, std::vector<std::string> notCarried = {})
+{
+    ImportedEntry e;
+    e.title = std::move(title);
+    e.login = std::move(login);
+    e.password = std::move(password);
+    e.web = std::move(web);
+    e.genre = std::move(genre);
+    e.notCarried = std::move(notCarried);
+    return e;
+}
+
+ImportedEntry dated(ImportedEntry e, std::string registered, std::string updated)
+{
+    e.registered = std::move(registered);
+    e.updated = std::move(updated);
+    return e;
+}
+
+ImportedEntry notLogin(ImportedEntry e)
+{
+    e.notAPassword = true;
+    return e;
+}
+
+ImportedEntry withMail(ImportedEntry e, std::string mail)
+{
+    e.mail = std::move(mail);
+    return e;
+}
+
+std::vector<FormatCase> formatCases()
+{
+    return {
+        {"Chrome",
+         "name,url,username,password,note\n"
+         "銀行,https://bank.example.jp/login,taro,\"pa,ss\"\"1\",口座番号は別紙\n"
+         ",https://user@www.example.com:8443/x,hanako,pw2,\n",
+         ImportFormat::Chrome,
+         {entry("銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "", {"notes"}),
+          // no name: the host stands in
+          entry("www.example.com", "hanako", "pw2", "https://user@www.example.com:8443/x")}},
+        {"Chrome without notes",
+         "name,url,username,password\r\nメール,https://mail.example.jp,jiro,secret\r\n",
+         ImportFormat::Chrome,
+         {entry("メール", "jiro", "secret", "https://mail.example.jp")}},
+        {"Firefox",
+         "url,username,password,httpRealm,formActionOrigin,guid,timeCreated,timeLastUsed,"
+         "timePasswordChanged\n"
+         "https://shop.example.jp,\"山田,太郎\",pw1,,https://shop.example.jp,{g-1},"
+         "1700000000000,1700000000000,1704067199999\n"
+         "https://intra.example.com,admin,pw2,社内,,{g-2},abc,,\n",
+         ImportFormat::Firefox,
+         {dated(entry("shop.example.jp", "山田,太郎", "pw1", "https://shop.example.jp"),
+                "2023/11/14", "2023/12/31"),
+          entry("intra.example.com", "admin", "pw2", "https://intra.example.com", "",
+                {"HTTP realm"})}},
+        {"Bitwarden",
+         "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,"
+         "login_password,login_totp\n"
+         "仕事,1,login,社内システム,\"メモ\n二行目\",社員番号: 123,0,"
+         "\"https://a.example.jp,https://b.example.jp\",suzuki,\"p\"\"w\","
+         "otpauth://totp/x?secret=ABC\n"
+         ",,note,秘密のメモ,本文,,0,,,,\n",
+         ImportFormat::Bitwarden,
+         {entry("社内システム", "suzuki", "p\"w", "https://a.example.jp", "仕事",
+                {"notes", "custom fields", "further URLs", "TOTP"}),
+          notLogin(entry("秘密のメモ", "", "", "", "", {"notes"}))}},
+        {"KeePassXC",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
+         "\"Last Modified\",\"Created\"\n"
+         "\"Root/インターネット/買い物\",\"通販\",\"sato\",\"a,b\",\"https://shop.example.jp\",\"\","
+         "\"otpauth://totp/s?secret=XYZ\",\"0\",\"2024-03-05T12:34:56Z\",\"2023-01-02T03:04:05Z\"\n"
+         "\"Root\",\"\",\"\",\"pw\",\"https://root.example.com/\",\"注記\",\"\",\"0\",\"bad\","
+         "\"2023-02-30T00:00:00Z\"\n",
+         ImportFormat::KeePassXC,
+         {dated(entry("通販", "sato", "a,b", "https://shop.example.jp", "インターネット/買い物",
+                      {"TOTP"}),
+                "2023/01/02", "2024/03/05"),
+          entry("root.example.com", "", "pw", "https://root.example.com/", "", {"notes"})}},
+        {"1Password",
+         "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
+         "ゲーム,https://game.example.jp,player1,\"x,y\",otpauth://totp/g?secret=Q,false,false,"
+         "\"趣味,ゲーム\",メモあり\n"
+         "銀行,https://bank.example.jp,taro,pw,,true,false,金融,\n",
+         ImportFormat::OnePassword,
+         {entry("ゲーム", "player1", "x,y", "https://game.example.jp", "趣味",
+                {"TOTP", "tags", "notes"}),
+          entry("銀行", "taro", "pw", "https://bank.example.jp", "金融")}},
+        {"LastPass",
+         "url,username,password,totp,extra,name,grouping,fav\n"
+         "https://news.example.jp,reader,\"p,w\",JBSWY3DP,メモ,ニュース,趣味\\読み物,0\n"
+         "http://sn,,,,\"NoteType:Server\nHostname:192.0.2.1\",サーバー情報,仕事,1\n",
+         ImportFormat::LastPass,
+         {entry("ニュース", "reader", "p,w", "https://news.example.jp", "趣味\\読み物",
+                {"TOTP", "notes"}),
+          notLogin(entry("サーバー情報", "", "", "", "仕事", {"notes"}))}},
+        {"Proton Pass",
+         "type,name,url,email,username,password,note,totp,createTime,modifyTime,vault\n"
+         "login,クラウド,\"https://cloud.example.jp, https://files.example.jp\",user@example.jp,,"
+         "\"pw,1\",メモ,otpauth://totp/c?secret=Z,1704067200,1710000000,個人\n"
+         "note,覚え書き,,,,,本文,,1704067200,1704067200,個人\n",
+         ImportFormat::ProtonPass,
+         {dated(withMail(entry("クラウド", "user@example.jp", "pw,1", "https://cloud.example.jp",
+                               "個人", {"further URLs", "notes", "TOTP"}),
+                         "user@example.jp"),
+                "2024/01/01", "2024/03/09"),
+          notLogin(dated(entry("覚え書き", "", "", "", "個人", {"notes"}), "2024/01/01",
+                         "2024/01/01"))}},
+        {"Apple",
+         "Title,URL,Username,Password,Notes,OTPAuth\n"
+         "example.jp (taro),https://example.jp/,taro,\"a\"\"b,c\",パスワードのメモ,"
+         "otpauth://totp/e?secret=K\n"
+         ",https://sub.example.com/login,u2,pw,,\n",
+         ImportFormat::Apple,
+         {entry("example.jp (taro)", "taro", "a\"b,c", "https://example.jp/", "",
+                {"notes", "TOTP"}),
+          entry("sub.example.com", "u2", "pw", "https://sub.example.com/login")}},
+        {"Dashlane",
+         "username,username2,username3,title,password,note,url,category,otpSecret\n"
+         "kato,kato2,,動画,\"p,w\",メモ,https://video.example.jp,娯楽,JBSWY3DP\n"
+         "ito,,,,pw,,https://www.example.org,,\n",
+         ImportFormat::Dashlane,
+         {entry("動画", "kato", "p,w", "https://video.example.jp", "娯楽",
+                {"further login names", "notes", "TOTP"}),
+          entry("www.example.org", "ito", "pw", "https://www.example.org")}},
+        {"Dashlane with otpUrl",
+         "username,username2,username3,title,password,note,url,category,otpUrl\n"
+         "abe,,,地図,pw,,https://map.example.jp,,otpauth://totp/m?secret=M\n",
+         ImportFormat::Dashlane,
+         {entry("地図", "abe", "pw", "https://map.example.jp", "", {"TOTP"})}},
+    };
+}
+
+TEST(ImportFormats, RecognizesAndMapsEachFormat)
+{
+    for (const FormatCase& c : formatCases()) {
+        SCOPED_TRACE(c.name);
+        const ImportedFile file = readImportCsv(c.csv);
+        EXPECT_EQ(file.format, c.format);
+        EXPECT_EQ(file.entries, c.entries);
+    }
+}
+
+TEST(ImportFormats, EncodingsAndLineEndsDoNotMatter)
+{
+    const std::string utf8 = "name,url,username,password,note\r\n"
+                             "銀行,https://bank.example.jp,taro,\"pa,ss\",\r\n";
+    const std::vector<ImportedEntry> expected = {
+        entry("銀行", "taro", "pa,ss", "https://bank.example.jp")};
+    const std::u16string utf16 = u"name,url,username,password,note\r\n"
+                                 u"銀行,https://bank.example.jp,taro,\"pa,ss\",\r\n";
+    for (const std::string& bytes : {"\xEF\xBB\xBF"s + utf8, utf16Bytes(utf16, false),
+                                     utf16Bytes(utf16, true), cp932::fromUtf8(utf8)}) {
+        const ImportedFile file = readImportCsv(bytes);
+        EXPECT_EQ(file.format, ImportFormat::Chrome);
+        EXPECT_EQ(file.entries, expected);
+    }
+}
+
+TEST(ImportFormats, ShortRowsAndEmptyLines)
+{
+    // A row that stops early has empty fields; empty lines are skipped.
+    const ImportedFile file =
+        readImportCsv("name,url,username,password,note\n\nサイト,https://s.example.jp\n\n");
+    EXPECT_EQ(file.entries,
+              std::vector<ImportedEntry>{entry("サイト", "", "", "https://s.example.jp")});
+}
+
+TEST(ImportFormats, RefusedFiles)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"unknown header", "Name,Address,Secret\nx,y,z\n"},
+        {"letter case differs", "Name,url,username,password\nx,y,z,w\n"},
+        {"a column missing", "url,username,password,httpRealm\nx,y,z,w\n"},
+        {"empty file", ""},
+        {"only a BOM", "\xEF\xBB\xBF"},
+        {"more fields than the header", "name,url,username,password\na,b,c,d,e\n"},
+        {"broken quoting", "name,url,username,password\n\"a,b,c,d\n"},
+    };
+    for (const auto& [name, bytes] : cases)
+        EXPECT_THROW(readImportCsv(bytes), ImportError) << name;
+}
+
+TEST(ImportFormats, HostOf)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://www.example.com/login?x=1", "www.example.com"},
+        {"http://user:pw@example.jp:8080", "example.jp"},
+        {"example.org/path", "example.org"},
+        {"https://[2001:db8::1]:443/", "[2001:db8::1]"},
+        {"https://日本.example.jp#top", "日本.example.jp"},
+        {"", ""},
+    };
+    for (const auto& [url, host] : cases)
+        EXPECT_EQ(hostOf(url), host) << url;
+}
+
+// Random bytes never crash the reader: the file is refused or read, and the decoded text is
+// always valid UTF-8.
+TEST(ImportFormats, BinaryJunk)
+{
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<char>(state >> 24);
+    };
+    const std::string prefixes[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
+                                    "name,url,username,password\n"};
+    for (const std::string& prefix : prefixes) {
+        for (int round = 0; round < 50; ++round) {
+            std::string bytes = prefix;
+            for (int k = 0; k < 4000; ++k)
+                bytes += next();
+            EXPECT_TRUE(isValidUtf8(decodeImportText(bytes)));
+            try {
+                readImportCsv(bytes);
+            } catch (const ImportError&) {
+            }
+        }
+    }
+}
+
+} // namespace
