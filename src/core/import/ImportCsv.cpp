@@ -8,52 +8,52 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <unicode/ustring.h>
+
 namespace imports {
 
 namespace {
 
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+constexpr char16_t Replacement = 0xFFFD;
+
+// The largest text ICU's string functions take in one piece.
+void checkSize(std::size_t units) {
+    if (units > static_cast<std::size_t>(INT32_MAX))
+        throw ImportError("ファイルが大きすぎて読み込めません。");
 }
 
-constexpr char32_t Replacement = 0xFFFD;
+// UTF-8 bytes as UTF-16; what is not well-formed UTF-8 becomes U+FFFD, and `substituted`
+// says how often.
+std::u16string fromUtf8(std::string_view bytes, int32_t& substituted) {
+    checkSize(bytes.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    substituted = 0;
+    u_strFromUTF8WithSub(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()),
+                         Replacement, &substituted, &status);
+    std::u16string units(static_cast<std::size_t>(length), u'\0');
+    status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(units.data(), length, &length, bytes.data(),
+                         static_cast<int32_t>(bytes.size()), Replacement, &substituted, &status);
+    return units;
+}
 
-std::string utf16ToUtf8(std::u16string_view units)
-{
-    std::string out;
-    out.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00
-            && units[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUtf8(out, Replacement); // a lone surrogate
-        } else {
-            appendUtf8(out, u);
-        }
-    }
+// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view units) {
+    checkSize(units.size());
+    UErrorCode status = U_ZERO_ERROR;
+    int32_t length = 0;
+    int32_t substituted = 0;
+    u_strToUTF8WithSub(nullptr, 0, &length, units.data(), static_cast<int32_t>(units.size()),
+                       Replacement, &substituted, &status);
+    std::string out(static_cast<std::size_t>(length), '\0');
+    status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), length, &length, units.data(),
+                       static_cast<int32_t>(units.size()), Replacement, &substituted, &status);
     return out;
 }
 
-std::string decodeUtf16(std::string_view bytes, bool bigEndian)
-{
+std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     std::u16string units;
     units.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
@@ -61,98 +61,37 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian)
         auto b = static_cast<unsigned char>(bytes[i + 1]);
         units += static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
     }
-    std::string out = utf16ToUtf8(units);
-    if (bytes.size() % 2 != 0)
-        appendUtf8(out, Replacement); // half a code unit at the end
-    return out;
+    if (bytes.size() % 2 != 0) units += Replacement; // half a code unit at the end
+    return toUtf8(units);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix)
-{
+bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
 } // namespace
 
-bool isValidUtf8(std::string_view bytes)
-{
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    while (i < n) {
-        auto c = static_cast<unsigned char>(bytes[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        int length;
-        char32_t min;
-        char32_t value;
-        if ((c & 0xE0) == 0xC0) {
-            length = 2, min = 0x80, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            length = 3, min = 0x800, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            length = 4, min = 0x10000, value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (n - i < static_cast<std::size_t>(length))
-            return false;
-        for (int k = 1; k < length; ++k) {
-            auto t = static_cast<unsigned char>(bytes[i + k]);
-            if ((t & 0xC0) != 0x80)
-                return false;
-            value = value << 6 | (t & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += length;
-    }
-    return true;
+bool isValidUtf8(std::string_view bytes) {
+    int32_t substituted = 0;
+    fromUtf8(bytes, substituted);
+    return substituted == 0;
 }
 
-std::string decodeImportText(std::string_view bytes)
-{
+std::string decodeImportText(std::string_view bytes) {
     if (startsWith(bytes, "\xEF\xBB\xBF")) {
-        std::string_view rest = bytes.substr(3);
-        if (isValidUtf8(rest))
-            return std::string(rest);
-        // Marked as UTF-8 but broken: decode what is valid, the rest becomes U+FFFD.
-        std::string out;
-        std::size_t i = 0;
-        while (i < rest.size()) {
-            std::size_t len = 1;
-            auto c = static_cast<unsigned char>(rest[i]);
-            if (c >= 0xF0)
-                len = 4;
-            else if (c >= 0xE0)
-                len = 3;
-            else if (c >= 0xC0)
-                len = 2;
-            if (i + len <= rest.size() && isValidUtf8(rest.substr(i, len))) {
-                out += rest.substr(i, len);
-                i += len;
-            } else {
-                appendUtf8(out, Replacement);
-                ++i;
-            }
-        }
-        return out;
+        // Marked as UTF-8: what is broken in it becomes U+FFFD.
+        int32_t substituted = 0;
+        return toUtf8(fromUtf8(bytes.substr(3), substituted));
     }
-    if (startsWith(bytes, "\xFF\xFE"))
-        return decodeUtf16(bytes.substr(2), false);
-    if (startsWith(bytes, "\xFE\xFF"))
-        return decodeUtf16(bytes.substr(2), true);
-    if (isValidUtf8(bytes))
-        return std::string(bytes);
-    return utf16ToUtf8(cp932::toUtf16(bytes));
+    if (startsWith(bytes, "\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
+    if (startsWith(bytes, "\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
+    if (isValidUtf8(bytes)) return std::string(bytes);
+    return toUtf8(cp932::toUtf16(bytes));
 }
 
-std::vector<CsvRow> readCsv(std::string_view text)
-{
+std::vector<CsvRow> readCsv(std::string_view text) {
     std::vector<CsvRow> rows;
-    if (text.empty())
-        return rows;
+    if (text.empty()) return rows;
     CsvRow row;
     std::string field;
     std::size_t line = 1;
@@ -171,9 +110,10 @@ std::vector<CsvRow> readCsv(std::string_view text)
             ++i;
             for (;;) {
                 if (i >= n)
-                    throw ImportError("CSV の " + std::to_string(openedOn)
-                                          + " 行目で始まった引用符が閉じられないまま、ファイルが終わっています。",
-                                      openedOn);
+                    throw ImportError(
+                        "CSV の " + std::to_string(openedOn) +
+                            " 行目で始まった引用符が閉じられないまま、ファイルが終わっています。",
+                        openedOn);
                 char c = text[i++];
                 if (c == '"') {
                     if (i < n && text[i] == '"') {
@@ -183,22 +123,22 @@ std::vector<CsvRow> readCsv(std::string_view text)
                         break;
                     }
                 } else {
-                    if (c == '\n')
-                        ++line;
+                    if (c == '\n') ++line;
                     field += c;
                 }
             }
             // After the closing quote only a comma or the end of the row may follow.
             if (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r')
-                throw ImportError("CSV の " + std::to_string(line)
-                                      + " 行目で、閉じた引用符の後ろに文字があります。",
+                throw ImportError("CSV の " + std::to_string(line) +
+                                      " 行目で、閉じた引用符の後ろに文字があります。",
                                   line);
         } else {
             while (i < n && text[i] != ',' && text[i] != '\n' && text[i] != '\r') {
                 if (text[i] == '"')
-                    throw ImportError("CSV の " + std::to_string(line)
-                                          + " 行目で、引用符で囲まれていない項目の中に引用符があります。",
-                                      line);
+                    throw ImportError(
+                        "CSV の " + std::to_string(line) +
+                            " 行目で、引用符で囲まれていない項目の中に引用符があります。",
+                        line);
                 field += text[i++];
             }
         }
@@ -215,15 +155,14 @@ std::vector<CsvRow> readCsv(std::string_view text)
         }
         if (c == '\r') {
             if (i >= n || text[i] != '\n')
-                throw ImportError("CSV の " + std::to_string(line)
-                                      + " 行目に、LF の続かない CR があります。",
+                throw ImportError("CSV の " + std::to_string(line) +
+                                      " 行目に、LF の続かない CR があります。",
                                   line);
             ++i;
         }
         endRow();
         ++line;
-        if (i >= n)
-            return rows; // the last row ended with a line break
+        if (i >= n) return rows; // the last row ended with a line break
     }
 }
 
@@ -234,8 +173,7 @@ struct KnownHeader {
     std::vector<std::string_view> columns;
 };
 
-const std::vector<KnownHeader>& knownHeaders()
-{
+const std::vector<KnownHeader>& knownHeaders() {
     static const std::vector<KnownHeader> headers = {
         {ImportFormat::Chrome, {"name", "url", "username", "password", "note"}},
         {ImportFormat::Chrome, {"name", "url", "username", "password"}},
@@ -246,8 +184,8 @@ const std::vector<KnownHeader>& knownHeaders()
          {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri",
           "login_username", "login_password", "login_totp"}},
         {ImportFormat::KeePassXC,
-         {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon",
-          "Last Modified", "Created"}},
+         {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon", "Last Modified",
+          "Created"}},
         {ImportFormat::OnePassword,
          {"Title", "Url", "Username", "Password", "OTPAuth", "Favorite", "Archived", "Tags",
           "Notes"}},
@@ -271,8 +209,7 @@ const std::vector<KnownHeader>& knownHeaders()
 class RowView {
 public:
     RowView(const CsvRow& header, const CsvRow& row) : header_(header), row_(row) {}
-    std::string_view operator[](std::string_view name) const
-    {
+    std::string_view operator[](std::string_view name) const {
         for (std::size_t k = 0; k < header_.size(); ++k)
             if (header_[k] == name)
                 return k < row_.size() ? std::string_view(row_[k]) : std::string_view();
@@ -284,8 +221,7 @@ private:
     const CsvRow& row_;
 };
 
-std::string_view trimmed(std::string_view s)
-{
+std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
@@ -294,23 +230,20 @@ std::string_view trimmed(std::string_view s)
 }
 
 // The pieces of a list joined with any of `separators`, trimmed, empty pieces left out.
-std::vector<std::string> splitList(std::string_view s, std::string_view separators)
-{
+std::vector<std::string> splitList(std::string_view s, std::string_view separators) {
     std::vector<std::string> out;
     std::size_t start = 0;
     for (std::size_t k = 0; k <= s.size(); ++k) {
         if (k == s.size() || separators.find(s[k]) != std::string_view::npos) {
             std::string_view piece = trimmed(s.substr(start, k - start));
-            if (!piece.empty())
-                out.emplace_back(piece);
+            if (!piece.empty()) out.emplace_back(piece);
             start = k + 1;
         }
     }
     return out;
 }
 
-std::string dateOfDays(std::int64_t days)
-{
+std::string dateOfDays(std::int64_t days) {
     using namespace std::chrono;
     const year_month_day ymd{sys_days{std::chrono::days{days}}};
     char buffer[16];
@@ -321,8 +254,7 @@ std::string dateOfDays(std::int64_t days)
 
 // A Unix time (seconds or milliseconds since 1970, UTC) as yyyy/mm/dd; empty when the text is
 // not such a number or lies outside the years 1970 to 9999.
-std::string dateOfUnixTime(std::string_view text, bool milliseconds)
-{
+std::string dateOfUnixTime(std::string_view text, bool milliseconds) {
     text = trimmed(text);
     std::int64_t value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -335,83 +267,80 @@ std::string dateOfUnixTime(std::string_view text, bool milliseconds)
     return dateOfDays(days);
 }
 
-bool isDigits(std::string_view s)
-{
+bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // An ISO 8601 time in UTC ("2024-03-05T12:34:56Z") as yyyy/mm/dd; empty when the text does
 // not start with a valid date.
-std::string dateOfIso(std::string_view text)
-{
+std::string dateOfIso(std::string_view text) {
     text = trimmed(text);
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text.substr(0, 4))
-        || !isDigits(text.substr(5, 2)) || !isDigits(text.substr(8, 2)))
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text.substr(0, 4)) ||
+        !isDigits(text.substr(5, 2)) || !isDigits(text.substr(8, 2)))
         return {};
-    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ')
-        return {};
+    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') return {};
     using namespace std::chrono;
-    const year_month_day ymd{year{std::stoi(std::string(text.substr(0, 4)))},
-                             month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
-                             day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
-    if (!ymd.ok())
-        return {};
+    const year_month_day ymd{
+        year{std::stoi(std::string(text.substr(0, 4)))},
+        month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
+        day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
+    if (!ymd.ok()) return {};
     std::string out(text.substr(0, 10));
     out[4] = '/';
     out[7] = '/';
     return out;
 }
 
-void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what)
-{
-    if (!trimmed(value).empty())
-        entry.notCarried.emplace_back(what);
+void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what) {
+    if (!trimmed(value).empty()) entry.notCarried.emplace_back(what);
 }
 
 // The first address of a list joined with commas; a further one is noted as not carried.
-void takeUrls(ImportedEntry& entry, std::string_view list)
-{
+void takeUrls(ImportedEntry& entry, std::string_view list) {
     const std::vector<std::string> urls = splitList(list, ",");
-    if (!urls.empty())
-        entry.web = urls.front();
-    if (urls.size() > 1)
-        entry.notCarried.emplace_back("further URLs");
+    if (!urls.empty()) entry.web = urls.front();
+    if (urls.size() > 1) entry.notCarried.emplace_back("further URLs");
 }
 
 } // namespace
 
-std::optional<ImportFormat> recognizeHeader(const CsvRow& header)
-{
+std::optional<ImportFormat> recognizeHeader(const CsvRow& header) {
     for (const KnownHeader& known : knownHeaders())
         if (std::equal(header.begin(), header.end(), known.columns.begin(), known.columns.end()))
             return known.format;
     return std::nullopt;
 }
 
-std::string_view formatName(ImportFormat format)
-{
+std::string_view formatName(ImportFormat format) {
     switch (format) {
-    case ImportFormat::Chrome: return "Chrome";
-    case ImportFormat::Firefox: return "Firefox";
-    case ImportFormat::Bitwarden: return "Bitwarden";
-    case ImportFormat::KeePassXC: return "KeePassXC";
-    case ImportFormat::OnePassword: return "1Password";
-    case ImportFormat::LastPass: return "LastPass";
-    case ImportFormat::ProtonPass: return "Proton Pass";
-    case ImportFormat::Apple: return "Apple";
-    case ImportFormat::Dashlane: return "Dashlane";
+    case ImportFormat::Chrome:
+        return "Chrome";
+    case ImportFormat::Firefox:
+        return "Firefox";
+    case ImportFormat::Bitwarden:
+        return "Bitwarden";
+    case ImportFormat::KeePassXC:
+        return "KeePassXC";
+    case ImportFormat::OnePassword:
+        return "1Password";
+    case ImportFormat::LastPass:
+        return "LastPass";
+    case ImportFormat::ProtonPass:
+        return "Proton Pass";
+    case ImportFormat::Apple:
+        return "Apple";
+    case ImportFormat::Dashlane:
+        return "Dashlane";
     }
     return {};
 }
 
-std::string hostOf(std::string_view url)
-{
+std::string hostOf(std::string_view url) {
     url = trimmed(url);
     if (auto scheme = url.find("://"); scheme != std::string_view::npos)
         url.remove_prefix(scheme + 3);
     url = url.substr(0, url.find_first_of("/?#"));
-    if (auto at = url.rfind('@'); at != std::string_view::npos)
-        url.remove_prefix(at + 1);
+    if (auto at = url.rfind('@'); at != std::string_view::npos) url.remove_prefix(at + 1);
     if (!url.empty() && url.front() == '[') { // an IPv6 address keeps its brackets
         auto close = url.find(']');
         return std::string(url.substr(0, close == std::string_view::npos ? url.size() : close + 1));
@@ -419,8 +348,7 @@ std::string hostOf(std::string_view url)
     return std::string(url.substr(0, url.find(':')));
 }
 
-ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row)
-{
+ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row) {
     const RowView f(header, row);
     ImportedEntry e;
     switch (format) {
@@ -473,10 +401,8 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         noteIfPresent(e, f["OTPAuth"], "TOTP");
         // Tags are listed with commas (or semicolons); the first one becomes the genre.
         const std::vector<std::string> tags = splitList(f["Tags"], ",;");
-        if (!tags.empty())
-            e.genre = tags.front();
-        if (tags.size() > 1)
-            e.notCarried.emplace_back("tags");
+        if (!tags.empty()) e.genre = tags.front();
+        if (tags.size() > 1) e.notCarried.emplace_back("tags");
         noteIfPresent(e, f["Notes"], "notes");
         break;
     }
@@ -484,8 +410,7 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         e.web = f["url"];
         // Secure notes are exported with this placeholder address.
         e.notAPassword = trimmed(f["url"]) == "http://sn";
-        if (e.notAPassword)
-            e.web.clear();
+        if (e.notAPassword) e.web.clear();
         e.login = f["username"];
         e.password = f["password"];
         noteIfPresent(e, f["totp"], "TOTP");
@@ -528,13 +453,11 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         break;
     }
     // An entry needs a title; a row without a name is called after its web site's host.
-    if (trimmed(e.title).empty())
-        e.title = hostOf(e.web);
+    if (trimmed(e.title).empty()) e.title = hostOf(e.web);
     return e;
 }
 
-ImportedFile readImportCsv(std::string_view bytes)
-{
+ImportedFile readImportCsv(std::string_view bytes) {
     const std::vector<CsvRow> rows = readCsv(decodeImportText(bytes));
     if (rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0].empty()))
         throw ImportError("ファイルが空です。");
@@ -549,10 +472,10 @@ ImportedFile readImportCsv(std::string_view bytes)
     // data row.
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
-        if (row.size() == 1 && row[0].empty())
-            continue; // an empty line
+        if (row.size() == 1 && row[0].empty()) continue; // an empty line
         if (row.size() > header.size())
-            throw ImportError(std::to_string(r) + " 件目のデータ行に、見出しより多くの項目があります。");
+            throw ImportError(std::to_string(r) +
+                              " 件目のデータ行に、見出しより多くの項目があります。");
         file.entries.push_back(mapRow(*format, header, row));
     }
     return file;

@@ -25,7 +25,7 @@ private:
 
 // The file's bytes as UTF-8 text. A byte order mark decides (UTF-8, UTF-16 LE, UTF-16 BE) and
 // is dropped; without one the bytes are taken as UTF-8 if they are valid UTF-8, else as CP932.
-// Never fails: what cannot be decoded becomes U+FFFD.
+// What cannot be decoded becomes U+FFFD; only a file too big to decode (2 GiB) is refused.
 std::string decodeImportText(std::string_view bytes);
 
 // Whether the bytes are valid UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
@@ -62,8 +62,8 @@ struct ImportedEntry {
     std::string title;
     std::string login;
     std::string password;
-    std::string web;        // the first web address of the row
-    std::string mail;       // only from formats with a mail address column
+    std::string web;  // the first web address of the row
+    std::string mail; // only from formats with a mail address column
     std::string genre;
     std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
     std::string updated;

@@ -11,8 +11,7 @@ using namespace imports;
 
 namespace imports {
 // Readable failures for whole entries.
-void PrintTo(const ImportedEntry& e, std::ostream* os)
-{
+void PrintTo(const ImportedEntry& e, std::ostream* os) {
     *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
         << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre
         << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
@@ -25,8 +24,7 @@ void PrintTo(const ImportedEntry& e, std::ostream* os)
 namespace {
 
 // UTF-16 code units as bytes, little or big endian, after the byte order mark.
-std::string utf16Bytes(std::u16string_view text, bool bigEndian)
-{
+std::string utf16Bytes(std::u16string_view text, bool bigEndian) {
     std::string out = bigEndian ? "\xFE\xFF"s : "\xFF\xFE"s;
     for (char16_t u : text) {
         const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
@@ -44,12 +42,15 @@ struct DecodeCase {
     std::string text;
 };
 
-TEST(ImportDecode, ByteOrderMarksAndFallbacks)
-{
+TEST(ImportDecode, ByteOrderMarksAndFallbacks) {
     const DecodeCase cases[] = {
         {"plain UTF-8", "名前,url", "名前,url"},
         {"UTF-8 BOM dropped", "\xEF\xBB\xBF名前", "名前"},
-        {"UTF-8 BOM, broken byte", "\xEF\xBB\xBF" "a\xFF" "b", "a\uFFFDb"},
+        {"UTF-8 BOM, broken byte",
+         "\xEF\xBB\xBF"
+         "a\xFF"
+         "b",
+         "a\uFFFDb"},
         {"UTF-16 LE", utf16Bytes(u"A名", false), "A名"},
         {"UTF-16 BE", utf16Bytes(u"A名", true), "A名"},
         {"UTF-16 surrogate pair", utf16Bytes(u"x\U0001F600", false), "x\U0001F600"},
@@ -66,8 +67,7 @@ TEST(ImportDecode, ByteOrderMarksAndFallbacks)
         EXPECT_EQ(decodeImportText(c.bytes), c.text) << c.name;
 }
 
-TEST(ImportDecode, StrictUtf8)
-{
+TEST(ImportDecode, StrictUtf8) {
     const std::pair<std::string, bool> cases[] = {
         {"abc", true},
         {"日本語\U0001F600", true},
@@ -85,8 +85,7 @@ TEST(ImportDecode, StrictUtf8)
 
 // ---- the CSV reader ----
 
-TEST(ImportCsvReader, ReadsRfc4180)
-{
+TEST(ImportCsvReader, ReadsRfc4180) {
     using Rows = std::vector<CsvRow>;
     const std::pair<std::string, Rows> cases[] = {
         {"a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
@@ -102,14 +101,13 @@ TEST(ImportCsvReader, ReadsRfc4180)
         EXPECT_EQ(readCsv(text), rows) << ::testing::PrintToString(text);
 }
 
-TEST(ImportCsvReader, BrokenQuotingIsAnErrorWithItsLine)
-{
+TEST(ImportCsvReader, BrokenQuotingIsAnErrorWithItsLine) {
     const std::pair<std::string, std::size_t> cases[] = {
-        {"a,b\nc\"d,e", 2},              // quote inside an unquoted field
-        {"\"ab\"c,d", 1},                // text after the closing quote
-        {"x\n\"open\nstill open", 2},    // never closed: the line it opened on
-        {"a\rb", 1},                     // CR without LF
-        {"\"a\nb\",c\nd,\"e\"f", 3},     // a quoted line break counts as a line
+        {"a,b\nc\"d,e", 2},           // quote inside an unquoted field
+        {"\"ab\"c,d", 1},             // text after the closing quote
+        {"x\n\"open\nstill open", 2}, // never closed: the line it opened on
+        {"a\rb", 1},                  // CR without LF
+        {"\"a\nb\",c\nd,\"e\"f", 3},  // a quoted line break counts as a line
     };
     for (const auto& [text, line] : cases) {
         try {
@@ -132,8 +130,7 @@ struct FormatCase {
 };
 
 ImportedEntry entry(std::string title, std::string login, std::string password, std::string web,
-                    std::string genre = {}, std::vector<std::string> notCarried = {})
-{
+                    std::string genre = {}, std::vector<std::string> notCarried = {}) {
     ImportedEntry e;
     e.title = std::move(title);
     e.login = std::move(login);
@@ -144,27 +141,23 @@ ImportedEntry entry(std::string title, std::string login, std::string password, 
     return e;
 }
 
-ImportedEntry dated(ImportedEntry e, std::string registered, std::string updated)
-{
+ImportedEntry dated(ImportedEntry e, std::string registered, std::string updated) {
     e.registered = std::move(registered);
     e.updated = std::move(updated);
     return e;
 }
 
-ImportedEntry notLogin(ImportedEntry e)
-{
+ImportedEntry notLogin(ImportedEntry e) {
     e.notAPassword = true;
     return e;
 }
 
-ImportedEntry withMail(ImportedEntry e, std::string mail)
-{
+ImportedEntry withMail(ImportedEntry e, std::string mail) {
     e.mail = std::move(mail);
     return e;
 }
 
-std::vector<FormatCase> formatCases()
-{
+std::vector<FormatCase> formatCases() {
     return {
         {"Chrome",
          "name,url,username,password,note\n"
@@ -203,7 +196,8 @@ std::vector<FormatCase> formatCases()
         {"KeePassXC",
          "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
          "\"Last Modified\",\"Created\"\n"
-         "\"Root/インターネット/買い物\",\"通販\",\"sato\",\"a,b\",\"https://shop.example.jp\",\"\","
+         "\"Root/インターネット/買い物\",\"通販\",\"sato\",\"a,b\",\"https://"
+         "shop.example.jp\",\"\","
          "\"otpauth://totp/s?secret=XYZ\",\"0\",\"2024-03-05T12:34:56Z\",\"2023-01-02T03:04:05Z\"\n"
          "\"Root\",\"\",\"\",\"pw\",\"https://root.example.com/\",\"注記\",\"\",\"0\",\"bad\","
          "\"2023-02-30T00:00:00Z\"\n",
@@ -266,8 +260,7 @@ std::vector<FormatCase> formatCases()
     };
 }
 
-TEST(ImportFormats, RecognizesAndMapsEachFormat)
-{
+TEST(ImportFormats, RecognizesAndMapsEachFormat) {
     for (const FormatCase& c : formatCases()) {
         SCOPED_TRACE(c.name);
         const ImportedFile file = readImportCsv(c.csv);
@@ -276,8 +269,7 @@ TEST(ImportFormats, RecognizesAndMapsEachFormat)
     }
 }
 
-TEST(ImportFormats, EncodingsAndLineEndsDoNotMatter)
-{
+TEST(ImportFormats, EncodingsAndLineEndsDoNotMatter) {
     const std::string utf8 = "name,url,username,password,note\r\n"
                              "銀行,https://bank.example.jp,taro,\"pa,ss\",\r\n";
     const std::vector<ImportedEntry> expected = {
@@ -292,8 +284,7 @@ TEST(ImportFormats, EncodingsAndLineEndsDoNotMatter)
     }
 }
 
-TEST(ImportFormats, ShortRowsAndEmptyLines)
-{
+TEST(ImportFormats, ShortRowsAndEmptyLines) {
     // A row that stops early has empty fields; empty lines are skipped.
     const ImportedFile file =
         readImportCsv("name,url,username,password,note\n\nサイト,https://s.example.jp\n\n");
@@ -301,8 +292,7 @@ TEST(ImportFormats, ShortRowsAndEmptyLines)
               std::vector<ImportedEntry>{entry("サイト", "", "", "https://s.example.jp")});
 }
 
-TEST(ImportFormats, RefusedFiles)
-{
+TEST(ImportFormats, RefusedFiles) {
     const std::pair<const char*, std::string> cases[] = {
         {"unknown header", "Name,Address,Secret\nx,y,z\n"},
         {"letter case differs", "Name,url,username,password\nx,y,z,w\n"},
@@ -316,8 +306,7 @@ TEST(ImportFormats, RefusedFiles)
         EXPECT_THROW(readImportCsv(bytes), ImportError) << name;
 }
 
-TEST(ImportFormats, HostOf)
-{
+TEST(ImportFormats, HostOf) {
     const std::pair<const char*, const char*> cases[] = {
         {"https://www.example.com/login?x=1", "www.example.com"},
         {"http://user:pw@example.jp:8080", "example.jp"},
@@ -332,8 +321,7 @@ TEST(ImportFormats, HostOf)
 
 // Random bytes never crash the reader: the file is refused or read, and the decoded text is
 // always valid UTF-8.
-TEST(ImportFormats, BinaryJunk)
-{
+TEST(ImportFormats, BinaryJunk) {
     std::uint32_t state = 12345;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
