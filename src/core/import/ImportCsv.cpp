@@ -65,10 +65,6 @@ std::string decodeUtf16(std::string_view bytes, bool bigEndian) {
     return toUtf8(units);
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-    return s.substr(0, prefix.size()) == prefix;
-}
-
 } // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -78,13 +74,13 @@ bool isValidUtf8(std::string_view bytes) {
 }
 
 std::string decodeImportText(std::string_view bytes) {
-    if (startsWith(bytes, "\xEF\xBB\xBF")) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
         // Marked as UTF-8: what is broken in it becomes U+FFFD.
         int32_t substituted = 0;
         return toUtf8(fromUtf8(bytes.substr(3), substituted));
     }
-    if (startsWith(bytes, "\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
-    if (startsWith(bytes, "\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
+    if (bytes.starts_with("\xFF\xFE")) return decodeUtf16(bytes.substr(2), false);
+    if (bytes.starts_with("\xFE\xFF")) return decodeUtf16(bytes.substr(2), true);
     if (isValidUtf8(bytes)) return std::string(bytes);
     return toUtf8(cp932::toUtf16(bytes));
 }
