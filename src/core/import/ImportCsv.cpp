@@ -217,6 +217,12 @@ private:
     const CsvRow& row_;
 };
 
+std::vector<std::string> splitList(std::string_view s, std::string_view separators);
+std::string dateOfDays(std::int64_t days);
+bool isDigits(std::string_view s);
+
+} // namespace
+
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -224,6 +230,43 @@ std::string_view trimmed(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
+
+std::string dateOfUnixTime(std::string_view text, bool milliseconds) {
+    text = trimmed(text);
+    std::int64_t value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
+        return {};
+    const std::int64_t seconds = milliseconds ? value / 1000 : value;
+    const std::int64_t days = seconds / 86400;
+    if (days > 2932896) // 9999/12/31
+        return {};
+    return dateOfDays(days);
+}
+
+std::string dateOfIso(std::string_view text) {
+    text = trimmed(text);
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text.substr(0, 4)) ||
+        !isDigits(text.substr(5, 2)) || !isDigits(text.substr(8, 2)))
+        return {};
+    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') return {};
+    using namespace std::chrono;
+    const year_month_day ymd{
+        year{std::stoi(std::string(text.substr(0, 4)))},
+        month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
+        day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
+    if (!ymd.ok()) return {};
+    std::string out(text.substr(0, 10));
+    out[4] = '/';
+    out[7] = '/';
+    return out;
+}
+
+void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what) {
+    if (!trimmed(value).empty()) entry.notCarried.emplace_back(what);
+}
+
+namespace {
 
 // The pieces of a list joined with any of `separators`, trimmed, empty pieces left out.
 std::vector<std::string> splitList(std::string_view s, std::string_view separators) {
@@ -248,47 +291,15 @@ std::string dateOfDays(std::int64_t days) {
     return buffer;
 }
 
-// A Unix time (seconds or milliseconds since 1970, UTC) as yyyy/mm/dd; empty when the text is
-// not such a number or lies outside the years 1970 to 9999.
-std::string dateOfUnixTime(std::string_view text, bool milliseconds) {
-    text = trimmed(text);
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
-        return {};
-    const std::int64_t seconds = milliseconds ? value / 1000 : value;
-    const std::int64_t days = seconds / 86400;
-    if (days > 2932896) // 9999/12/31
-        return {};
-    return dateOfDays(days);
-}
-
 bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// An ISO 8601 time in UTC ("2024-03-05T12:34:56Z") as yyyy/mm/dd; empty when the text does
-// not start with a valid date.
-std::string dateOfIso(std::string_view text) {
-    text = trimmed(text);
-    if (text.size() < 10 || text[4] != '-' || text[7] != '-' || !isDigits(text.substr(0, 4)) ||
-        !isDigits(text.substr(5, 2)) || !isDigits(text.substr(8, 2)))
-        return {};
-    if (text.size() > 10 && text[10] != 'T' && text[10] != ' ') return {};
-    using namespace std::chrono;
-    const year_month_day ymd{
-        year{std::stoi(std::string(text.substr(0, 4)))},
-        month{static_cast<unsigned>(std::stoi(std::string(text.substr(5, 2))))},
-        day{static_cast<unsigned>(std::stoi(std::string(text.substr(8, 2))))}};
-    if (!ymd.ok()) return {};
-    std::string out(text.substr(0, 10));
-    out[4] = '/';
-    out[7] = '/';
-    return out;
-}
-
-void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what) {
-    if (!trimmed(value).empty()) entry.notCarried.emplace_back(what);
+// Whether the format's groups nest; their paths are written with "/".
+bool nested(ImportFormat format) {
+    return format == ImportFormat::KeePassXC || format == ImportFormat::KeePassXml ||
+           format == ImportFormat::Bitwarden || format == ImportFormat::BitwardenJson ||
+           format == ImportFormat::LastPass;
 }
 
 // The first address of a list joined with commas; a further one is noted as not carried.
@@ -327,8 +338,44 @@ std::string_view formatName(ImportFormat format) {
         return "Apple";
     case ImportFormat::Dashlane:
         return "Dashlane";
+    case ImportFormat::BitwardenJson:
+        return "Bitwarden (JSON)";
+    case ImportFormat::KeePassXml:
+        return "KeePass 2 (XML)";
     }
     return {};
+}
+
+std::string mailNote(std::string_view mail) {
+    return std::string(MailNotePrefix) + std::string(mail);
+}
+
+std::string takeMailNote(std::string_view notes, std::string& mail) {
+    std::string rest;
+    bool taken = false;
+    while (!notes.empty()) {
+        const std::size_t end = notes.find('\n');
+        std::string_view line = notes.substr(0, end);
+        notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
+        const std::string_view bare = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
+        if (!taken && mail.empty() && bare.starts_with(MailNotePrefix)) {
+            mail = bare.substr(MailNotePrefix.size());
+            taken = true;
+            continue;
+        }
+        if (!rest.empty()) rest += '\n';
+        rest += line;
+    }
+    return rest;
+}
+
+void takeNotes(ImportedEntry& entry, std::string_view notes) {
+    noteIfPresent(entry, takeMailNote(notes, entry.mail), "notes");
+}
+
+void setGenreLast(ImportedEntry& entry, bool nestedGroups) {
+    const std::size_t slash = nestedGroups ? entry.genre.rfind('/') : std::string::npos;
+    entry.genreLast = slash == std::string::npos ? entry.genre : entry.genre.substr(slash + 1);
 }
 
 std::string hostOf(std::string_view url) {
@@ -353,7 +400,7 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         e.web = f["url"];
         e.login = f["username"];
         e.password = f["password"];
-        noteIfPresent(e, f["note"], "notes");
+        takeNotes(e, f["note"]);
         break;
     case ImportFormat::Firefox:
         e.web = f["url"];
@@ -367,7 +414,7 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         e.genre = f["folder"];
         e.notAPassword = f["type"] != "login";
         e.title = f["name"];
-        noteIfPresent(e, f["notes"], "notes");
+        takeNotes(e, f["notes"]);
         noteIfPresent(e, f["fields"], "custom fields");
         takeUrls(e, f["login_uri"]);
         e.login = f["login_username"];
@@ -383,7 +430,7 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         e.login = f["Username"];
         e.password = f["Password"];
         e.web = f["URL"];
-        noteIfPresent(e, f["Notes"], "notes");
+        takeNotes(e, f["Notes"]);
         noteIfPresent(e, f["TOTP"], "TOTP");
         e.updated = dateOfIso(f["Last Modified"]);
         e.registered = dateOfIso(f["Created"]);
@@ -412,7 +459,9 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         noteIfPresent(e, f["totp"], "TOTP");
         noteIfPresent(e, f["extra"], "notes");
         e.title = f["name"];
+        // Nested groupings are written with backslashes.
         e.genre = f["grouping"];
+        std::replace(e.genre.begin(), e.genre.end(), '\\', '/');
         break;
     case ImportFormat::ProtonPass:
         e.notAPassword = f["type"] != "login";
@@ -447,9 +496,13 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
         e.genre = f["category"];
         noteIfPresent(e, std::string(f["otpSecret"]) + std::string(f["otpUrl"]), "TOTP");
         break;
+    case ImportFormat::BitwardenJson:
+    case ImportFormat::KeePassXml:
+        break; // not CSV
     }
     // An entry needs a title; a row without a name is called after its web site's host.
     if (trimmed(e.title).empty()) e.title = hostOf(e.web);
+    setGenreLast(e, nested(format));
     return e;
 }
 

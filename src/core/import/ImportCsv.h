@@ -49,6 +49,9 @@ enum class ImportFormat {
     ProtonPass,
     Apple,
     Dashlane,
+    // Not CSV: read by the readers of their own.
+    BitwardenJson,
+    KeePassXml,
 };
 
 // The program whose export has this header row (exact column names), or nullopt.
@@ -64,7 +67,11 @@ struct ImportedEntry {
     std::string password;
     std::string web;  // the first web address of the row
     std::string mail; // only from formats with a mail address column
+    // Formats with nested groups (KeePass, Bitwarden's folders, LastPass's groupings) give the
+    // whole path in `genre`, its elements joined by "/", and the last element in `genreLast`;
+    // for the others both are the same. The user chooses which one becomes the genre.
     std::string genre;
+    std::string genreLast;
     std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
     std::string updated;
     // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
@@ -89,6 +96,30 @@ struct ImportedFile {
 // every row. Empty lines are skipped. Throws ImportError for broken CSV, an empty file, an
 // unknown header row and a row with more fields than the header.
 ImportedFile readImportCsv(std::string_view bytes);
+
+// Helpers of the readers.
+// The text without spaces and tabs at either end.
+std::string_view trimmed(std::string_view s);
+// A Unix time (seconds or milliseconds since 1970, UTC) as yyyy/mm/dd; empty when the text is
+// not such a number or lies outside the years 1970 to 9999.
+std::string dateOfUnixTime(std::string_view text, bool milliseconds);
+// An ISO 8601 time ("2024-03-05T12:34:56Z") as the yyyy/mm/dd of its date part; empty when the
+// text does not start with a valid date.
+std::string dateOfIso(std::string_view text);
+// Notes `what` as not carried when `value` holds more than spaces.
+void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what);
+
+// Exports write the mail address into the notes as a line of its own where the format has no
+// field for it; imports take it back from there.
+inline constexpr std::string_view MailNotePrefix = "メールアドレス: ";
+std::string mailNote(std::string_view mail);
+// When `mail` is empty and a line of `notes` is a mail note, its address goes into `mail` and
+// the line is left out of the notes returned; otherwise the notes come back as they are.
+std::string takeMailNote(std::string_view notes, std::string& mail);
+// The notes of a row: a mail note is taken (takeMailNote), the rest is noted as not carried.
+void takeNotes(ImportedEntry& entry, std::string_view notes);
+// Sets `genreLast` from `genre`: its last "/"-separated element for nested groups.
+void setGenreLast(ImportedEntry& entry, bool nestedGroups);
 
 // The host of a web address ("https://user@www.example.com:8080/x" -> "www.example.com"),
 // empty when there is none.

@@ -13,7 +13,7 @@ namespace imports {
 // Readable failures for whole entries.
 void PrintTo(const ImportedEntry& e, std::ostream* os) {
     *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
-        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre
+        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast << ")"
         << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
     for (const std::string& s : e.notCarried)
         *os << s << ";";
@@ -137,7 +137,14 @@ ImportedEntry entry(std::string title, std::string login, std::string password, 
     e.password = std::move(password);
     e.web = std::move(web);
     e.genre = std::move(genre);
+    e.genreLast = e.genre;
     e.notCarried = std::move(notCarried);
+    return e;
+}
+
+// An entry of a nested group: `genre` is the whole path.
+ImportedEntry lastGroup(ImportedEntry e, std::string last) {
+    e.genreLast = std::move(last);
     return e;
 }
 
@@ -167,6 +174,14 @@ std::vector<FormatCase> formatCases() {
          {entry("銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "", {"notes"}),
           // no name: the host stands in
           entry("www.example.com", "hanako", "pw2", "https://user@www.example.com:8443/x")}},
+        {"Chrome with the mail address in the notes, as the exports write it",
+         "name,url,username,password,note\n"
+         "銀行,https://bank.example.jp,taro,pw,\"メールアドレス: taro@example.jp\"\n"
+         "店,https://shop.example.jp,jiro,pw,\"会員番号 1\nメールアドレス: jiro@example.jp\"\n",
+         ImportFormat::Chrome,
+         {withMail(entry("銀行", "taro", "pw", "https://bank.example.jp"), "taro@example.jp"),
+          withMail(entry("店", "jiro", "pw", "https://shop.example.jp", "", {"notes"}),
+                   "jiro@example.jp")}},
         {"Chrome without notes",
          "name,url,username,password\r\nメール,https://mail.example.jp,jiro,secret\r\n",
          ImportFormat::Chrome,
@@ -202,8 +217,9 @@ std::vector<FormatCase> formatCases() {
          "\"Root\",\"\",\"\",\"pw\",\"https://root.example.com/\",\"注記\",\"\",\"0\",\"bad\","
          "\"2023-02-30T00:00:00Z\"\n",
          ImportFormat::KeePassXC,
-         {dated(entry("通販", "sato", "a,b", "https://shop.example.jp", "インターネット/買い物",
-                      {"TOTP"}),
+         {dated(lastGroup(entry("通販", "sato", "a,b", "https://shop.example.jp",
+                                "インターネット/買い物", {"TOTP"}),
+                          "買い物"),
                 "2023/01/02", "2024/03/05"),
           entry("root.example.com", "", "pw", "https://root.example.com/", "", {"notes"})}},
         {"1Password",
@@ -220,8 +236,10 @@ std::vector<FormatCase> formatCases() {
          "https://news.example.jp,reader,\"p,w\",JBSWY3DP,メモ,ニュース,趣味\\読み物,0\n"
          "http://sn,,,,\"NoteType:Server\nHostname:192.0.2.1\",サーバー情報,仕事,1\n",
          ImportFormat::LastPass,
-         {entry("ニュース", "reader", "p,w", "https://news.example.jp", "趣味\\読み物",
-                {"TOTP", "notes"}),
+         // nested groupings are written with backslashes
+         {lastGroup(entry("ニュース", "reader", "p,w", "https://news.example.jp", "趣味/読み物",
+                          {"TOTP", "notes"}),
+                    "読み物"),
           notLogin(entry("サーバー情報", "", "", "", "仕事", {"notes"}))}},
         {"Proton Pass",
          "type,name,url,email,username,password,note,totp,createTime,modifyTime,vault\n"

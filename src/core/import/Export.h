@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Writing the entries for other password managers and browsers. Everything here is UTF-8;
+// the conversion from the program's CP932 happens before.
+namespace imports {
+
+// One entry's eight fields in UTF-8. The dates are as the entry holds them: yyyy/mm/dd, or any
+// text the user typed.
+struct ExportEntry {
+    std::string title;
+    std::string login;
+    std::string password;
+    std::string web;
+    std::string mail;
+    std::string genre;
+    std::string registered;
+    std::string updated;
+
+    bool operator==(const ExportEntry&) const = default;
+};
+
+enum class ExportFormat {
+    ChromeCsv,
+    FirefoxCsv,
+    BitwardenCsv,
+    BitwardenJson,
+    KeePassXcCsv,
+    KeePassXml,
+};
+
+// The file's whole text (UTF-8, no byte order mark) in the format.
+std::string exportEntries(ExportFormat format, const std::vector<ExportEntry>& entries);
+
+// Appends one CSV row ended by CR LF. A field is quoted (its quotes doubled) when it holds a
+// comma, a quote, a line break or spaces at either end, or always with `quoteAll`.
+void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
+                  bool quoteAll = false);
+
+// The day of an entry's date field, nullopt when it is not a valid yyyy/mm/dd.
+std::optional<std::chrono::sys_days> dayOf(std::string_view date);
+// Midnight UTC of the day in ISO 8601: "2024-03-05T00:00:00Z".
+std::string isoTimeOf(std::chrono::sys_days day);
+
+} // namespace imports
