@@ -1,0 +1,183 @@
+#include "core/import/ImportPlan.h"
+
+#include "core/text/Cp932.h"
+
+#include <unicode/unistr.h>
+
+#include <unordered_map>
+
+namespace imports {
+
+namespace {
+
+std::size_t faultIndex(Fault fault) {
+    return fault == FaultComma ? 0 : fault == FaultNoCp932 ? 1 : 2;
+}
+
+Fault faultOf(UChar32 c) {
+    if (c == ',') return FaultComma;
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return FaultControl;
+    if (c > 0xFFFF || !cp932::encodable(static_cast<char16_t>(c))) return FaultNoCp932;
+    return Fault{};
+}
+
+// One value checked for what the data file cannot hold: the fault bits found, and the value in
+// CP932 without the characters whose kind of fault the user chose to strip.
+struct CheckedValue {
+    unsigned faults = 0;
+    std::string bytes;
+};
+
+CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
+    CheckedValue out;
+    const icu::UnicodeString text =
+        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    std::u16string kept;
+    kept.reserve(static_cast<std::size_t>(text.length()));
+    for (int32_t i = 0; i < text.length();) {
+        const UChar32 c = text.char32At(i);
+        const int32_t units = U16_LENGTH(c);
+        const Fault fault = faultOf(c);
+        out.faults |= fault;
+        if (fault == Fault{} || choices.of(fault) != FaultChoice::Strip)
+            kept.append(reinterpret_cast<const char16_t*>(text.getBuffer()) + i,
+                        static_cast<std::size_t>(units));
+        i += units;
+    }
+    if (std::optional<std::string> bytes = cp932::fromUtf16(kept)) out.bytes = std::move(*bytes);
+    return out;
+}
+
+struct TitleOwner {
+    bool inList;
+    std::size_t index; // a line of the list, or a row of the plan
+};
+
+} // namespace
+
+FaultChoice& ImportChoices::of(Fault fault) {
+    return faults[faultIndex(fault)];
+}
+
+FaultChoice ImportChoices::of(Fault fault) const {
+    return faults[faultIndex(fault)];
+}
+
+bool hasNestedGenres(const std::vector<ImportedEntry>& entries) {
+    for (const ImportedEntry& e : entries)
+        if (e.genre != e.genreLast) return true;
+    return false;
+}
+
+ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLines& list,
+                      const ImportChoices& choices, std::string_view today) {
+    ImportPlan plan;
+    plan.rows.resize(entries.size());
+
+    std::unordered_map<std::string, TitleOwner> owners;
+    owners.reserve(list.size() + entries.size());
+    std::string key;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        cp932::foldKey(entryField(list[i], FieldTitle), key);
+        owners.try_emplace(key, TitleOwner{true, i});
+    }
+
+    for (std::size_t r = 0; r < entries.size(); ++r) {
+        const ImportedEntry& e = entries[r];
+        PlannedRow& row = plan.rows[r];
+        if (e.notAPassword) {
+            row.reason = SkipReason::NotAPassword;
+            continue;
+        }
+        const std::string_view values[FieldCount] = {
+            trimmed(e.title).empty() ? UntitledTitle : std::string_view(e.title),
+            e.login,
+            e.password,
+            e.web,
+            e.mail,
+            choices.genre == GenreChoice::WholePath ? e.genre : e.genreLast,
+            e.registered.empty() ? (e.updated.empty() ? std::string_view() : e.updated)
+                                 : e.registered,
+            e.updated.empty() ? (e.registered.empty() ? std::string_view() : e.registered)
+                              : e.updated,
+        };
+        Entry fields;
+        for (int f = 0; f < FieldCount; ++f) {
+            CheckedValue checked = checkValue(values[f], choices);
+            row.faults |= checked.faults;
+            if (checked.faults) row.faultFields |= 1u << f;
+            fields[f] = std::move(checked.bytes);
+        }
+        for (Fault fault : AllFaults)
+            if ((row.faults & fault) && choices.of(fault) == FaultChoice::Skip)
+                row.reason = SkipReason::Fault;
+        if (row.reason == SkipReason::Fault) continue;
+        row.stripped = row.faults != 0;
+        if (row.stripped) fields[FieldTitle] += cp932::fromUtf8(StrippedMark);
+        for (int f : {FieldRegistered, FieldUpdated})
+            if (fields[f].empty()) fields[f] = today;
+
+        cp932::foldKey(fields[FieldTitle], key);
+        auto owner = owners.find(key);
+        row.action = RowAction::Add;
+        if (owner != owners.end()) {
+            row.duplicate = true;
+            if (choices.duplicate == DuplicateChoice::Skip) {
+                row.action = RowAction::Skip;
+                row.reason = SkipReason::Duplicate;
+                continue;
+            }
+            if (choices.duplicate == DuplicateChoice::Number) {
+                const std::string base = fields[FieldTitle];
+                for (int n = 2;; ++n) {
+                    fields[FieldTitle] = base + " (" + std::to_string(n) + ")";
+                    cp932::foldKey(fields[FieldTitle], key);
+                    if (!owners.contains(key)) break;
+                }
+                row.renamed = true;
+                owner = owners.end();
+            } else if (owner->second.inList) {
+                row.action = RowAction::Replace;
+                row.replaces = owner->second.index;
+            } else {
+                // A later row of the same title replaces what the earlier one would have
+                // done.
+                PlannedRow& earlier = plan.rows[owner->second.index];
+                row.action = earlier.action;
+                row.replaces = earlier.replaces;
+                earlier.action = RowAction::Skip;
+                earlier.reason = SkipReason::ReplacedLater;
+                earlier.line.clear();
+            }
+        }
+        if (owner == owners.end())
+            owners.emplace(key, TitleOwner{false, r});
+        else
+            owner->second = TitleOwner{false, r};
+        row.line = JoinEntry(fields);
+    }
+
+    ImportCounts& c = plan.counts;
+    for (std::size_t r = 0; r < entries.size(); ++r) {
+        const PlannedRow& row = plan.rows[r];
+        const bool notCarried = !entries[r].notAPassword && !entries[r].notCarried.empty();
+        c.notPasswords += entries[r].notAPassword;
+        c.notCarried += notCarried;
+        c.cannotStore += row.faults != 0;
+        c.duplicates += row.duplicate;
+        c.whole += row.action != RowAction::Skip && !notCarried && !row.faults && !row.duplicate;
+        c.added += row.action == RowAction::Add;
+        c.replaced += row.action == RowAction::Replace;
+        c.skipped += row.action == RowAction::Skip;
+    }
+    return plan;
+}
+
+void applyImport(const ImportPlan& plan, EntryLines& list) {
+    for (const PlannedRow& row : plan.rows)
+        if (row.action == RowAction::Replace) list.set(row.replaces, row.line);
+    for (const PlannedRow& row : plan.rows)
+        if (row.action == RowAction::Add) list.push_back(row.line);
+}
+
+} // namespace imports

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/entries/EntryData.h"
+#include "core/entries/EntryLines.h"
+#include "core/import/ImportCsv.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What an import does with each row of the file, decided before anything changes: the preview
+// shows it, the import carries it out.
+namespace imports {
+
+// Why a value cannot be stored as it is (bits of PlannedRow::faults).
+enum Fault : unsigned {
+    FaultComma = 1,   // the data file separates the fields with commas
+    FaultNoCp932 = 2, // a character with no CP932 form (an emoji, for instance)
+    FaultControl = 4, // a control character (a line break, a tab ...)
+};
+inline constexpr Fault AllFaults[] = {FaultComma, FaultNoCp932, FaultControl};
+
+enum class FaultChoice { Skip, Strip };
+enum class DuplicateChoice { Skip, Number, Replace };
+enum class GenreChoice { Last, WholePath };
+
+struct ImportChoices {
+    // Per kind of fault, indexed like AllFaults.
+    FaultChoice faults[3] = {FaultChoice::Skip, FaultChoice::Skip, FaultChoice::Skip};
+    DuplicateChoice duplicate = DuplicateChoice::Number;
+    GenreChoice genre = GenreChoice::Last;
+
+    FaultChoice& of(Fault fault);
+    FaultChoice of(Fault fault) const;
+};
+
+// What a row stored without its faulty characters carries at the end of its title, so that
+// the entries to check can be found with the title search.
+inline constexpr std::string_view StrippedMark = " [文字削除]";
+// The title of a row that has neither a title nor a web site.
+inline constexpr std::string_view UntitledTitle = "（無題）";
+
+enum class RowAction { Add, Replace, Skip };
+enum class SkipReason { None, NotAPassword, Fault, Duplicate, ReplacedLater };
+
+struct PlannedRow {
+    RowAction action = RowAction::Skip;
+    SkipReason reason = SkipReason::None;
+    unsigned faults = 0;      // Fault bits of the row's values
+    unsigned faultFields = 0; // bit (1 << EntryField) per field with a fault
+    bool stripped = false;    // stored without the faulty characters
+    bool duplicate = false;   // its title was in the list already, or on an earlier row
+    bool renamed = false;     // " (2)" ... was added to its title
+    std::size_t replaces = 0; // the list's line that it replaces (Replace)
+    std::string line;         // the entry line to store (CP932); empty when skipped
+};
+
+struct ImportCounts {
+    // What the rows are (a row may be several of these; "whole" is none of them).
+    std::size_t whole = 0;
+    std::size_t notCarried = 0;
+    std::size_t cannotStore = 0;
+    std::size_t duplicates = 0;
+    std::size_t notPasswords = 0;
+    // What happens to them.
+    std::size_t added = 0;
+    std::size_t replaced = 0;
+    std::size_t skipped = 0;
+};
+
+struct ImportPlan {
+    std::vector<PlannedRow> rows; // one per imported entry, in order
+    ImportCounts counts;
+};
+
+// Decides every row. Titles are compared with the list's (and earlier rows') without regard
+// to letter case. A missing date becomes the other date of the row, else `today` (CP932
+// yyyy/mm/dd).
+ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLines& list,
+                      const ImportChoices& choices, std::string_view today);
+
+// Whether any entry's genre is a nested path (the genre choice matters).
+bool hasNestedGenres(const std::vector<ImportedEntry>& entries);
+
+// Carries the plan out: replaced lines are set in place, added lines appended in order.
+void applyImport(const ImportPlan& plan, EntryLines& list);
+
+} // namespace imports
