@@ -1,5 +1,10 @@
 #include "core/import/Export.h"
 
+#include "core/entries/EntryData.h"
+#include "core/text/Cp932.h"
+
+#include <unicode/unistr.h>
+
 #include <cstdio>
 
 namespace imports {
@@ -23,6 +28,61 @@ void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
         out += '"';
     }
     out += "\r\n";
+}
+
+std::string_view exportFormatName(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::ChromeCsv:
+        return "Chrome・Edge など (CSV)";
+    case ExportFormat::FirefoxCsv:
+        return "Firefox (CSV)";
+    case ExportFormat::BitwardenCsv:
+        return "Bitwarden (CSV)";
+    case ExportFormat::BitwardenJson:
+        return "Bitwarden (JSON)";
+    case ExportFormat::KeePassXcCsv:
+        return "KeePassXC (CSV)";
+    case ExportFormat::KeePassXml:
+        return "KeePass 2・KeePassXC (XML)";
+    }
+    return {};
+}
+
+std::string_view exportSuffix(ExportFormat format) {
+    return format == ExportFormat::BitwardenJson ? "json"
+           : format == ExportFormat::KeePassXml  ? "xml"
+                                                 : "csv";
+}
+
+std::vector<int> fieldsLostBy(ExportFormat format) {
+    switch (format) {
+    case ExportFormat::ChromeCsv:
+        return {FieldGenre, FieldRegistered, FieldUpdated};
+    case ExportFormat::FirefoxCsv: // the title comes back as the web site's host
+        return {FieldTitle, FieldMail, FieldGenre};
+    case ExportFormat::BitwardenCsv:
+        return {FieldRegistered, FieldUpdated};
+    case ExportFormat::BitwardenJson:
+    case ExportFormat::KeePassXcCsv:
+    case ExportFormat::KeePassXml:
+        break;
+    }
+    return {};
+}
+
+ExportEntry exportEntryOf(std::string_view line) {
+    const EntryFields fields = splitEntryView(line);
+    std::string utf8[FieldCount];
+    for (int f = 0; f < FieldCount; ++f) {
+        const std::u16string wide = cp932::toUtf16(fields[f]);
+        icu::UnicodeString(false, reinterpret_cast<const UChar*>(wide.data()),
+                           static_cast<int32_t>(wide.size()))
+            .toUTF8String(utf8[f]);
+    }
+    return {std::move(utf8[FieldTitle]),  std::move(utf8[FieldLogin]),
+            std::move(utf8[FieldPassword]), std::move(utf8[FieldWeb]),
+            std::move(utf8[FieldMail]),   std::move(utf8[FieldGenre]),
+            std::move(utf8[FieldRegistered]), std::move(utf8[FieldUpdated])};
 }
 
 std::optional<std::chrono::sys_days> dayOf(std::string_view date) {

@@ -506,12 +506,19 @@ ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& ro
     return e;
 }
 
-ImportedFile readImportCsv(std::string_view bytes) {
+bool isCsvFormat(ImportFormat format) {
+    return format != ImportFormat::BitwardenJson && format != ImportFormat::KeePassXml;
+}
+
+ImportedFile readImportCsv(std::string_view bytes, std::optional<ImportFormat> as) {
     const std::vector<CsvRow> rows = readCsv(decodeImportText(bytes));
     if (rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0].empty()))
         throw ImportError("ファイルが空です。");
     const CsvRow& header = rows.front();
-    const std::optional<ImportFormat> format = recognizeHeader(header);
+    if (as && !isCsvFormat(*as))
+        throw ImportError("このファイルは CSV ファイルです。" + std::string(formatName(*as)) +
+                          " の形式としては読めません。");
+    const std::optional<ImportFormat> format = as ? as : recognizeHeader(header);
     if (!format)
         throw ImportError("1 行目の見出しが、読み込める形式のどれとも一致しません。"
                           "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。",

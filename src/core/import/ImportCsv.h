@@ -92,10 +92,13 @@ struct ImportedFile {
     std::vector<ImportedEntry> entries;
 };
 
-// The whole way from the file's bytes: decode, read the CSV, recognize the header row, map
-// every row. Empty lines are skipped. Throws ImportError for broken CSV, an empty file, an
-// unknown header row and a row with more fields than the header.
-ImportedFile readImportCsv(std::string_view bytes);
+// The whole way from the file's bytes: decode, read the CSV, recognize the header row (or take
+// it as the CSV format `as`), map every row. Empty lines are skipped. Throws ImportError for
+// broken CSV, an empty file, an unknown header row and a row with more fields than the header.
+ImportedFile readImportCsv(std::string_view bytes, std::optional<ImportFormat> as = {});
+
+// Whether the format's files are CSV (all but Bitwarden's JSON and KeePass's XML).
+bool isCsvFormat(ImportFormat format);
 
 // Helpers of the readers.
 // The text without spaces and tabs at either end.

@@ -2,6 +2,7 @@
 
 #include "core/text/Cp932.h"
 
+#include <sodium.h>
 #include <unicode/unistr.h>
 
 #include <unordered_map>
@@ -178,6 +179,124 @@ void applyImport(const ImportPlan& plan, EntryLines& list) {
         if (row.action == RowAction::Replace) list.set(row.replaces, row.line);
     for (const PlannedRow& row : plan.rows)
         if (row.action == RowAction::Add) list.push_back(row.line);
+}
+
+std::string actionText(const PlannedRow& row) {
+    switch (row.action) {
+    case RowAction::Add:
+        return "追加";
+    case RowAction::Replace:
+        return "置き換え";
+    case RowAction::Skip:
+        break;
+    }
+    return "読み込まない";
+}
+
+std::string notCarriedName(std::string_view key) {
+    static const std::pair<std::string_view, std::string_view> names[] = {
+        {"notes", "メモ"},
+        {"TOTP", "ワンタイムパスワード (TOTP)"},
+        {"further URLs", "2 つ目以降の URL"},
+        {"further login names", "2 つ目以降のログイン名"},
+        {"custom fields", "カスタムフィールド"},
+        {"tags", "タグ"},
+        {"HTTP realm", "HTTP 認証の領域"},
+        {"attachments", "添付ファイル"},
+        {"password history", "パスワードの履歴"},
+    };
+    for (const auto& [k, name] : names)
+        if (k == key) return std::string(name);
+    return std::string(key);
+}
+
+namespace {
+
+const char* const kFieldNames[FieldCount] = {"タイトル",       "ログイン名", "パスワード",
+                                             "Web サイト",     "メールアドレス", "ジャンル",
+                                             "登録日",         "更新日"};
+
+std::string faultText(unsigned faults) {
+    std::string out;
+    const std::pair<Fault, const char*> kinds[] = {{FaultComma, "コンマ"},
+                                                   {FaultNoCp932, "保存できない文字"},
+                                                   {FaultControl, "制御文字"}};
+    for (const auto& [fault, name] : kinds)
+        if (faults & fault) out += std::string(out.empty() ? "" : "・") + name;
+    return out;
+}
+
+std::string fieldText(unsigned fields) {
+    std::string out;
+    for (int f = 0; f < FieldCount; ++f)
+        if (fields & (1u << f)) out += std::string(out.empty() ? "" : "・") + kFieldNames[f];
+    return out;
+}
+
+} // namespace
+
+std::string describeRow(const ImportedEntry& entry, const PlannedRow& row) {
+    std::vector<std::string> parts;
+    if (row.reason == SkipReason::NotAPassword)
+        return "パスワードの項目ではありません（カード、個人情報、メモなど）。";
+    if (row.faults) {
+        const std::string where = fieldText(row.faultFields) + "に" + faultText(row.faults) +
+                                  "があります";
+        parts.push_back(row.stripped ? where + "。その文字を除いて登録し、タイトルに「" +
+                                           std::string(StrippedMark.substr(1)) + "」を付けます"
+                                     : where);
+    }
+    if (row.duplicate) {
+        if (row.reason == SkipReason::Duplicate)
+            parts.emplace_back("同じタイトルの項目があります");
+        else if (row.renamed)
+            parts.emplace_back("同じタイトルの項目があるため、番号を付けて追加します");
+        else
+            parts.emplace_back("同じタイトルの項目を置き換えます");
+    }
+    if (row.reason == SkipReason::ReplacedLater)
+        parts.emplace_back("同じタイトルの後の行で置き換えられます");
+    if (!entry.notCarried.empty()) {
+        std::string names;
+        for (const std::string& key : entry.notCarried)
+            names += (names.empty() ? "" : "、") + notCarriedName(key);
+        parts.push_back(names + "は取り込まれません");
+    }
+    std::string out;
+    for (const std::string& part : parts)
+        out += part + "。";
+    return out;
+}
+
+std::string describeCounts(const ImportPlan& plan) {
+    const ImportCounts& c = plan.counts;
+    const auto n = [](std::size_t count) { return std::to_string(count); };
+    return "全 " + n(plan.rows.size()) + " 行: そのまま取り込める行 " + n(c.whole) +
+           "、取り込めないデータがある行 " + n(c.notCarried) + "、そのままでは保存できない行 " +
+           n(c.cannotStore) + "、同じタイトルがある行 " + n(c.duplicates) +
+           "、パスワードではない行 " + n(c.notPasswords) + "\n追加 " + n(c.added) +
+           " 件、置き換え " + n(c.replaced) + " 件、読み込まない行 " + n(c.skipped);
+}
+
+namespace {
+void wipeString(std::string& s) {
+    sodium_memzero(s.data(), s.size());
+    s.clear();
+}
+} // namespace
+
+void wipe(std::vector<ImportedEntry>& entries) {
+    for (ImportedEntry& e : entries)
+        for (std::string* s : {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre,
+                               &e.genreLast})
+            wipeString(*s);
+    entries.clear();
+}
+
+void wipe(ImportPlan& plan) {
+    for (PlannedRow& row : plan.rows)
+        wipeString(row.line);
+    plan.rows.clear();
 }
 
 } // namespace imports

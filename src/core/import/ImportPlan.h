@@ -86,4 +86,18 @@ bool hasNestedGenres(const std::vector<ImportedEntry>& entries);
 // Carries the plan out: replaced lines are set in place, added lines appended in order.
 void applyImport(const ImportPlan& plan, EntryLines& list);
 
+// The preview's texts (UTF-8, Japanese).
+// What happens to the row: "追加", "置き換え" or "読み込まない".
+std::string actionText(const PlannedRow& row);
+// Why and how, for every row that is not carried whole; empty for one that is.
+std::string describeRow(const ImportedEntry& entry, const PlannedRow& row);
+// The name of one of ImportedEntry::notCarried's keys.
+std::string notCarriedName(std::string_view key);
+// The counts: what the rows are, then what happens to them.
+std::string describeCounts(const ImportPlan& plan);
+
+// Wipes the secrets of the entries, as soon as they are no longer needed.
+void wipe(std::vector<ImportedEntry>& entries);
+void wipe(ImportPlan& plan);
+
 } // namespace imports

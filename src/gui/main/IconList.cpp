@@ -65,6 +65,10 @@ Source sourceOf(int image) {
         return {"dialog-password", "viewpw"};
     case About:
         return {"help-about", "about"};
+    case Import: // the theme's own image, else that of the program's own CSV import
+        return {"document-import", "readcsv"};
+    case Export:
+        return {"document-export", "writecsv"};
     case Locked:
         return {"changes-prevent", "locked"};
     case Unlocked:

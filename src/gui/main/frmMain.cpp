@@ -158,6 +158,10 @@ void TMain::createMenus() {
     image = IconList::WriteCsv;
     mnuWriteCSV = item(mnuFile, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
                        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 1);
+    image = IconList::Import;
+    mnuImport = item(mnuFile, "mnuImport", "他のｿﾌﾄからの読み込み(&I)...", none, 1);
+    image = IconList::Export;
+    mnuExport = item(mnuFile, "mnuExport", "他のｿﾌﾄ向けの書き出し(&E)...", none, 1);
     mnuFile->addSeparator();
     image = IconList::OnTop;
     mnuWindows = item(mnuFile, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
@@ -430,6 +434,8 @@ void TMain::connectCommands() {
     on(mnuDataInitialize, &TMain::mnuDataInitializeClick);
     on(mnuReadCSV, &TMain::mnuReadCSVClick);
     on(mnuWriteCSV, &TMain::mnuWriteCSVClick);
+    on(mnuImport, &TMain::mnuImportClick);
+    on(mnuExport, &TMain::mnuExportClick);
     on(mnuWindows, &TMain::mnuWindowsClick);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     on(mnuDelete, &TMain::mnuDeleteClick);

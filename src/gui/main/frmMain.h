@@ -92,6 +92,11 @@ public:
     void mnuDataInitializeClick();
     void mnuWriteCSVClick();
     void mnuReadCSVClick();
+    // Import from and export for other password managers and browsers.
+    void mnuImportClick();
+    void mnuExportClick();
+    // The genre the list is filtered by; empty when it lists every entry.
+    std::string shownGenre() const;
     // The add/change dialog: mnuAddClick adds (menu, button, pop-up item, double click on no
     // row); mnuChangeClick changes the selected entry.
     void mnuAddClick();
@@ -156,7 +161,8 @@ public:
 
     QMenu *mnuFile, *mnuEdit, *mnuSearch, *mnuClipBoard;
     QAction* mnuHelp;
-    QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuWindows, *mnuExit;
+    QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuImport, *mnuExport, *mnuWindows,
+        *mnuExit;
     QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
         *mnuDefaultIN, *mnuPrint, *mnuOption;
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;

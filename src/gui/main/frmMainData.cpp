@@ -1,10 +1,20 @@
 #include "gui/main/frmMain.h"
 
 #include "core/entries/EntryCsv.h"
+#include "core/entries/EntryRows.h"
+#include "core/import/Export.h"
+#include "core/import/ImportFile.h"
+#include "gui/import/frmExport.h"
+#include "gui/import/frmImportPreview.h"
 #include "gui/main/EntryListModel.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
 
+#include <QComboBox>
 #include <QFile>
+
+#include <sodium.h>
 
 void TMain::mnuDeleteClick() {
     const int row = selectedRow();
@@ -98,4 +108,99 @@ void TMain::mnuReadCSVClick() {
     EntryList = std::move(lines);
     LoadData({});
     DataModified = true;
+}
+
+namespace {
+
+// Wipes a text that held passwords in clear.
+void wipeText(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
+}
+
+} // namespace
+
+std::string TMain::shownGenre() const {
+    const std::string genre = cmbGenre->currentData().toByteArray().toStdString();
+    return genre == allGenres() ? std::string() : genre;
+}
+
+void TMain::mnuImportClick() {
+    const QString name = host.dialogs.openFileName(
+        this, {QString(),
+               QStringLiteral("書き出されたﾌｧｲﾙ (*.csv *.json *.xml);;すべてのﾌｧｲﾙ (*)"),
+               QString(), QString()});
+    if (name.isEmpty()) return;
+    std::string bytes;
+    imports::ImportedFile file{};
+    try {
+        bytes = LoadStringFromFile(pathOf(name));
+        file = imports::readImportFile(bytes);
+    } catch (const imports::ImportError& e) {
+        wipeText(bytes);
+        host.dialogs.error(this, QStringLiteral("『%1』は読み込めません。\n%2")
+                                     .arg(name, QString::fromUtf8(e.what())));
+        return;
+    } catch (const std::exception& e) {
+        wipeText(bytes);
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    TImportPreview preview(host, name, std::move(bytes), std::move(file), EntryList,
+                           host.clock.today(), this);
+    if (host.dialogs.showModal(preview) != QDialog::Accepted) return;
+    const imports::ImportCounts counts = preview.plan().counts;
+    imports::applyImport(preview.plan(), EntryList);
+    LoadData(shownGenre());
+    DataModified = true;
+    host.dialogs.notice(this, QStringLiteral("%1 件を追加し、%2 件を置き換えました。"
+                                             "読み込まなかった行は %3 行です。")
+                                  .arg(counts.added)
+                                  .arg(counts.replaced)
+                                  .arg(counts.skipped));
+}
+
+void TMain::mnuExportClick() {
+    const std::string genre = shownGenre();
+    std::size_t shown = 0;
+    for (std::string_view line : EntryList)
+        shown += !genre.empty() && genreMatches(genre, entryField(line, FieldGenre));
+    TExport choice(toQString(genre), EntryList.size(), shown, this);
+    if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
+    const imports::ExportFormat format = choice.format();
+    const QString suffix = QString::fromUtf8(imports::exportSuffix(format));
+    const QString name = host.dialogs.saveFileName(
+        this, {QString(),
+               QStringLiteral("%1 (*.%2)")
+                   .arg(QString::fromUtf8(imports::exportFormatName(format)), suffix),
+               suffix, QString()});
+    if (name.isEmpty()) return;
+    if (host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("『%1』には、書き出す項目のパスワードがすべて暗号化されずに"
+                           "書き込まれます。ﾌｧｲﾙを読めるソフトや人は、パスワードを読めます。"
+                           "移行が終わったら、すぐに消してください。\n書き出してよろしいですか？")
+                .arg(name),
+            Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    std::vector<imports::ExportEntry> entries;
+    for (std::string_view line : EntryList)
+        if (!choice.shownGenreOnly() || genreMatches(genre, entryField(line, FieldGenre)))
+            entries.push_back(imports::exportEntryOf(line));
+    std::string text;
+    const auto wipeSecrets = [&] {
+        wipeText(text);
+        for (imports::ExportEntry& entry : entries)
+            wipeText(entry.password);
+    };
+    try {
+        text = imports::exportEntries(format, entries);
+        SaveStringToFile(pathOf(name), text, FileMode::Secret);
+    } catch (const std::exception& e) {
+        wipeSecrets();
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    wipeSecrets();
+    host.dialogs.notice(this, QStringLiteral("%1 件を書き出しました。").arg(entries.size()));
 }

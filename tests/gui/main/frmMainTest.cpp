@@ -288,7 +288,8 @@ TEST_F(MainWindowTest, LockDisablesExactlyTheTaggedMenuItems) {
     };
     main.Enabler(false);
     EXPECT_EQ(disabled(),
-              (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuAdd", "mnuChange",
+              (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuImport",
+                           "mnuExport", "mnuAdd", "mnuChange",
                            "mnuDelete", "mnuKill", "mnuUp", "mnuDown", "mnuList", "mnuDefaultIN",
                            "mnuPrint", "mnuFind", "mnuFindB", "mnuFindN", "mnuBuffer"}));
     EXPECT_TRUE(main.mnuHelp->isEnabled());
@@ -315,6 +316,8 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
                         "  -",
                         "  CSV からの読み込み(&L)|Ctrl+Alt+L",
                         "  CSV 形式での書き出し(&S)|Ctrl+Alt+S",
+                        "  他のｿﾌﾄからの読み込み(&I)...|",
+                        "  他のｿﾌﾄ向けの書き出し(&E)...|",
                         "  -",
                         "  常に最前面にｳｨﾝﾄﾞｳを表示(&P)|Ctrl+Alt+P",
                         "  -",

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/import/ImportCsv.h"
+
+#include <optional>
+#include <string_view>
+
+namespace imports {
+
+// Reads an export of any format that can be imported: a file whose text starts with "{" is
+// read as Bitwarden's JSON, one that starts with "<" as KeePass's XML, any other as CSV whose
+// header row names the format. `as` takes a CSV file as that CSV format instead. Throws
+// ImportError with a message that can be shown as it is.
+ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> as = {});
+
+} // namespace imports

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/entries/EntryLines.h"
+#include "core/import/ImportPlan.h"
+#include "gui/platform/Host.h"
+
+#include <QDialog>
+
+#include <string>
+
+class ImportRowsModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTableView;
+
+// The preview of an import from another program: the format it was read as (which the user
+// may correct), what happens to every row and why, and the user's choices for values that
+// cannot be stored as they are, titles already in the list and nested groups. Nothing changes
+// here; after 読み込む the caller carries out plan().
+class TImportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // `bytes` are the file's, kept to read it again as another format; `list` is the list the
+    // rows go into; `today` (yyyy/mm/dd) stands in for missing dates.
+    TImportPreview(Host& host, const QString& fileName, std::string bytes,
+                   imports::ImportedFile file, const EntryLines& list, std::string today,
+                   QWidget* parent = nullptr);
+    ~TImportPreview() override;
+
+    const imports::ImportPlan& plan() const { return plan_; }
+    imports::ImportFormat format() const { return file_.format; }
+    const imports::ImportChoices& choices() const { return choices_; }
+
+    QComboBox *cmbFormat, *cmbComma, *cmbNoCp932, *cmbControl, *cmbDuplicate, *cmbGroup;
+    QLabel* lblCounts;
+    QTableView* tblRows;
+    QPushButton *btnImport, *btnCancel;
+
+private:
+    void formatChosen();
+    void replan();
+
+    Host& host_;
+    std::string bytes_;
+    imports::ImportedFile file_;
+    const EntryLines& list_;
+    std::string today_;
+    imports::ImportChoices choices_;
+    imports::ImportPlan plan_;
+    ImportRowsModel* model_;
+};

@@ -1,0 +1,232 @@
+// Moving in from and out to other password managers, through the main window's commands, the
+// real preview and export windows, and the fake's answers to the file dialogs and questions.
+
+#include "gui/import/frmExport.h"
+#include "gui/import/frmImportPreview.h"
+#include "gui/main/frmMain.h"
+#include "gui/platform/AnsiText.h"
+
+#include "ProgramTest.h"
+#include "TestFiles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sys/stat.h>
+
+namespace {
+
+const std::vector<std::string> kEntries = {
+    ansi("My Bank,alice,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02"),
+    ansi("ソフト,carol,pw-3,www.soft.example,,Game,2020/01/01,2020/01/01"),
+};
+
+// A Chrome export: a title already in the list (other letter case), a new entry with notes, a
+// password with a comma and a title with an emoji.
+const std::string kChrome = "name,url,username,password,note\r\n"
+                            "my bank,https://bank.example,alice2,new-pw,\r\n"
+                            "新しい店,https://shop.example.jp,taro,pw-s,会員番号 12\r\n"
+                            "コンマ,https://c.example,u,\"a,b\",\r\n"
+                            "猫🐱,https://cat.example,neko,pw-c,\r\n";
+
+class ImportExportTest : public ProgramTest {
+protected:
+    ImportExportTest() { startWith(kEntries); }
+
+    QString file(const char* name, std::string_view bytes) {
+        writeBytes(dir.path() / name, bytes);
+        return QString::fromStdString((dir.path() / name).string());
+    }
+
+    // The preview, opened by the import of `name`, worked by `drive`.
+    void importThrough(const QString& name, const std::function<void(TImportPreview&)>& drive) {
+        platform.dialogs.expectOpenFile(name);
+        platform.dialogs.expectModal([drive](QDialog& d) {
+            auto& preview = dynamic_cast<TImportPreview&>(d);
+            preview.show(); // as the modal loop would
+            QApplication::setActiveWindow(&preview);
+            drive(preview);
+            preview.hide();
+            return preview.result();
+        });
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> out;
+        for (std::string_view line : main->EntryList)
+            out.push_back(toQString(line).toStdString());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
+    const QString name = file("chrome.csv", kChrome);
+    importThrough(name, [](TImportPreview& p) {
+        EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Chrome"));
+        EXPECT_TRUE(p.cmbFormat->isEnabled()); // a CSV file may be taken as another format
+        EXPECT_FALSE(p.cmbGroup->isEnabled()); // no nested groups
+        EXPECT_EQ(p.tblRows->model()->rowCount(), 4);
+        EXPECT_EQ(p.lblCounts->text(),
+                  QStringLiteral("全 4 行: そのまま取り込める行 0、取り込めないデータがある行 1、"
+                                 "そのままでは保存できない行 2、同じタイトルがある行 1、"
+                                 "パスワードではない行 0\n"
+                                 "追加 2 件、置き換え 0 件、読み込まない行 2"));
+        const auto cell = [&](int row, int column) {
+            return p.tblRows->model()->index(row, column).data().toString();
+        };
+        EXPECT_EQ(cell(0, 1), QStringLiteral("my bank (2)"));
+        EXPECT_EQ(cell(1, 4), QStringLiteral("メモは取り込まれません。"));
+        EXPECT_EQ(cell(2, 3), QStringLiteral("読み込まない"));
+        EXPECT_EQ(cell(2, 4), QStringLiteral("パスワードにコンマがあります。"));
+        // Stripping the emoji: the row is added, marked.
+        p.cmbNoCp932->setCurrentIndex(1);
+        EXPECT_EQ(cell(3, 1), QStringLiteral("猫 [文字削除]"));
+        EXPECT_EQ(cell(3, 3), QStringLiteral("追加"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("3 件を追加し、0 件を置き換えました。読み込まなかった行は 1 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           toQString(kEntries[0]).toStdString(),
+                           toQString(kEntries[1]).toStdString(),
+                           "my bank (2),alice2,new-pw,https://bank.example,,,2026/12/12,2026/12/12",
+                           "新しい店,taro,pw-s,https://shop.example.jp,,,2026/12/12,2026/12/12",
+                           "猫 [文字削除],neko,pw-c,https://cat.example,,,2026/12/12,2026/12/12",
+                       }));
+    EXPECT_EQ(main->rowCount(), 5);
+    EXPECT_TRUE(main->DataModified);
+
+    // One step back: the data as it was at the start.
+    platform.dialogs.expectMessage(Dialogs::Box::Warning,
+                                   QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
+                                   Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuDataInitialize->trigger();
+    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+}
+
+TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
+    // The real preview in its real modal loop, keys sent where the focus is.
+    platform.dialogs.expectOpenFile(file("chrome.csv", kChrome));
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& p = dynamic_cast<TImportPreview&>(d);
+        QTimer::singleShot(0, &p, [&p] {
+            const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                QTest::keyClick(QApplication::focusWidget(), k, m);
+            };
+            QApplication::setActiveWindow(&p); // as the window manager does
+            EXPECT_EQ(QApplication::focusWidget(), p.cmbFormat);
+            // Alt+D goes to the duplicate choice, Down picks "置き換える", Alt+I imports.
+            key(Qt::Key_D, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), p.cmbDuplicate);
+            key(Qt::Key_Down);
+            EXPECT_EQ(p.cmbDuplicate->currentIndex(), 2);
+            EXPECT_EQ(p.tblRows->model()->index(0, 3).data().toString(),
+                      QStringLiteral("置き換え"));
+            if (QApplication::focusWidget() != p.cmbDuplicate) p.reject(); // never hang
+            key(Qt::Key_I, Qt::AltModifier);
+        });
+        return p.exec();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("1 件を追加し、1 件を置き換えました。読み込まなかった行は 2 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    ASSERT_EQ(main->EntryList.size(), 3u);
+    // Replaced where it stood, with the file's letter case.
+    EXPECT_EQ(toQString(main->EntryList[0]),
+              QStringLiteral("my bank,alice2,new-pw,https://bank.example,,,2026/12/12,2026/12/12"));
+}
+
+TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
+    const QString name = file("chrome.csv", kChrome);
+    importThrough(name, [](TImportPreview& p) { p.btnCancel->click(); });
+    main->mnuImport->trigger();
+    importThrough(name, [](TImportPreview&) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->DataModified);
+}
+
+TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"unknown.csv", "a,b,c\r\n1,2,3\r\n",
+         "1 行目の見出しが、読み込める形式のどれとも一致しません。"
+         "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。"},
+        {"empty.csv", "", "ファイルが空です。"},
+        {"broken.csv", "name,url,username,password\r\n\"open,x,y,z\r\n", "CSV の 2 行目で始まった引用符が閉じられないまま、ファイルが終わっています。"},
+        {"binary.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "テキストのファイルではありません。パスワード管理ソフトやブラウザーが書き出したファイルを選んでください。"},
+        {"truncated.json", "{\"encrypted\": false, \"items\": [{\"type\": 1, \"na", "JSON"},
+        {"doctype.xml",
+         "<?xml version=\"1.0\"?><!DOCTYPE KeePassFile [<!ENTITY a \"x\">]><KeePassFile/>",
+         "XML"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = file(c.name, c.bytes);
+        platform.dialogs.expectOpenFile(name);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error,
+            QStringLiteral("『%1』は読み込めません。\n%2").arg(name, QString::fromUtf8(c.why)),
+            Dialogs::Ok, Dialogs::Ok);
+        main->mnuImport->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
+    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->DataModified);
+}
+
+TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
+    // Apple's header row, read as Apple; taken as 1Password, its columns are looked up by
+    // 1Password's names, and "Url" is not "URL".
+    const QString name = file("apple.csv", "Title,URL,Username,Password,Notes,OTPAuth\r\n"
+                                           "店,https://shop.example,u,pw,,\r\n");
+    importThrough(name, [](TImportPreview& p) {
+        EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Apple"));
+        EXPECT_EQ(p.tblRows->model()->index(0, 1).data().toString(), QStringLiteral("店"));
+        p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QStringLiteral("1Password")));
+        emit p.cmbFormat->activated(p.cmbFormat->currentIndex());
+        EXPECT_EQ(p.format(), imports::ImportFormat::OnePassword);
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("1 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(toQString(main->EntryList[2]),
+              QStringLiteral("店,u,pw,,,,2026/12/12,2026/12/12"));
+}
+
+TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
+    main->Enabler(false);
+    EXPECT_FALSE(main->mnuImport->isEnabled());
+    EXPECT_FALSE(main->mnuExport->isEnabled());
+    main->Enabler(true);
+    EXPECT_TRUE(main->mnuImport->isEnabled());
+    EXPECT_TRUE(main->mnuExport->isEnabled());
+}
