@@ -224,3 +224,48 @@ TEST(ImportPlan, NestedGenresAreNoticed) {
     EXPECT_FALSE(hasNestedGenres({row("x", "pw", "flat")}));
     EXPECT_TRUE(hasNestedGenres({row("x", "pw", "flat"), nested}));
 }
+
+TEST(ImportPlan, EachRowSaysWhatHappensAndWhy) {
+    ImportChoices strip;
+    for (Fault f : AllFaults)
+        strip.of(f) = FaultChoice::Strip;
+    ImportChoices replace;
+    replace.duplicate = DuplicateChoice::Replace;
+    ImportChoices skip;
+    skip.duplicate = DuplicateChoice::Skip;
+    ImportedEntry extra = row("多い");
+    extra.notCarried = {"notes", "TOTP", "further URLs"};
+    ImportedEntry card = row("カード");
+    card.notAPassword = true;
+    ImportedEntry emojiGenre = row("猫", "a,b", "🐱");
+    const EntryLines list = listOf({"Bank,,,,,,,"});
+    struct Case {
+        ImportedEntry entry;
+        ImportChoices choices;
+        const char* action;
+        const char* text;
+    };
+    const Case cases[] = {
+        {row("新規"), {}, "追加", ""},
+        {extra, {}, "追加",
+         "メモ、ワンタイムパスワード (TOTP)、2 つ目以降の URLは取り込まれません。"},
+        {card, {}, "読み込まない", "パスワードの項目ではありません（カード、個人情報、メモなど）。"},
+        {emojiGenre, {}, "読み込まない",
+         "パスワード・ジャンルにコンマ・保存できない文字があります。"},
+        {emojiGenre, strip, "追加",
+         "パスワード・ジャンルにコンマ・保存できない文字があります。"
+         "その文字を除いて登録し、タイトルに「[文字削除]」を付けます。"},
+        {row("bank"), {}, "追加", "同じタイトルの項目があるため、番号を付けて追加します。"},
+        {row("bank"), replace, "置き換え", "同じタイトルの項目を置き換えます。"},
+        {row("bank"), skip, "読み込まない", "同じタイトルの項目があります。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.title);
+        const ImportPlan plan = planImport({c.entry}, list, c.choices, kToday);
+        EXPECT_EQ(actionText(plan.rows[0]), c.action);
+        EXPECT_EQ(describeRow(c.entry, plan.rows[0]), c.text);
+    }
+    // A title repeated in the file: the earlier row gives way.
+    const ImportPlan plan = planImport({row("x"), row("X")}, {}, replace, kToday);
+    EXPECT_EQ(describeRow(row("x"), plan.rows[0]), "同じタイトルの後の行で置き換えられます。");
+}

@@ -1,0 +1,88 @@
+// Moving in and out: reading another program's export and deciding every row against a
+// vault, and writing an export, each beside the baseline of reading the same bytes.
+
+#include "VaultGenerator.h"
+
+#include "core/import/Export.h"
+#include "core/import/ImportFile.h"
+#include "core/import/ImportPlan.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace imports;
+
+namespace {
+
+std::vector<ExportEntry> exportEntriesOf(std::size_t count) {
+    std::vector<ExportEntry> out;
+    for (const std::string& line : generateEntries(count, 2))
+        out.push_back(exportEntryOf(line));
+    return out;
+}
+
+// One export file per format and size, made once.
+const std::string& exportFile(ExportFormat format, std::size_t count) {
+    static std::map<std::pair<ExportFormat, std::size_t>, std::string> files;
+    std::string& file = files[{format, count}];
+    if (file.empty()) file = exportEntries(format, exportEntriesOf(count));
+    return file;
+}
+
+// The vault the rows go into: 100,000 entries.
+const EntryLines& vault() {
+    static const EntryLines lines(generateEntries(100000));
+    return lines;
+}
+
+void setCounters(benchmark::State& state, std::size_t bytes) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    state.counters["entries"] = static_cast<double>(state.range(0));
+}
+
+// The limit: look at every byte of the file once.
+void BM_Baseline_CountLines(benchmark::State& state) {
+    const std::string& file = exportFile(ExportFormat::ChromeCsv, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::count(file.begin(), file.end(), '\n'));
+    setCounters(state, file.size());
+}
+
+// Reading the file and planning its rows against the 100,000 entries.
+template <ExportFormat format> void BM_ImportAndPlan(benchmark::State& state) {
+    const std::string& file = exportFile(format, state.range(0));
+    const EntryLines& list = vault();
+    for (auto _ : state) {
+        const ImportedFile read = readImportFile(file);
+        benchmark::DoNotOptimize(planImport(read.entries, list, {}, "2026/12/13"));
+    }
+    setCounters(state, file.size());
+}
+
+template <ExportFormat format> void BM_Export(benchmark::State& state) {
+    const std::vector<std::string> lines = generateEntries(state.range(0), 2);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<ExportEntry> entries;
+        entries.reserve(lines.size());
+        for (const std::string& line : lines)
+            entries.push_back(exportEntryOf(line));
+        bytes = exportEntries(format, entries).size();
+    }
+    setCounters(state, bytes);
+}
+
+} // namespace
+
+#define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_Baseline_CountLines) SIZES;
+BENCHMARK(BM_ImportAndPlan<ExportFormat::ChromeCsv>) SIZES;
+BENCHMARK(BM_ImportAndPlan<ExportFormat::BitwardenJson>) SIZES;
+BENCHMARK(BM_ImportAndPlan<ExportFormat::KeePassXml>) SIZES;
+BENCHMARK(BM_Export<ExportFormat::ChromeCsv>) SIZES;
+BENCHMARK(BM_Export<ExportFormat::BitwardenJson>) SIZES;
+BENCHMARK(BM_Export<ExportFormat::KeePassXml>) SIZES;
+
+BENCHMARK_MAIN();
