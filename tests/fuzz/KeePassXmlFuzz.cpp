@@ -32,8 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     std::vector<ExportEntry> entries;
     for (const ImportedEntry& e : read)
-        entries.push_back({e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered,
-                           e.updated});
+        entries.push_back(
+            {e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered, e.updated});
     std::string xml;
     try {
         xml = writeKeePassXml(entries);

@@ -41,7 +41,7 @@ std::string dateOfKdbxTime(std::string_view text) {
         seconds = seconds << 8 | bin[k];
     using namespace std::chrono;
     constexpr std::uint64_t lastDay = 3652058; // 9999/12/31, counted from 0001/01/01
-    if (seconds / 86400 > lastDay) return {};      // also every negative int64
+    if (seconds / 86400 > lastDay) return {};  // also every negative int64
     const sys_days first{year{1} / January / 1};
     return formatDay(first + days{static_cast<std::int64_t>(seconds / 86400)});
 }
@@ -97,7 +97,7 @@ bool collectsText(Role role) {
 }
 
 struct GroupRecord {
-    std::size_t parent; // npos for a top group (the database's root group)
+    std::size_t parent; // None for a top group (the database's root group)
     std::string name;
     std::string uuid;
 };
@@ -114,7 +114,7 @@ struct EntryRecord {
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
-const std::string DecodeHint =
+const std::string ExportHint =
     "KeePass 2 または KeePassXC で XML 形式にエクスポートしたファイルを選んでください。";
 
 class XmlReader {
@@ -144,8 +144,10 @@ public:
 
 private:
     XML_Parser parser_;
-    std::vector<Role> roles_;
-    std::string text_;
+    std::vector<Role> roles_;        // of the open elements, the root first
+    std::vector<std::string> names_; // of the open elements
+    std::string parentName_;         // the innermost open element's name
+    std::string text_;               // the text of a leaf role
     bool sawRoot_ = false;
     std::optional<ImportError> error_;
     std::exception_ptr exception_;
@@ -178,7 +180,7 @@ private:
         const std::string whereAndDetail = "（" + where + "、詳細: " + error + "）";
         switch (code) {
         case XML_ERROR_NO_ELEMENTS:
-            if (!sawRoot_) throw ImportError("XML の要素がひとつもありません。" + DecodeHint, at);
+            if (!sawRoot_) throw ImportError("XML の要素がひとつもありません。" + ExportHint, at);
             [[fallthrough]];
         case XML_ERROR_UNCLOSED_TOKEN:
         case XML_ERROR_PARTIAL_CHAR:
@@ -193,18 +195,15 @@ private:
                               at);
         default:
             if (!sawRoot_)
-                throw ImportError("XML ファイルとして読めません" + whereAndDetail + "。" +
-                                      DecodeHint,
-                                  at);
-            throw ImportError("XML の " + where + "に誤りがあります" + detail +
-                                  "。ファイルが壊れています。",
-                              at);
+                throw ImportError(
+                    "XML ファイルとして読めません" + whereAndDetail + "。" + ExportHint, at);
+            throw ImportError(
+                "XML の " + where + "に誤りがあります" + detail + "。ファイルが壊れています。", at);
         }
     }
 
     // Handlers: nothing may leave them by an exception (expat is C).
-    template <typename F>
-    static void guarded(void* self, F&& f) {
+    template <typename F> static void guarded(void* self, F&& f) {
         auto* reader = static_cast<XmlReader*>(self);
         if (reader->error_ || reader->exception_) return;
         try {
@@ -281,15 +280,12 @@ private:
         return Role::Other;
     }
 
-    std::string parentName_; // the name of the innermost open element
-    std::vector<std::string> names_;
-
     void start(std::string_view name, const XML_Char** attributes) {
         const std::size_t depth = roles_.size();
         if (depth == 0) {
             if (name != "KeePassFile") {
                 stop("KeePass の XML ファイルではありません（最上位の要素が KeePassFile ではなく " +
-                     std::string(name) + " です）。" + DecodeHint);
+                     std::string(name) + " です）。" + ExportHint);
                 return;
             }
             sawRoot_ = true;
@@ -316,7 +312,7 @@ private:
                     return stop(std::to_string(line()) +
                                 " 行目の値が暗号化されたままで、読めません。これはデータベースの"
                                 "中身で、エクスポートではありません。" +
-                                DecodeHint);
+                                ExportHint);
             break;
         default:
             break;
@@ -450,8 +446,8 @@ struct NamedField {
 };
 
 std::vector<NamedField> namedFields(const ExportEntry& e) {
-    return {{"タイトル", &e.title},     {"ログイン名", &e.login},   {"パスワード", &e.password},
-            {"URL", &e.web},            {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
+    return {{"タイトル", &e.title},    {"ログイン名", &e.login},    {"パスワード", &e.password},
+            {"URL", &e.web},           {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
             {"登録日", &e.registered}, {"更新日", &e.updated}};
 }
 
@@ -675,10 +671,9 @@ std::string writeKeePassXcCsv(const std::vector<ExportEntry>& entries) {
         const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
         const std::string updated = isoOrEmpty(e.updated);
         const std::string registered = isoOrEmpty(e.registered);
-        appendCsvRow(out,
-                     {group, e.title, e.login, e.password, e.web, notes, "", "0", updated,
-                      registered},
-                     true);
+        appendCsvRow(
+            out, {group, e.title, e.login, e.password, e.web, notes, "", "0", updated, registered},
+            true);
     }
     return out;
 }

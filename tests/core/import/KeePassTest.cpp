@@ -10,11 +10,13 @@ using namespace imports;
 
 namespace {
 
-std::vector<std::string> none() { return {}; }
+std::vector<std::string> none() {
+    return {};
+}
 
-ImportedEntry imported(std::string title, std::string login, std::string password,
-                       std::string web, std::string mail, std::string genre,
-                       std::string genreLast, std::string registered, std::string updated,
+ImportedEntry imported(std::string title, std::string login, std::string password, std::string web,
+                       std::string mail, std::string genre, std::string genreLast,
+                       std::string registered, std::string updated,
                        std::vector<std::string> notCarried) {
     ImportedEntry e;
     e.title = std::move(title);
@@ -34,100 +36,102 @@ ImportedEntry imported(std::string title, std::string login, std::string passwor
 // password keys of both programs, an attachment, tags, both forms of a time, a CR written as a
 // reference (kept) and CR LF written as they are (read as LF, as XML says), and Meta after Root
 // for the recycle bin (the reader must not depend on the order).
-const std::string Fixture = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-                            "<KeePassFile>\r\n"
-                            " <Root>\r\n"
-                            "  <Group>\r\n"
-                            "   <UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID>\r\n"
-                            "   <Name>データベース</Name>\r\n"
-                            "   <Entry>\r\n"
-                            "    <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
-                            "    <Tags>金融;大事</Tags>\r\n"
-                            "    <Times>\r\n"
-                            "     <CreationTime>2023-01-02T03:04:05Z</CreationTime>\r\n"
-                            "     <LastModificationTime>2024-03-05T23:59:59Z</LastModificationTime>\r\n"
-                            "    </Times>\r\n"
-                            "    <String><Key>Title</Key><Value>銀行 &lt;本店&gt;</Value></String>\r\n"
-                            "    <String><Key>UserName</Key><Value>taro</Value></String>\r\n"
-                            "    <String><Key>Password</Key>"
-                            "<Value ProtectInMemory=\"True\">p&#13;w&amp;&quot;'</Value></String>\r\n"
-                            "    <String><Key>URL</Key><Value>https://bank.example.jp</Value></String>\r\n"
-                            "    <String><Key>Notes</Key><Value>口座番号は別紙\r\n"
-                            "メールアドレス: taro@example.jp\r\n"
-                            "</Value></String>\r\n"
-                            "    <History>\r\n"
-                            "     <Entry>\r\n"
-                            "      <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
-                            "      <Times><CreationTime>2000-01-01T00:00:00Z</CreationTime></Times>\r\n"
-                            "      <String><Key>Title</Key><Value>銀行（古い）</Value></String>\r\n"
-                            "      <String><Key>Password</Key><Value>old</Value></String>\r\n"
-                            "      <String><Key>会員番号</Key><Value>1</Value></String>\r\n"
-                            "     </Entry>\r\n"
-                            "    </History>\r\n"
-                            "   </Entry>\r\n"
-                            "   <Group>\r\n"
-                            "    <UUID>AAAAAAAAAAAAAAAAAAAAAw==</UUID>\r\n"
-                            "    <Name>インターネット</Name>\r\n"
-                            "    <Group>\r\n"
-                            "     <UUID>AAAAAAAAAAAAAAAAAAAABA==</UUID>\r\n"
-                            "     <Name>買い物</Name>\r\n"
-                            "     <Entry>\r\n"
-                            "      <UUID>AAAAAAAAAAAAAAAAAAAABQ==</UUID>\r\n"
-                            "      <Tags/>\r\n"
-                            "      <Times>\r\n"
-                            "       <CreationTime>cMZE2w4AAAA=</CreationTime>\r\n"
-                            "       <LastModificationTime>/8NC2w4AAAA=</LastModificationTime>\r\n"
-                            "      </Times>\r\n"
-                            "      <String><Key>Title</Key><Value></Value></String>\r\n"
-                            "      <String><Key>UserName</Key><Value>  sato  </Value></String>\r\n"
-                            "      <String><Key>Password</Key><Value ProtectInMemory=\"True\">a,b\tc</Value></String>\r\n"
-                            "      <String><Key>URL</Key><Value>https://user@shop.example.jp:8443/login</Value></String>\r\n"
-                            "      <String><Key>Notes</Key><Value/></String>\r\n"
-                            "      <String><Key>会員番号</Key><Value>12345</Value></String>\r\n"
-                            "      <String><Key>otp</Key><Value ProtectInMemory=\"True\">"
-                            "otpauth://totp/s?secret=JBSWY3DP</Value></String>\r\n"
-                            "      <Binary><Key>レシート.pdf</Key><Value Ref=\"0\"/></Binary>\r\n"
-                            "     </Entry>\r\n"
-                            "     <Entry>\r\n"
-                            "      <UUID>AAAAAAAAAAAAAAAAAAAABg==</UUID>\r\n"
-                            "      <String><Key>Title</Key><Value>地図</Value></String>\r\n"
-                            "      <String><Key>TimeOtp-Secret-Base32</Key><Value>JBSWY3DP</Value></String>\r\n"
-                            "      <String><Key>空の項目</Key><Value>  </Value></String>\r\n"
-                            "     </Entry>\r\n"
-                            "    </Group>\r\n"
-                            "   </Group>\r\n"
-                            "   <Group>\r\n"
-                            "    <UUID>cmVjeWNsZWJpbmdyb3VwIQ==</UUID>\r\n"
-                            "    <Name>ごみ箱</Name>\r\n"
-                            "    <Entry>\r\n"
-                            "     <String><Key>Title</Key><Value>消した項目</Value></String>\r\n"
-                            "    </Entry>\r\n"
-                            "    <Group>\r\n"
-                            "     <UUID>AAAAAAAAAAAAAAAAAAAABw==</UUID>\r\n"
-                            "     <Name>消したグループ</Name>\r\n"
-                            "     <Entry>\r\n"
-                            "      <String><Key>Title</Key><Value>消したグループの項目</Value></String>\r\n"
-                            "     </Entry>\r\n"
-                            "    </Group>\r\n"
-                            "   </Group>\r\n"
-                            "   <Group>\r\n"
-                            "    <UUID>AAAAAAAAAAAAAAAAAAAACA==</UUID>\r\n"
-                            "    <Name>仕事</Name>\r\n"
-                            "    <Entry>\r\n"
-                            "     <String><Key>Title</Key><Value>社内</Value></String>\r\n"
-                            "     <String><Key>TOTP Seed</Key><Value>JBSWY3DP</Value></String>\r\n"
-                            "     <String><Key>KP2A_URL_1</Key><Value>https://b.example.jp</Value></String>\r\n"
-                            "    </Entry>\r\n"
-                            "   </Group>\r\n"
-                            "  </Group>\r\n"
-                            "  <DeletedObjects/>\r\n"
-                            " </Root>\r\n"
-                            " <Meta>\r\n"
-                            "  <Generator>手書き</Generator>\r\n"
-                            "  <RecycleBinEnabled>True</RecycleBinEnabled>\r\n"
-                            "  <RecycleBinUUID>cmVjeWNsZWJpbmdyb3VwIQ==</RecycleBinUUID>\r\n"
-                            " </Meta>\r\n"
-                            "</KeePassFile>\r\n";
+const std::string Fixture =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<KeePassFile>\r\n"
+    " <Root>\r\n"
+    "  <Group>\r\n"
+    "   <UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID>\r\n"
+    "   <Name>データベース</Name>\r\n"
+    "   <Entry>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
+    "    <Tags>金融;大事</Tags>\r\n"
+    "    <Times>\r\n"
+    "     <CreationTime>2023-01-02T03:04:05Z</CreationTime>\r\n"
+    "     <LastModificationTime>2024-03-05T23:59:59Z</LastModificationTime>\r\n"
+    "    </Times>\r\n"
+    "    <String><Key>Title</Key><Value>銀行 &lt;本店&gt;</Value></String>\r\n"
+    "    <String><Key>UserName</Key><Value>taro</Value></String>\r\n"
+    "    <String><Key>Password</Key>"
+    "<Value ProtectInMemory=\"True\">p&#13;w&amp;&quot;'</Value></String>\r\n"
+    "    <String><Key>URL</Key><Value>https://bank.example.jp</Value></String>\r\n"
+    "    <String><Key>Notes</Key><Value>口座番号は別紙\r\n"
+    "メールアドレス: taro@example.jp\r\n"
+    "</Value></String>\r\n"
+    "    <History>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
+    "      <Times><CreationTime>2000-01-01T00:00:00Z</CreationTime></Times>\r\n"
+    "      <String><Key>Title</Key><Value>銀行（古い）</Value></String>\r\n"
+    "      <String><Key>Password</Key><Value>old</Value></String>\r\n"
+    "      <String><Key>会員番号</Key><Value>1</Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </History>\r\n"
+    "   </Entry>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAAAw==</UUID>\r\n"
+    "    <Name>インターネット</Name>\r\n"
+    "    <Group>\r\n"
+    "     <UUID>AAAAAAAAAAAAAAAAAAAABA==</UUID>\r\n"
+    "     <Name>買い物</Name>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAABQ==</UUID>\r\n"
+    "      <Tags/>\r\n"
+    "      <Times>\r\n"
+    "       <CreationTime>cMZE2w4AAAA=</CreationTime>\r\n"
+    "       <LastModificationTime>/8NC2w4AAAA=</LastModificationTime>\r\n"
+    "      </Times>\r\n"
+    "      <String><Key>Title</Key><Value></Value></String>\r\n"
+    "      <String><Key>UserName</Key><Value>  sato  </Value></String>\r\n"
+    "      <String><Key>Password</Key><Value ProtectInMemory=\"True\">a,b\tc</Value></String>\r\n"
+    "      "
+    "<String><Key>URL</Key><Value>https://user@shop.example.jp:8443/login</Value></String>\r\n"
+    "      <String><Key>Notes</Key><Value/></String>\r\n"
+    "      <String><Key>会員番号</Key><Value>12345</Value></String>\r\n"
+    "      <String><Key>otp</Key><Value ProtectInMemory=\"True\">"
+    "otpauth://totp/s?secret=JBSWY3DP</Value></String>\r\n"
+    "      <Binary><Key>レシート.pdf</Key><Value Ref=\"0\"/></Binary>\r\n"
+    "     </Entry>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAABg==</UUID>\r\n"
+    "      <String><Key>Title</Key><Value>地図</Value></String>\r\n"
+    "      <String><Key>TimeOtp-Secret-Base32</Key><Value>JBSWY3DP</Value></String>\r\n"
+    "      <String><Key>空の項目</Key><Value>  </Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </Group>\r\n"
+    "   </Group>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>cmVjeWNsZWJpbmdyb3VwIQ==</UUID>\r\n"
+    "    <Name>ごみ箱</Name>\r\n"
+    "    <Entry>\r\n"
+    "     <String><Key>Title</Key><Value>消した項目</Value></String>\r\n"
+    "    </Entry>\r\n"
+    "    <Group>\r\n"
+    "     <UUID>AAAAAAAAAAAAAAAAAAAABw==</UUID>\r\n"
+    "     <Name>消したグループ</Name>\r\n"
+    "     <Entry>\r\n"
+    "      <String><Key>Title</Key><Value>消したグループの項目</Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </Group>\r\n"
+    "   </Group>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAACA==</UUID>\r\n"
+    "    <Name>仕事</Name>\r\n"
+    "    <Entry>\r\n"
+    "     <String><Key>Title</Key><Value>社内</Value></String>\r\n"
+    "     <String><Key>TOTP Seed</Key><Value>JBSWY3DP</Value></String>\r\n"
+    "     <String><Key>KP2A_URL_1</Key><Value>https://b.example.jp</Value></String>\r\n"
+    "    </Entry>\r\n"
+    "   </Group>\r\n"
+    "  </Group>\r\n"
+    "  <DeletedObjects/>\r\n"
+    " </Root>\r\n"
+    " <Meta>\r\n"
+    "  <Generator>手書き</Generator>\r\n"
+    "  <RecycleBinEnabled>True</RecycleBinEnabled>\r\n"
+    "  <RecycleBinUUID>cmVjeWNsZWJpbmdyb3VwIQ==</RecycleBinUUID>\r\n"
+    " </Meta>\r\n"
+    "</KeePassFile>\r\n";
 
 TEST(KeePassXmlRead, MapsTheFixture) {
     const std::vector<ImportedEntry> expected = {
@@ -291,19 +295,19 @@ TEST(KeePassXmlRead, BinaryJunkNeverCrashes) {
 
 // ---- writing ----
 
-ExportEntry exported(std::string title, std::string login, std::string password,
-                     std::string web, std::string mail, std::string genre,
-                     std::string registered, std::string updated) {
-    return {std::move(title), std::move(login),      std::move(password), std::move(web),
-            std::move(mail),  std::move(genre),      std::move(registered), std::move(updated)};
+ExportEntry exported(std::string title, std::string login, std::string password, std::string web,
+                     std::string mail, std::string genre, std::string registered,
+                     std::string updated) {
+    return {std::move(title), std::move(login), std::move(password),   std::move(web),
+            std::move(mail),  std::move(genre), std::move(registered), std::move(updated)};
 }
 
 std::vector<ExportEntry> exportCases() {
     return {
         exported("銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp",
                  "金融", "2023/01/02", "2024/03/05"),
-        exported("<&> \"引用\" 'single'", "a&b", "<script>&amp;</script>", "https://x.example/?a=1&b=2",
-                 "", "仕事/社内/人事", "2024/02/29", "2024/2/29"),
+        exported("<&> \"引用\" 'single'", "a&b", "<script>&amp;</script>",
+                 "https://x.example/?a=1&b=2", "", "仕事/社内/人事", "2024/02/29", "2024/2/29"),
         exported("社内メール", "  spaced  ", "\tタブ\t", "", "suzuki@example.co.jp", "仕事/社内",
                  "昨日", ""),
         exported("改行", "l1\nl2", "cr\rlf\r\ncr", "https://cr.example", "", "仕事", "2023/13/01",
@@ -371,8 +375,9 @@ TEST(KeePassXmlWrite, TheFileKeePassExpects) {
     // The CR as a reference; the mail address as a note line.
     EXPECT_NE(xml.find("cr&#13;lf&#13;\ncr"), std::string::npos);
     EXPECT_EQ(xml.find('\r'), std::string::npos);
-    EXPECT_NE(xml.find("<Key>Notes</Key>\n\t\t\t\t\t\t<Value>メールアドレス: taro@example.jp</Value>"),
-              std::string::npos);
+    EXPECT_NE(
+        xml.find("<Key>Notes</Key>\n\t\t\t\t\t\t<Value>メールアドレス: taro@example.jp</Value>"),
+        std::string::npos);
     // Dates at midnight UTC; a time that is no date is left out.
     EXPECT_NE(xml.find("<CreationTime>2023-01-02T00:00:00Z</CreationTime>"), std::string::npos);
     EXPECT_EQ(count("<CreationTime>"), 3u);

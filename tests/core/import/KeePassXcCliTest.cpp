@@ -36,8 +36,8 @@ std::vector<ExportEntry> entries() {
     return {
         {"銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp", "金融",
          "2023/01/02", "2024/03/05"},
-        {"<&> \"引用\" 'single'", "a&b", "<script>&amp;</script>", "https://x.example/?a=1&b=2",
-         "", "仕事/社内/人事", "2024/02/29", "2024/02/29"},
+        {"<&> \"引用\" 'single'", "a&b", "<script>&amp;</script>", "https://x.example/?a=1&b=2", "",
+         "仕事/社内/人事", "2024/02/29", "2024/02/29"},
         {"社内メール", "鈴木 一郎", "タブ\tと改行\nの値", "", "suzuki@example.co.jp", "仕事/社内",
          "1999/12/31", "2000/01/01"},
         {"絵文字 😀", "ユーザー", "ｶﾀｶﾅ〜－", "https://emoji.example", "", "", "2020/01/01",
