@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -30,8 +31,7 @@ std::optional<fs::path> findInPath(std::string_view program) {
     return std::nullopt;
 }
 
-// The entries written. No CR in them: KeePassXC's XML export writes a CR as it is, and every
-// XML reader takes that for a line break.
+// The entries written.
 std::vector<ExportEntry> entries() {
     return {
         {"銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp", "金融",
@@ -42,6 +42,9 @@ std::vector<ExportEntry> entries() {
          "1999/12/31", "2000/01/01"},
         {"絵文字 😀", "ユーザー", "ｶﾀｶﾅ〜－", "https://emoji.example", "", "", "2020/01/01",
          "2021/06/30"},
+        // The CR reaches the database (its CSV export has it); KeePassXC's XML export writes it
+        // as it is, and every XML reader takes that for a line break.
+        {"CR", "", "a\rb", "", "", "", "2022/02/02", "2022/02/02"},
     };
 }
 
@@ -55,7 +58,8 @@ std::map<std::string, ImportedEntry> byTitle(const std::vector<ImportedEntry>& r
     return out;
 }
 
-void expectSameEntries(const std::vector<ImportedEntry>& read, const char* how) {
+// `crAsLf`: a CR in a value may come back as LF.
+void expectSameEntries(const std::vector<ImportedEntry>& read, const char* how, bool crAsLf) {
     SCOPED_TRACE(how);
     const std::vector<ExportEntry> written = entries();
     ASSERT_EQ(read.size(), written.size() + 1);
@@ -65,7 +69,10 @@ void expectSameEntries(const std::vector<ImportedEntry>& read, const char* how) 
         ASSERT_TRUE(got.count(want.title));
         const ImportedEntry& e = got.at(want.title);
         EXPECT_EQ(e.login, want.login);
-        EXPECT_EQ(e.password, want.password);
+        std::string password = want.password;
+        if (crAsLf && e.password != password)
+            std::replace(password.begin(), password.end(), '\r', '\n');
+        EXPECT_EQ(e.password, password);
         EXPECT_EQ(e.web, want.web);
         EXPECT_EQ(e.mail, want.mail);
         EXPECT_EQ(e.genre, want.genre);
@@ -105,12 +112,12 @@ TEST(KeePassXcCli, ImportsTheXmlExportAndExportsItAgain) {
         << readBytes(dir / "log.txt");
     const ImportedFile csv = readImportCsv(readBytes(dir / "out.csv"));
     EXPECT_EQ(csv.format, ImportFormat::KeePassXC);
-    expectSameEntries(csv.entries, "KeePassXC's CSV");
+    expectSameEntries(csv.entries, "KeePassXC's CSV", false);
 
     ASSERT_EQ(runShell(run + " export -f xml" + open + " >" + shellQuoted(dir / "out.xml") + log),
               0)
         << readBytes(dir / "log.txt");
-    expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")), "KeePassXC's XML");
+    expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")), "KeePassXC's XML", true);
 }
 
 } // namespace
