@@ -1,0 +1,681 @@
+#include "core/import/KeePass.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <expat.h>
+#include <sodium.h>
+
+namespace imports {
+
+namespace {
+
+// ---- times ----
+
+std::string formatDay(std::chrono::sys_days day) {
+    using namespace std::chrono;
+    const year_month_day ymd{day};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buffer;
+}
+
+// KDBX 4 writes a time as base64 of a little-endian int64: seconds since 0001-01-01 00:00 UTC.
+std::string dateOfKdbxTime(std::string_view text) {
+    unsigned char bin[8];
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(bin, sizeof bin, text.data(), text.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length != sizeof bin || end != text.data() + text.size())
+        return {};
+    std::uint64_t seconds = 0;
+    for (int k = 7; k >= 0; --k)
+        seconds = seconds << 8 | bin[k];
+    using namespace std::chrono;
+    constexpr std::uint64_t lastDay = 3652058; // 9999/12/31, counted from 0001/01/01
+    if (seconds / 86400 > lastDay) return {};  // also every negative int64
+    const sys_days first{year{1} / January / 1};
+    return formatDay(first + days{static_cast<std::int64_t>(seconds / 86400)});
+}
+
+std::string dateOfTime(std::string_view text) {
+    text = trimmed(text);
+    if (std::string date = dateOfIso(text); !date.empty()) return date;
+    return dateOfKdbxTime(text);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+bool startsNoCase(std::string_view s, std::string_view prefix) {
+    return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
+}
+
+// The string fields KeePass 2 (TimeOtp-*, HmacOtp-*), KeePassXC (otp, and before it
+// "TOTP Seed" / "TOTP Settings") and the plug-ins keep one-time password keys in.
+bool isOtpKey(std::string_view key) {
+    return equalsNoCase(key, "otp") || equalsNoCase(key, "totp") || startsNoCase(key, "TOTP ") ||
+           startsNoCase(key, "TimeOtp-") || startsNoCase(key, "HmacOtp-");
+}
+
+// ---- reading ----
+
+// What an open element is to the reader; the leaf roles collect their text.
+enum class Role {
+    Other,
+    Group,
+    GroupName,
+    GroupUuid,
+    Entry,
+    String,
+    StringKey,
+    StringValue,
+    CreationTime,
+    ModificationTime,
+    Tags,
+    RecycleBinEnabled,
+    RecycleBinUuid,
+};
+
+bool collectsText(Role role) {
+    return role == Role::GroupName || role == Role::GroupUuid || role == Role::StringKey ||
+           role == Role::StringValue || role == Role::CreationTime ||
+           role == Role::ModificationTime || role == Role::Tags ||
+           role == Role::RecycleBinEnabled || role == Role::RecycleBinUuid;
+}
+
+struct GroupRecord {
+    std::size_t parent; // None for a top group (the database's root group)
+    std::string name;
+    std::string uuid;
+};
+
+struct EntryRecord {
+    std::size_t group;
+    ImportedEntry entry;
+    std::string notes;
+    bool otp = false;
+    bool customFields = false;
+    bool attachments = false;
+    bool tags = false;
+};
+
+constexpr std::size_t None = static_cast<std::size_t>(-1);
+
+const std::string ExportHint =
+    "KeePass 2 または KeePassXC で XML 形式にエクスポートしたファイルを選んでください。";
+
+class XmlReader {
+public:
+    explicit XmlReader(XML_Parser parser) : parser_(parser) {
+        XML_SetUserData(parser_, this);
+        XML_SetElementHandler(parser_, &XmlReader::onStart, &XmlReader::onEnd);
+        XML_SetCharacterDataHandler(parser_, &XmlReader::onText);
+        XML_SetStartDoctypeDeclHandler(parser_, &XmlReader::onDoctype);
+        XML_SetEntityDeclHandler(parser_, &XmlReader::onEntity);
+    }
+
+    std::vector<ImportedEntry> read(std::string_view bytes) {
+        // XML_Parse takes an int length: the bytes go in pieces.
+        constexpr std::size_t Piece = 1 << 20;
+        std::size_t at = 0;
+        do {
+            const std::size_t n = std::min(Piece, bytes.size() - at);
+            const bool last = at + n == bytes.size();
+            if (XML_Parse(parser_, bytes.data() + at, static_cast<int>(n), last) ==
+                XML_STATUS_ERROR)
+                fail();
+            at += n;
+        } while (at < bytes.size());
+        return entries();
+    }
+
+private:
+    XML_Parser parser_;
+    std::vector<Role> roles_;        // of the open elements, the root first
+    std::vector<std::string> names_; // of the open elements
+    std::string parentName_;         // the innermost open element's name
+    std::string text_;               // the text of a leaf role
+    bool sawRoot_ = false;
+    std::optional<ImportError> error_;
+    std::exception_ptr exception_;
+
+    std::vector<GroupRecord> groups_;
+    std::vector<std::size_t> openGroups_; // indexes into groups_
+    std::vector<std::size_t> groupDepths_;
+    std::vector<EntryRecord> records_;
+    std::optional<EntryRecord> entry_;
+    std::size_t entryDepth_ = 0;
+    std::string key_, value_;
+    bool recycleBinEnabled_ = true; // KeePass's default when Meta does not say
+    std::string recycleBinUuid_;
+
+    std::size_t line() const { return XML_GetCurrentLineNumber(parser_); }
+
+    void stop(std::string message) {
+        if (!error_ && !exception_) error_.emplace(std::move(message), line());
+        XML_StopParser(parser_, XML_FALSE);
+    }
+
+    [[noreturn]] void fail() {
+        if (exception_) std::rethrow_exception(exception_);
+        if (error_) throw *error_;
+        const XML_Error code = XML_GetErrorCode(parser_);
+        const std::size_t at = line();
+        const std::string where = std::to_string(at) + " 行目";
+        const std::string error = XML_ErrorString(code);
+        const std::string detail = "（詳細: " + error + "）";
+        const std::string whereAndDetail = "（" + where + "、詳細: " + error + "）";
+        switch (code) {
+        case XML_ERROR_NO_ELEMENTS:
+            if (!sawRoot_) throw ImportError("XML の要素がひとつもありません。" + ExportHint, at);
+            [[fallthrough]];
+        case XML_ERROR_UNCLOSED_TOKEN:
+        case XML_ERROR_PARTIAL_CHAR:
+        case XML_ERROR_UNCLOSED_CDATA_SECTION:
+            throw ImportError("ファイルが途中で終わっています（" + where +
+                                  "まで）。書き出しが最後まで終わったファイルを選んでください。",
+                              at);
+        case XML_ERROR_UNKNOWN_ENCODING:
+        case XML_ERROR_INCORRECT_ENCODING:
+            throw ImportError("XML 宣言の文字コードでは読めません" + whereAndDetail +
+                                  "。UTF-8 で書き出したファイルを選んでください。",
+                              at);
+        default:
+            if (!sawRoot_)
+                throw ImportError(
+                    "XML ファイルとして読めません" + whereAndDetail + "。" + ExportHint, at);
+            throw ImportError(
+                "XML の " + where + "に誤りがあります" + detail + "。ファイルが壊れています。", at);
+        }
+    }
+
+    // Handlers: nothing may leave them by an exception (expat is C).
+    template <typename F> static void guarded(void* self, F&& f) {
+        auto* reader = static_cast<XmlReader*>(self);
+        if (reader->error_ || reader->exception_) return;
+        try {
+            f(*reader);
+        } catch (...) {
+            reader->exception_ = std::current_exception();
+            XML_StopParser(reader->parser_, XML_FALSE);
+        }
+    }
+
+    static void XMLCALL onStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        guarded(self, [&](XmlReader& r) { r.start(name, attributes); });
+    }
+    static void XMLCALL onEnd(void* self, const XML_Char*) {
+        guarded(self, [&](XmlReader& r) { r.end(); });
+    }
+    static void XMLCALL onText(void* self, const XML_Char* s, int length) {
+        guarded(self, [&](XmlReader& r) {
+            if (!r.roles_.empty() && collectsText(r.roles_.back()))
+                r.text_.append(s, static_cast<std::size_t>(length));
+        });
+    }
+    static void XMLCALL onDoctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
+                                  int) {
+        guarded(self, [](XmlReader& r) {
+            r.stop("文書型宣言（<!DOCTYPE>）のある XML は読み込みません。KeePass や KeePassXC "
+                   "のエクスポートには文書型宣言はありません。");
+        });
+    }
+    static void XMLCALL onEntity(void* self, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+        guarded(self, [](XmlReader& r) {
+            r.stop("実体宣言（<!ENTITY>）のある XML は読み込みません。KeePass や KeePassXC "
+                   "のエクスポートには実体宣言はありません。");
+        });
+    }
+
+    // The role of the element `name` opened at depth `depth` (the root at 0), under roles_; an
+    // attachment is noted on the way.
+    Role roleOf(std::string_view name, std::size_t depth) {
+        if (depth == 2 && roles_[1] == Role::Other && parentName_ == "Meta") {
+            if (name == "RecycleBinEnabled") return Role::RecycleBinEnabled;
+            if (name == "RecycleBinUUID") return Role::RecycleBinUuid;
+            return Role::Other;
+        }
+        if (entry_) {
+            const std::size_t below = depth - entryDepth_;
+            const Role parent = roles_.back();
+            if (below == 1) {
+                if (name == "String") return Role::String;
+                if (name == "Tags") return Role::Tags;
+                if (name == "Binary") entry_->attachments = true;
+                return Role::Other;
+            }
+            if (below == 2 && parent == Role::String) {
+                if (name == "Key") return Role::StringKey;
+                if (name == "Value") return Role::StringValue;
+            }
+            if (below == 2 && parentName_ == "Times") {
+                if (name == "CreationTime") return Role::CreationTime;
+                if (name == "LastModificationTime") return Role::ModificationTime;
+            }
+            return Role::Other;
+        }
+        const bool inGroup = !groupDepths_.empty() && groupDepths_.back() + 1 == depth;
+        const bool underRoot = depth == 2 && parentName_ == "Root";
+        if (name == "Group" && (inGroup || underRoot)) return Role::Group;
+        if (inGroup) {
+            if (name == "Entry") return Role::Entry;
+            if (name == "Name") return Role::GroupName;
+            if (name == "UUID") return Role::GroupUuid;
+        }
+        return Role::Other;
+    }
+
+    void start(std::string_view name, const XML_Char** attributes) {
+        const std::size_t depth = roles_.size();
+        if (depth == 0) {
+            if (name != "KeePassFile") {
+                stop("KeePass の XML ファイルではありません（最上位の要素が KeePassFile ではなく " +
+                     std::string(name) + " です）。" + ExportHint);
+                return;
+            }
+            sawRoot_ = true;
+        }
+        const Role role = depth == 0 ? Role::Other : roleOf(name, depth);
+        switch (role) {
+        case Role::Group:
+            groups_.push_back({openGroups_.empty() ? None : openGroups_.back(), {}, {}});
+            openGroups_.push_back(groups_.size() - 1);
+            groupDepths_.push_back(depth);
+            break;
+        case Role::Entry:
+            entry_.emplace();
+            entry_->group = openGroups_.back();
+            entryDepth_ = depth;
+            break;
+        case Role::String:
+            key_.clear();
+            value_.clear();
+            break;
+        case Role::StringValue:
+            for (const XML_Char** a = attributes; a[0]; a += 2)
+                if (std::string_view(a[0]) == "Protected" && equalsNoCase(trimmed(a[1]), "true"))
+                    return stop(std::to_string(line()) +
+                                " 行目の値が暗号化されたままで、読めません。これはデータベースの"
+                                "中身で、エクスポートではありません。" +
+                                ExportHint);
+            break;
+        default:
+            break;
+        }
+        roles_.push_back(role);
+        names_.emplace_back(name);
+        parentName_ = name;
+        text_.clear();
+    }
+
+    void end() {
+        const Role role = roles_.back();
+        roles_.pop_back();
+        names_.pop_back();
+        parentName_ = names_.empty() ? std::string() : names_.back();
+        switch (role) {
+        case Role::Group:
+            openGroups_.pop_back();
+            groupDepths_.pop_back();
+            break;
+        case Role::GroupName:
+            groups_[openGroups_.back()].name = std::move(text_);
+            break;
+        case Role::GroupUuid:
+            groups_[openGroups_.back()].uuid = trimmed(text_);
+            break;
+        case Role::Entry:
+            records_.push_back(std::move(*entry_));
+            entry_.reset();
+            break;
+        case Role::StringKey:
+            key_ = std::move(text_);
+            break;
+        case Role::StringValue:
+            value_ = std::move(text_);
+            break;
+        case Role::String:
+            takeString();
+            break;
+        case Role::CreationTime:
+            entry_->entry.registered = dateOfTime(text_);
+            break;
+        case Role::ModificationTime:
+            entry_->entry.updated = dateOfTime(text_);
+            break;
+        case Role::Tags:
+            if (!trimmed(text_).empty()) entry_->tags = true;
+            break;
+        case Role::RecycleBinEnabled:
+            recycleBinEnabled_ = equalsNoCase(trimmed(text_), "true");
+            break;
+        case Role::RecycleBinUuid:
+            recycleBinUuid_ = trimmed(text_);
+            break;
+        default:
+            break;
+        }
+        text_.clear();
+    }
+
+    void takeString() {
+        ImportedEntry& e = entry_->entry;
+        if (key_ == "Title")
+            e.title = std::move(value_);
+        else if (key_ == "UserName")
+            e.login = std::move(value_);
+        else if (key_ == "Password")
+            e.password = std::move(value_);
+        else if (key_ == "URL")
+            e.web = std::move(value_);
+        else if (key_ == "Notes")
+            entry_->notes = std::move(value_);
+        else if (trimmed(value_).empty())
+            return;
+        else if (isOtpKey(key_))
+            entry_->otp = true;
+        else
+            entry_->customFields = true;
+    }
+
+    bool inRecycleBin(std::size_t group) const {
+        if (!recycleBinEnabled_ || recycleBinUuid_.empty() ||
+            recycleBinUuid_ == "AAAAAAAAAAAAAAAAAAAAAA==") // the zero UUID: no recycle bin
+            return false;
+        for (; group != None; group = groups_[group].parent)
+            if (groups_[group].uuid == recycleBinUuid_) return true;
+        return false;
+    }
+
+    std::string genreOf(std::size_t group) const {
+        std::vector<const std::string*> path;
+        for (; group != None && groups_[group].parent != None; group = groups_[group].parent)
+            path.push_back(&groups_[group].name);
+        std::string genre;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if (it != path.rbegin()) genre += '/';
+            genre += **it;
+        }
+        return genre;
+    }
+
+    std::vector<ImportedEntry> entries() {
+        std::vector<ImportedEntry> out;
+        for (EntryRecord& r : records_) {
+            if (inRecycleBin(r.group)) continue;
+            ImportedEntry e = std::move(r.entry);
+            takeNotes(e, r.notes);
+            if (r.otp) e.notCarried.emplace_back("TOTP");
+            if (r.customFields) e.notCarried.emplace_back("custom fields");
+            if (r.attachments) e.notCarried.emplace_back("attachments");
+            if (r.tags) e.notCarried.emplace_back("tags");
+            if (trimmed(e.title).empty()) e.title = hostOf(e.web);
+            e.genre = genreOf(r.group);
+            setGenreLast(e, true);
+            out.push_back(std::move(e));
+        }
+        return out;
+    }
+};
+
+struct ParserFree {
+    void operator()(XML_Parser p) const { XML_ParserFree(p); }
+};
+
+// ---- writing ----
+
+// The fields of an entry with their names in the program's words, for messages.
+struct NamedField {
+    const char* name;
+    const std::string* value;
+};
+
+std::vector<NamedField> namedFields(const ExportEntry& e) {
+    return {{"タイトル", &e.title},    {"ログイン名", &e.login},    {"パスワード", &e.password},
+            {"URL", &e.web},           {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
+            {"登録日", &e.registered}, {"更新日", &e.updated}};
+}
+
+// The title as a message can show it: control characters become "?".
+std::string shownTitle(const std::string& title) {
+    std::string out = title;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    return out;
+}
+
+// Whether XML 1.0 can hold every character: no C0 control but tab, LF and CR, no U+FFFE or
+// U+FFFF, valid UTF-8.
+bool xmlCanHold(std::string_view s) {
+    for (std::size_t k = 0; k < s.size(); ++k) {
+        const auto c = static_cast<unsigned char>(s[k]);
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        if (c == 0xEF && k + 2 < s.size() && s[k + 1] == '\xBF' &&
+            (s[k + 2] == '\xBE' || s[k + 2] == '\xBF'))
+            return false;
+    }
+    return isValidUtf8(s);
+}
+
+// The mail address goes into the notes as one line; a line break in it would split it.
+void checkMail(const ExportEntry& e) {
+    if (e.mail.find_first_of("\r\n") != std::string::npos)
+        throw ImportError("「" + shownTitle(e.title) +
+                          "」のメールアドレスに改行があるため、書き出せません。");
+}
+
+void checkStorable(const ExportEntry& e) {
+    for (const NamedField& f : namedFields(e))
+        if (!xmlCanHold(*f.value))
+            throw ImportError("「" + shownTitle(e.title) + "」の" + f.name +
+                              "に、XML ファイルに書き込めない文字（制御文字など）があります。"
+                              "その文字を取り除いてから書き出してください。");
+    checkMail(e);
+}
+
+// Element text: the five markup characters as references, CR as a character reference (a
+// parser would turn a CR as it is into LF).
+void appendEscaped(std::string& out, std::string_view s) {
+    for (char c : s) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+std::string randomUuid() {
+    if (sodium_init() < 0) throw std::runtime_error("乱数を初期化できません。");
+    unsigned char bytes[16];
+    randombytes_buf(bytes, sizeof bytes);
+    char text[sodium_base64_ENCODED_LEN(16, sodium_base64_VARIANT_ORIGINAL)];
+    sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, sodium_base64_VARIANT_ORIGINAL);
+    return text;
+}
+
+struct GroupNode {
+    std::string name;
+    std::vector<std::size_t> entries;         // indexes of the entries
+    std::vector<std::size_t> children;        // indexes of the nodes, in order of appearance
+    std::map<std::string, std::size_t> named; // child name -> node index
+};
+
+std::vector<GroupNode> groupTree(const std::vector<ExportEntry>& entries) {
+    std::vector<GroupNode> nodes(1);
+    nodes[0].name = "Vaultrix";
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        std::size_t node = 0;
+        const std::string& genre = entries[k].genre;
+        if (!genre.empty()) {
+            std::size_t start = 0;
+            for (;;) {
+                const std::size_t slash = genre.find('/', start);
+                std::string name = genre.substr(start, slash - start);
+                auto found = nodes[node].named.find(name);
+                if (found == nodes[node].named.end()) {
+                    nodes.push_back({name, {}, {}, {}});
+                    const std::size_t child = nodes.size() - 1;
+                    nodes[node].children.push_back(child);
+                    nodes[node].named.emplace(std::move(name), child);
+                    node = child;
+                } else {
+                    node = found->second;
+                }
+                if (slash == std::string::npos) break;
+                start = slash + 1;
+            }
+        }
+        nodes[node].entries.push_back(k);
+    }
+    return nodes;
+}
+
+void appendElement(std::string& out, std::size_t indent, std::string_view name,
+                   std::string_view value) {
+    out.append(indent, '\t');
+    out += '<';
+    out += name;
+    out += '>';
+    appendEscaped(out, value);
+    out += "</";
+    out += name;
+    out += ">\n";
+}
+
+void appendString(std::string& out, std::size_t indent, std::string_view key,
+                  std::string_view value, bool protect = false) {
+    out.append(indent, '\t');
+    out += "<String>\n";
+    appendElement(out, indent + 1, "Key", key);
+    out.append(indent + 1, '\t');
+    out += protect ? "<Value ProtectInMemory=\"True\">" : "<Value>";
+    appendEscaped(out, value);
+    out += "</Value>\n";
+    out.append(indent, '\t');
+    out += "</String>\n";
+}
+
+void appendEntry(std::string& out, std::size_t indent, const ExportEntry& e) {
+    out.append(indent, '\t');
+    out += "<Entry>\n";
+    appendElement(out, indent + 1, "UUID", randomUuid());
+    // A time left out is set to the time of the import by KeePass and KeePassXC.
+    const auto registered = dayOf(e.registered);
+    const auto updated = dayOf(e.updated);
+    if (registered || updated) {
+        out.append(indent + 1, '\t');
+        out += "<Times>\n";
+        if (registered) appendElement(out, indent + 2, "CreationTime", isoTimeOf(*registered));
+        if (updated) appendElement(out, indent + 2, "LastModificationTime", isoTimeOf(*updated));
+        out.append(indent + 1, '\t');
+        out += "</Times>\n";
+    }
+    appendString(out, indent + 1, "Title", e.title);
+    appendString(out, indent + 1, "UserName", e.login);
+    appendString(out, indent + 1, "Password", e.password, true);
+    appendString(out, indent + 1, "URL", e.web);
+    appendString(out, indent + 1, "Notes", e.mail.empty() ? std::string() : mailNote(e.mail));
+    out.append(indent, '\t');
+    out += "</Entry>\n";
+}
+
+void appendGroup(std::string& out, std::size_t indent, const std::vector<GroupNode>& nodes,
+                 std::size_t node, const std::vector<ExportEntry>& entries) {
+    out.append(indent, '\t');
+    out += "<Group>\n";
+    appendElement(out, indent + 1, "UUID", randomUuid());
+    appendElement(out, indent + 1, "Name", nodes[node].name);
+    for (std::size_t k : nodes[node].entries)
+        appendEntry(out, indent + 1, entries[k]);
+    for (std::size_t child : nodes[node].children)
+        appendGroup(out, indent + 1, nodes, child, entries);
+    out.append(indent, '\t');
+    out += "</Group>\n";
+}
+
+std::string isoOrEmpty(std::string_view date) {
+    const auto day = dayOf(date);
+    return day ? isoTimeOf(*day) : std::string();
+}
+
+} // namespace
+
+std::vector<ImportedEntry> readKeePassXml(std::string_view bytes) {
+    if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        throw ImportError("ファイルが空です。");
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser) throw std::bad_alloc();
+    XmlReader reader(parser.get());
+    return reader.read(bytes);
+}
+
+std::string writeKeePassXml(const std::vector<ExportEntry>& entries) {
+    for (const ExportEntry& e : entries)
+        checkStorable(e);
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                      "<KeePassFile>\n"
+                      "\t<Meta>\n"
+                      "\t\t<Generator>Vaultrix</Generator>\n"
+                      "\t\t<DatabaseName>Vaultrix</DatabaseName>\n"
+                      "\t</Meta>\n"
+                      "\t<Root>\n";
+    const std::vector<GroupNode> nodes = groupTree(entries);
+    appendGroup(out, 2, nodes, 0, entries);
+    out += "\t</Root>\n"
+           "</KeePassFile>\n";
+    return out;
+}
+
+std::string writeKeePassXcCsv(const std::vector<ExportEntry>& entries) {
+    std::string out;
+    appendCsvRow(out,
+                 {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon",
+                  "Last Modified", "Created"},
+                 true);
+    for (const ExportEntry& e : entries) {
+        checkMail(e);
+        const std::string group = e.genre.empty() ? "Root" : "Root/" + e.genre;
+        const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
+        const std::string updated = isoOrEmpty(e.updated);
+        const std::string registered = isoOrEmpty(e.registered);
+        appendCsvRow(
+            out, {group, e.title, e.login, e.password, e.web, notes, "", "0", updated, registered},
+            true);
+    }
+    return out;
+}
+
+} // namespace imports

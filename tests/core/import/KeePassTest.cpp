@@ -1,0 +1,455 @@
+#include "core/import/KeePass.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+using namespace std::string_literals;
+using namespace imports;
+
+namespace {
+
+std::vector<std::string> none() {
+    return {};
+}
+
+ImportedEntry imported(std::string title, std::string login, std::string password, std::string web,
+                       std::string mail, std::string genre, std::string genreLast,
+                       std::string registered, std::string updated,
+                       std::vector<std::string> notCarried) {
+    ImportedEntry e;
+    e.title = std::move(title);
+    e.login = std::move(login);
+    e.password = std::move(password);
+    e.web = std::move(web);
+    e.mail = std::move(mail);
+    e.genre = std::move(genre);
+    e.genreLast = std::move(genreLast);
+    e.registered = std::move(registered);
+    e.updated = std::move(updated);
+    e.notCarried = std::move(notCarried);
+    return e;
+}
+
+// A KeePassXC-like export: the recycle bin with a group in it, history, custom fields, one-time
+// password keys of both programs, an attachment, tags, both forms of a time, a CR written as a
+// reference (kept) and CR LF written as they are (read as LF, as XML says), and Meta after Root
+// for the recycle bin (the reader must not depend on the order).
+const std::string Fixture =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+    "<KeePassFile>\r\n"
+    " <Root>\r\n"
+    "  <Group>\r\n"
+    "   <UUID>AAAAAAAAAAAAAAAAAAAAAQ==</UUID>\r\n"
+    "   <Name>データベース</Name>\r\n"
+    "   <Entry>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
+    "    <Tags>金融;大事</Tags>\r\n"
+    "    <Times>\r\n"
+    "     <CreationTime>2023-01-02T03:04:05Z</CreationTime>\r\n"
+    "     <LastModificationTime>2024-03-05T23:59:59Z</LastModificationTime>\r\n"
+    "    </Times>\r\n"
+    "    <String><Key>Title</Key><Value>銀行 &lt;本店&gt;</Value></String>\r\n"
+    "    <String><Key>UserName</Key><Value>taro</Value></String>\r\n"
+    "    <String><Key>Password</Key>"
+    "<Value ProtectInMemory=\"True\">p&#13;w&amp;&quot;'</Value></String>\r\n"
+    "    <String><Key>URL</Key><Value>https://bank.example.jp</Value></String>\r\n"
+    "    <String><Key>Notes</Key><Value>口座番号は別紙\r\n"
+    "メールアドレス: taro@example.jp\r\n"
+    "</Value></String>\r\n"
+    "    <History>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAAAg==</UUID>\r\n"
+    "      <Times><CreationTime>2000-01-01T00:00:00Z</CreationTime></Times>\r\n"
+    "      <String><Key>Title</Key><Value>銀行（古い）</Value></String>\r\n"
+    "      <String><Key>Password</Key><Value>old</Value></String>\r\n"
+    "      <String><Key>会員番号</Key><Value>1</Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </History>\r\n"
+    "   </Entry>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAAAw==</UUID>\r\n"
+    "    <Name>インターネット</Name>\r\n"
+    "    <Group>\r\n"
+    "     <UUID>AAAAAAAAAAAAAAAAAAAABA==</UUID>\r\n"
+    "     <Name>買い物</Name>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAABQ==</UUID>\r\n"
+    "      <Tags/>\r\n"
+    "      <Times>\r\n"
+    "       <CreationTime>cMZE2w4AAAA=</CreationTime>\r\n"
+    "       <LastModificationTime>/8NC2w4AAAA=</LastModificationTime>\r\n"
+    "      </Times>\r\n"
+    "      <String><Key>Title</Key><Value></Value></String>\r\n"
+    "      <String><Key>UserName</Key><Value>  sato  </Value></String>\r\n"
+    "      <String><Key>Password</Key><Value ProtectInMemory=\"True\">a,b\tc</Value></String>\r\n"
+    "      "
+    "<String><Key>URL</Key><Value>https://user@shop.example.jp:8443/login</Value></String>\r\n"
+    "      <String><Key>Notes</Key><Value/></String>\r\n"
+    "      <String><Key>会員番号</Key><Value>12345</Value></String>\r\n"
+    "      <String><Key>otp</Key><Value ProtectInMemory=\"True\">"
+    "otpauth://totp/s?secret=JBSWY3DP</Value></String>\r\n"
+    "      <Binary><Key>レシート.pdf</Key><Value Ref=\"0\"/></Binary>\r\n"
+    "     </Entry>\r\n"
+    "     <Entry>\r\n"
+    "      <UUID>AAAAAAAAAAAAAAAAAAAABg==</UUID>\r\n"
+    "      <String><Key>Title</Key><Value>地図</Value></String>\r\n"
+    "      <String><Key>TimeOtp-Secret-Base32</Key><Value>JBSWY3DP</Value></String>\r\n"
+    "      <String><Key>空の項目</Key><Value>  </Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </Group>\r\n"
+    "   </Group>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>cmVjeWNsZWJpbmdyb3VwIQ==</UUID>\r\n"
+    "    <Name>ごみ箱</Name>\r\n"
+    "    <Entry>\r\n"
+    "     <String><Key>Title</Key><Value>消した項目</Value></String>\r\n"
+    "    </Entry>\r\n"
+    "    <Group>\r\n"
+    "     <UUID>AAAAAAAAAAAAAAAAAAAABw==</UUID>\r\n"
+    "     <Name>消したグループ</Name>\r\n"
+    "     <Entry>\r\n"
+    "      <String><Key>Title</Key><Value>消したグループの項目</Value></String>\r\n"
+    "     </Entry>\r\n"
+    "    </Group>\r\n"
+    "   </Group>\r\n"
+    "   <Group>\r\n"
+    "    <UUID>AAAAAAAAAAAAAAAAAAAACA==</UUID>\r\n"
+    "    <Name>仕事</Name>\r\n"
+    "    <Entry>\r\n"
+    "     <String><Key>Title</Key><Value>社内</Value></String>\r\n"
+    "     <String><Key>TOTP Seed</Key><Value>JBSWY3DP</Value></String>\r\n"
+    "     <String><Key>KP2A_URL_1</Key><Value>https://b.example.jp</Value></String>\r\n"
+    "    </Entry>\r\n"
+    "   </Group>\r\n"
+    "  </Group>\r\n"
+    "  <DeletedObjects/>\r\n"
+    " </Root>\r\n"
+    " <Meta>\r\n"
+    "  <Generator>手書き</Generator>\r\n"
+    "  <RecycleBinEnabled>True</RecycleBinEnabled>\r\n"
+    "  <RecycleBinUUID>cmVjeWNsZWJpbmdyb3VwIQ==</RecycleBinUUID>\r\n"
+    " </Meta>\r\n"
+    "</KeePassFile>\r\n";
+
+TEST(KeePassXmlRead, MapsTheFixture) {
+    const std::vector<ImportedEntry> expected = {
+        imported("銀行 <本店>", "taro", "p\rw&\"'", "https://bank.example.jp", "taro@example.jp",
+                 "", "", "2023/01/02", "2024/03/05", {"notes", "tags"}),
+        // no title: the host stands in; times as KDBX 4 writes them (base64 seconds)
+        imported("shop.example.jp", "  sato  ", "a,b\tc", "https://user@shop.example.jp:8443/login",
+                 "", "インターネット/買い物", "買い物", "2023/01/02", "2022/12/31",
+                 {"TOTP", "custom fields", "attachments"}),
+        imported("地図", "", "", "", "", "インターネット/買い物", "買い物", "", "", {"TOTP"}),
+        imported("社内", "", "", "", "", "仕事", "仕事", "", "", {"TOTP", "custom fields"}),
+    };
+    EXPECT_EQ(readKeePassXml(Fixture), expected);
+}
+
+TEST(KeePassXmlRead, RecycleBinOnlyWhenEnabled) {
+    std::string disabled = Fixture;
+    disabled.replace(disabled.find("<RecycleBinEnabled>True"), 23, "<RecycleBinEnabled>False");
+    std::set<std::string> titles;
+    for (const ImportedEntry& e : readKeePassXml(disabled))
+        titles.insert(e.title);
+    EXPECT_TRUE(titles.count("消した項目"));
+    EXPECT_TRUE(titles.count("消したグループの項目"));
+    EXPECT_FALSE(titles.count("銀行（古い）")); // history stays out whatever
+
+    // KeePass's "no recycle bin": the zero UUID. A group with that UUID is not one.
+    const std::string zero = "<KeePassFile><Meta><RecycleBinUUID>AAAAAAAAAAAAAAAAAAAAAA=="
+                             "</RecycleBinUUID></Meta><Root><Group><UUID>AAAAAAAAAAAAAAAAAAAAAA=="
+                             "</UUID><Name>r</Name><Entry><String><Key>Title</Key><Value>x</Value>"
+                             "</String></Entry></Group></Root></KeePassFile>";
+    EXPECT_EQ(readKeePassXml(zero).size(), 1u);
+}
+
+// One entry in the root group with this text as its CreationTime.
+std::string withCreationTime(const std::string& time) {
+    return "<KeePassFile><Root><Group><Name>r</Name><Entry><Times><CreationTime>" + time +
+           "</CreationTime></Times><String><Key>Title</Key><Value>t</Value></String></Entry>"
+           "</Group></Root></KeePassFile>";
+}
+
+TEST(KeePassXmlRead, TimeForms) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2024-03-05T12:34:56Z", "2024/03/05"},
+        {" 2024-02-29T00:00:00Z ", "2024/02/29"},
+        {"cMZE2w4AAAA=", "2023/01/02"}, // 2023-01-02T12:34:56Z
+        {"/8NC2w4AAAA=", "2022/12/31"}, // 2022-12-31T23:59:59Z: no time zone moves it
+        {"AAAAAAAAAAA=", "0001/01/01"},
+        {"fziGd0kAAAA=", "9999/12/31"},
+        {"gDiGd0kAAAA=", ""}, // 10000-01-01
+        {"//////////8=", ""}, // -1
+        {"MTIzNDU2Nw==", ""}, // seven bytes
+        {"2023-02-30T00:00:00Z", ""},
+        {"昨日", ""},
+        {"", ""},
+    };
+    for (const auto& [time, date] : cases) {
+        const std::vector<ImportedEntry> entries = readKeePassXml(withCreationTime(time));
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].registered, date) << time;
+    }
+}
+
+TEST(KeePassXmlRead, TheDeclaredEncodingIsHonoured) {
+    // UTF-16 LE with its byte order mark.
+    const std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><KeePassFile><Root>"
+                                u"<Group><Name>r</Name><Group><Name>趣味</Name><Entry><String>"
+                                u"<Key>Title</Key><Value>ゲーム</Value></String></Entry></Group>"
+                                u"</Group></Root></KeePassFile>";
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t u : text) {
+        utf16 += static_cast<char>(u & 0xFF);
+        utf16 += static_cast<char>(u >> 8);
+    }
+    const std::vector<ImportedEntry> fromUtf16 = readKeePassXml(utf16);
+    ASSERT_EQ(fromUtf16.size(), 1u);
+    EXPECT_EQ(fromUtf16[0].title, "ゲーム");
+    EXPECT_EQ(fromUtf16[0].genre, "趣味");
+
+    // ISO-8859-1: the byte E9 is "é".
+    const std::vector<ImportedEntry> latin1 = readKeePassXml(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KeePassFile><Root><Group><Name>r</Name>"
+        "<Entry><String><Key>Password</Key><Value>caf\xE9</Value></String></Entry></Group></Root>"
+        "</KeePassFile>");
+    ASSERT_EQ(latin1.size(), 1u);
+    EXPECT_EQ(latin1[0].password, "café");
+}
+
+struct Refusal {
+    const char* name;
+    std::string bytes;
+    const char* says; // a piece of the message
+};
+
+TEST(KeePassXmlRead, RefusedFiles) {
+    const std::string laughs =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE KeePassFile [\n"
+        "<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">\n"
+        "]>\n<KeePassFile><Root><Group><Entry><String><Key>Title</Key><Value>&d;&d;&d;</Value>"
+        "</String></Entry></Group></Root></KeePassFile>";
+    const Refusal cases[] = {
+        {"document type declaration", "<!DOCTYPE KeePassFile>\n<KeePassFile/>", "文書型宣言"},
+        {"external entity",
+         "<?xml version=\"1.0\"?><!DOCTYPE k SYSTEM \"file:///etc/passwd\"><KeePassFile/>",
+         "文書型宣言"},
+        {"billion laughs", laughs, "文書型宣言"},
+        {"truncated", Fixture.substr(0, Fixture.size() / 2), "途中で終わって"},
+        {"truncated inside a character", Fixture.substr(0, Fixture.find("データ") + 4),
+         "途中で終わって"},
+        {"only the declaration", "<?xml version=\"1.0\"?>\n", "要素がひとつもありません"},
+        {"wrong root", "<?xml version=\"1.0\"?><Database><Root/></Database>", "KeePassFile"},
+        {"JSON", "{\"items\": []}", "XML ファイルとして読めません"},
+        {"binary junk", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s, "XML ファイルとして読めません"},
+        {"not well-formed", "<KeePassFile>\n<Root>\n<Group></Root>\n</KeePassFile>", "3 行目"},
+        {"encrypted values of a database's inner XML",
+         "<KeePassFile><Root><Group><Entry>\n<String><Key>Password</Key><Value Protected=\"True\">"
+         "q83vEg==</Value></String></Entry></Group></Root></KeePassFile>",
+         "暗号化されたまま"},
+        {"unknown encoding", "<?xml version=\"1.0\" encoding=\"EBCDIC-JP\"?><KeePassFile/>",
+         "文字コード"},
+        {"empty", "", "空"},
+        {"only spaces", " \r\n\t", "空"},
+    };
+    for (const Refusal& c : cases) {
+        try {
+            readKeePassXml(c.bytes);
+            ADD_FAILURE() << "no error for " << c.name;
+        } catch (const ImportError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos)
+                << c.name << ": " << e.what();
+        }
+    }
+}
+
+TEST(KeePassXmlRead, ErrorsCarryTheirLine) {
+    try {
+        readKeePassXml("<KeePassFile>\n<Root>\n<Group>\n</Root>\n</KeePassFile>");
+        FAIL() << "no error";
+    } catch (const ImportError& e) {
+        EXPECT_EQ(e.line(), 4u) << e.what();
+    }
+}
+
+TEST(KeePassXmlRead, BinaryJunkNeverCrashes) {
+    std::uint32_t state = 777;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<char>(state >> 24);
+    };
+    const std::string prefixes[] = {"", "<KeePassFile><Root><Group><Entry><String><Value>",
+                                    Fixture.substr(0, 900)};
+    for (const std::string& prefix : prefixes) {
+        for (int round = 0; round < 50; ++round) {
+            std::string bytes = prefix;
+            for (int k = 0; k < 2000; ++k)
+                bytes += next();
+            EXPECT_THROW(readKeePassXml(bytes), ImportError);
+        }
+    }
+}
+
+// ---- writing ----
+
+ExportEntry exported(std::string title, std::string login, std::string password, std::string web,
+                     std::string mail, std::string genre, std::string registered,
+                     std::string updated) {
+    return {std::move(title), std::move(login), std::move(password),   std::move(web),
+            std::move(mail),  std::move(genre), std::move(registered), std::move(updated)};
+}
+
+std::vector<ExportEntry> exportCases() {
+    return {
+        exported("銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp",
+                 "金融", "2023/01/02", "2024/03/05"),
+        exported("<&> \"引用\" 'single'", "a&b", "<script>&amp;</script>",
+                 "https://x.example/?a=1&b=2", "", "仕事/社内/人事", "2024/02/29", "2024/2/29"),
+        exported("社内メール", "  spaced  ", "\tタブ\t", "", "suzuki@example.co.jp", "仕事/社内",
+                 "昨日", ""),
+        exported("改行", "l1\nl2", "cr\rlf\r\ncr", "https://cr.example", "", "仕事", "2023/13/01",
+                 "0001/01/01"),
+        exported("絵文字 😀", "ユーザー", "\x7F\u00A0\uFFFD", "", "", "", "9999/12/31", "x"),
+        exported("空の段", "", "pw", "", "", "a//b/", "", ""),
+        exported("ｶﾀｶﾅ", "", "", "https://kana.example", "k@example.jp", "/先頭", "", ""),
+    };
+}
+
+// What reading gives back for an entry written: the fields, and the dates only when they are
+// dates.
+void expectSameFields(const ImportedEntry& got, const ExportEntry& want) {
+    SCOPED_TRACE(want.title);
+    EXPECT_EQ(got.title, want.title);
+    EXPECT_EQ(got.login, want.login);
+    EXPECT_EQ(got.password, want.password);
+    EXPECT_EQ(got.web, want.web);
+    EXPECT_EQ(got.mail, want.mail);
+    EXPECT_EQ(got.genre, want.genre);
+    EXPECT_EQ(got.registered, dayOf(want.registered) ? want.registered : "");
+    EXPECT_EQ(got.updated, dayOf(want.updated) ? want.updated : "");
+    EXPECT_EQ(got.notCarried, none());
+}
+
+std::map<std::string, ImportedEntry> byTitle(const std::vector<ImportedEntry>& entries) {
+    std::map<std::string, ImportedEntry> out;
+    for (const ImportedEntry& e : entries)
+        out.emplace(e.title, e);
+    return out;
+}
+
+TEST(KeePassXmlWrite, RoundTrip) {
+    const std::vector<ExportEntry> entries = exportCases();
+    const std::string xml = writeKeePassXml(entries);
+    const std::vector<ImportedEntry> back = readKeePassXml(xml);
+    ASSERT_EQ(back.size(), entries.size());
+    const auto got = byTitle(back);
+    for (const ExportEntry& want : entries) {
+        ASSERT_TRUE(got.count(want.title)) << want.title;
+        expectSameFields(got.at(want.title), want);
+    }
+    EXPECT_EQ(byTitle(back).at("空の段").genreLast, "");
+    EXPECT_EQ(byTitle(back).at("社内メール").genreLast, "社内");
+}
+
+TEST(KeePassXmlWrite, TheFileKeePassExpects) {
+    const std::string xml = writeKeePassXml(exportCases());
+    EXPECT_TRUE(xml.starts_with(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<KeePassFile>\n\t<Meta>\n"
+        "\t\t<Generator>Vaultrix</Generator>\n\t\t<DatabaseName>Vaultrix</DatabaseName>\n"));
+    auto count = [&](std::string_view piece) {
+        std::size_t n = 0;
+        for (auto at = xml.find(piece); at != std::string::npos; at = xml.find(piece, at + 1))
+            ++n;
+        return n;
+    };
+    // A group per path element, shared by the entries below it.
+    EXPECT_EQ(count("<Name>Vaultrix</Name>"), 1u);
+    EXPECT_EQ(count("<Name>仕事</Name>"), 1u);
+    EXPECT_EQ(count("<Name>社内</Name>"), 1u);
+    EXPECT_EQ(count("<Group>"), 11u);
+    EXPECT_EQ(count("<Entry>"), 7u);
+    EXPECT_EQ(count("<Value ProtectInMemory=\"True\">"), 7u);
+    // The CR as a reference; the mail address as a note line.
+    EXPECT_NE(xml.find("cr&#13;lf&#13;\ncr"), std::string::npos);
+    EXPECT_EQ(xml.find('\r'), std::string::npos);
+    EXPECT_NE(
+        xml.find("<Key>Notes</Key>\n\t\t\t\t\t\t<Value>メールアドレス: taro@example.jp</Value>"),
+        std::string::npos);
+    // Dates at midnight UTC; a time that is no date is left out.
+    EXPECT_NE(xml.find("<CreationTime>2023-01-02T00:00:00Z</CreationTime>"), std::string::npos);
+    EXPECT_EQ(count("<CreationTime>"), 3u);
+    EXPECT_EQ(count("<LastModificationTime>"), 2u);
+
+    // Random UUIDs of 16 bytes, all different.
+    std::set<std::string> uuids;
+    for (auto at = xml.find("<UUID>"); at != std::string::npos; at = xml.find("<UUID>", at + 1)) {
+        const auto end = xml.find("</UUID>", at);
+        uuids.insert(xml.substr(at + 6, end - at - 6));
+    }
+    EXPECT_EQ(uuids.size(), 11u + 7u);
+    for (const std::string& uuid : uuids)
+        EXPECT_EQ(uuid.size(), 24u) << uuid;
+}
+
+TEST(KeePassXmlWrite, NoEntries) {
+    EXPECT_TRUE(readKeePassXml(writeKeePassXml({})).empty());
+}
+
+TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
+    const std::pair<const char*, ExportEntry> cases[] = {
+        {"パスワード", exported("制御", "", "a\x01z", "", "", "", "", "")},
+        {"パスワード", exported("ヌル", "", "a\0z"s, "", "", "", "", "")},
+        {"ログイン名", exported("エスケープ", "\x1B[0m", "", "", "", "", "", "")},
+        {"URL", exported("FFFE", "", "", "https://x/\uFFFE", "", "", "", "")},
+        {"ジャンル", exported("FFFF", "", "", "", "", "仕事\uFFFF", "", "")},
+        {"メールアドレス", exported("壊れた", "", "", "", "\xFF@example.jp", "", "", "")},
+        {"更新日", exported("サロゲート", "", "", "", "", "", "", "\xED\xA0\x80")},
+        {"改行", exported("メール改行", "", "", "", "a@example.jp\nb", "", "", "")},
+        {"タイトル", exported("題\x02", "", "", "", "", "", "", "")},
+    };
+    for (const auto& [field, entry] : cases) {
+        // the other entries are fine; the message names the entry and the field
+        std::vector<ExportEntry> entries = exportCases();
+        entries.push_back(entry);
+        try {
+            writeKeePassXml(entries);
+            ADD_FAILURE() << "no error for " << entry.title;
+        } catch (const ImportError& e) {
+            const std::string message = e.what();
+            const std::string shown = entry.title == "題\x02" ? "題?" : entry.title;
+            EXPECT_NE(message.find("「" + shown + "」"), std::string::npos) << message;
+            EXPECT_NE(message.find(field), std::string::npos) << message;
+        }
+    }
+}
+
+// ---- KeePassXC's CSV ----
+
+TEST(KeePassXcCsvWrite, RoundTripThroughTheCsvReader) {
+    const std::vector<ExportEntry> entries = exportCases();
+    const std::string csv = writeKeePassXcCsv(entries);
+    EXPECT_TRUE(csv.starts_with("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\","
+                                "\"TOTP\",\"Icon\",\"Last Modified\",\"Created\"\r\n"));
+    EXPECT_NE(csv.find("\r\n\"Root/金融\",\"銀行\",\"taro\",\"pa,ss\"\"1'\","
+                       "\"https://bank.example.jp/login\",\"メールアドレス: taro@example.jp\","
+                       "\"\",\"0\",\"2024-03-05T00:00:00Z\",\"2023-01-02T00:00:00Z\"\r\n"),
+              std::string::npos)
+        << csv;
+    EXPECT_NE(csv.find("\r\n\"Root\",\"絵文字 😀\""), std::string::npos);
+
+    const ImportedFile file = readImportCsv(csv);
+    EXPECT_EQ(file.format, ImportFormat::KeePassXC);
+    ASSERT_EQ(file.entries.size(), entries.size());
+    for (std::size_t k = 0; k < entries.size(); ++k)
+        expectSameFields(file.entries[k], entries[k]);
+}
+
+TEST(KeePassXcCsvWrite, RefusesAMailAddressWithALineBreak) {
+    EXPECT_THROW(writeKeePassXcCsv({exported("t", "", "", "", "a@b\r\nc", "", "", "")}),
+                 ImportError);
+}
+
+} // namespace
