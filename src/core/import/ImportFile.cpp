@@ -1,5 +1,7 @@
 #include "core/import/ImportFile.h"
 
+#include "core/import/KeePass.h"
+
 namespace imports {
 
 namespace {
@@ -29,6 +31,7 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> 
     if (as && *as != format)
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");
+    if (format == ImportFormat::KeePassXml) return {format, readKeePassXml(bytes)};
     throw ImportError(std::string(formatName(format)) + " の形式はまだ読み込めません。");
 }
 

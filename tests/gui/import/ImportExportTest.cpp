@@ -182,7 +182,8 @@ TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
         {"truncated.json", "{\"encrypted\": false, \"items\": [{\"type\": 1, \"na", "JSON"},
         {"doctype.xml",
          "<?xml version=\"1.0\"?><!DOCTYPE KeePassFile [<!ENTITY a \"x\">]><KeePassFile/>",
-         "XML"},
+         "文書型宣言（<!DOCTYPE>）のある XML は読み込みません。"
+         "KeePass や KeePassXC のエクスポートには文書型宣言はありません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
