@@ -1,6 +1,7 @@
 // Moving in from and out to other password managers, through the main window's commands, the
 // real preview and export windows, and the fake's answers to the file dialogs and questions.
 
+#include "core/import/ImportFile.h"
 #include "gui/import/frmExport.h"
 #include "gui/import/frmImportPreview.h"
 #include "gui/main/frmMain.h"
@@ -230,4 +231,113 @@ TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
     main->Enabler(true);
     EXPECT_TRUE(main->mnuImport->isEnabled());
     EXPECT_TRUE(main->mnuExport->isEnabled());
+}
+
+namespace {
+
+// The export's question about passwords in clear, for the file `name`.
+QString clearTextQuestion(const QString& name) {
+    return QStringLiteral("『%1』には、書き出す項目のパスワードがすべて暗号化されずに"
+                          "書き込まれます。ﾌｧｲﾙを読めるソフトや人は、パスワードを読めます。"
+                          "移行が終わったら、すぐに消してください。\n書き出してよろしいですか？")
+        .arg(name);
+}
+
+} // namespace
+
+TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
+    for (imports::ExportFormat format : imports::AllExportFormats) {
+        const QString formatName = QString::fromUtf8(imports::exportFormatName(format));
+        SCOPED_TRACE(formatName.toStdString());
+        const QString name = QString::fromStdString(
+            (dir.path() / ("out." + std::string(imports::exportSuffix(format)))).string());
+        platform.dialogs.expectModal([&](QDialog& d) {
+            auto& e = dynamic_cast<TExport&>(d);
+            EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
+            e.cmbFormat->setCurrentIndex(e.cmbFormat->findText(formatName));
+            e.btnExport->click();
+            return e.result();
+        });
+        platform.dialogs.expectSaveFile(name);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
+                                       Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+        platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("2 件を書き出しました。"),
+                                       Dialogs::Ok, Dialogs::Ok);
+        main->mnuExport->trigger();
+        ASSERT_TRUE(platform.dialogs.done());
+        EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
+                  QString::fromUtf8(imports::exportSuffix(format)));
+
+        const std::filesystem::path path = name.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        const std::string bytes = readBytes(path);
+        EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")); // no byte order mark
+        // Read back, it gives the entries as far as the format carries them.
+        const imports::ImportedFile back = imports::readImportFile(bytes);
+        ASSERT_EQ(back.entries.size(), 2u);
+        const std::vector<int> lost = imports::fieldsLostBy(format);
+        const auto carried = [&](int field) {
+            return std::find(lost.begin(), lost.end(), field) == lost.end();
+        };
+        for (std::size_t i = 0; i < 2; ++i) {
+            const imports::ExportEntry original = imports::exportEntryOf(kEntries[i]);
+            const imports::ImportedEntry& e = back.entries[i];
+            if (carried(FieldTitle)) EXPECT_EQ(e.title, original.title);
+            EXPECT_EQ(e.login, original.login);
+            EXPECT_EQ(e.password, original.password);
+            EXPECT_EQ(e.web, original.web);
+            if (carried(FieldMail)) EXPECT_EQ(e.mail, original.mail);
+            if (carried(FieldGenre)) EXPECT_EQ(e.genre, original.genre);
+            if (carried(FieldRegistered)) EXPECT_EQ(e.registered, original.registered);
+            if (carried(FieldUpdated)) EXPECT_EQ(e.updated, original.updated);
+            EXPECT_TRUE(e.notCarried.empty());
+        }
+    }
+}
+
+TEST_F(ImportExportTest, TheShownGenreAloneCanBeExported) {
+    main->LoadData(ansi("Game"));
+    const QString name = QString::fromStdString((dir.path() / "game.xml").string());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& e = dynamic_cast<TExport&>(d);
+        EXPECT_EQ(e.cmbScope->itemText(0), QStringLiteral("すべての項目（2 件）"));
+        EXPECT_EQ(e.cmbScope->itemText(1), QStringLiteral("表示中のｼﾞｬﾝﾙ「Game」の項目（1 件）"));
+        e.cmbScope->setCurrentIndex(1);
+        e.cmbFormat->setCurrentIndex(
+            e.cmbFormat->findData(static_cast<int>(imports::ExportFormat::KeePassXml)));
+        e.btnExport->click();
+        return e.result();
+    });
+    platform.dialogs.expectSaveFile(name);
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
+                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("1 件を書き出しました。"),
+                                   Dialogs::Ok, Dialogs::Ok);
+    main->mnuExport->trigger();
+    ASSERT_TRUE(platform.dialogs.done());
+    const imports::ImportedFile back = imports::readImportFile(readBytes(name.toStdString()));
+    ASSERT_EQ(back.entries.size(), 1u);
+    EXPECT_EQ(back.entries[0].title, "ソフト");
+}
+
+TEST_F(ImportExportTest, NoAnswerWritesNothing) {
+    const QString name = QString::fromStdString((dir.path() / "no.csv").string());
+    platform.dialogs.expectModal([](QDialog& d) {
+        dynamic_cast<TExport&>(d).btnExport->click();
+        return d.result();
+    });
+    platform.dialogs.expectSaveFile(name);
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
+                                   Dialogs::Yes | Dialogs::No, Dialogs::No);
+    main->mnuExport->trigger();
+    // Cancelled in the window: not even the file dialog.
+    platform.dialogs.expectModal([](QDialog& d) {
+        QTest::keyClick(&d, Qt::Key_Escape);
+        return d.result();
+    });
+    main->mnuExport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_FALSE(std::filesystem::exists(name.toStdString()));
 }
