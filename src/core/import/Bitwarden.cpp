@@ -106,8 +106,8 @@ json parseChecked(std::string_view text) {
         const std::size_t line = lineAt(text, at);
         if (checker.position >= text.size())
             throw ImportError("JSON が " + std::to_string(line) +
-                                  " 行目の途中で終わっています。ファイルが途中で切れていないか"
-                                  "確かめてください。",
+                                  " 行目で終わっていて、続きがありません。ファイルが途中で"
+                                  "切れていないか確かめてください。",
                               line);
         throw ImportError("JSON の " + std::to_string(line) + " 行目（ファイルの先頭から " +
                               std::to_string(at + 1) +
