@@ -104,7 +104,7 @@ json parseChecked(std::string_view text) {
         // The position counts the bytes read, the one that broke the text included.
         const std::size_t at = checker.position == 0 ? 0 : checker.position - 1;
         const std::size_t line = lineAt(text, at);
-        if (checker.position >= text.size())
+        if (checker.position > text.size()) // the end of the text was read
             throw ImportError("JSON が " + std::to_string(line) +
                                   " 行目で終わっていて、続きがありません。ファイルが途中で"
                                   "切れていないか確かめてください。",

@@ -203,6 +203,9 @@ TEST(BitwardenJson, RefusesWhatIsNoUnencryptedExport) {
     const Refusal cases[] = {
         {"cut in the middle", cut, "続きがありません", cutLine},
         {"cut after the opening", "{\"items\": [\n", "続きがありません", 2},
+        {"cut inside a string", "{\"items\": [{\"name\": \"銀", "続きがありません", 1},
+        // The last byte is wrong, not missing.
+        {"a wrong bracket at the end", "{\"items\": [}", "12 バイト目", 1},
         {"a comma too many", "{\n  \"items\": [\n    {\"name\": \"a\",}\n  ]\n}", "3 行目", 3},
         {"invalid UTF-8 in a string", "{\"items\": [{\"name\": \"\xFF\"}]}", "バイト目", 1},
         {"text after the end", "{\"items\": []}\n{}", "2 行目", 2},
