@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (out.genreLast != in.genre.substr(in.genre.rfind('/') + 1)) std::abort();
         // The mail address, in the notes as a line of its own, comes back unless it holds a
         // line break (entries hold none).
-        if (in.mail.find_first_of("\r\n") == std::string::npos && out.mail != in.mail)
-            std::abort();
+        if (in.mail.find_first_of("\r\n") == std::string::npos && out.mail != in.mail) std::abort();
         if (!out.registered.empty() || !out.updated.empty() || out.notAPassword) std::abort();
     }
     return 0;

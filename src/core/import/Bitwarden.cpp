@@ -71,8 +71,10 @@ std::size_t tooDeepAt(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (inString) {
-            if (c == '\\') ++i;
-            else if (c == '"') inString = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '{' || c == '[') {
@@ -190,8 +192,10 @@ ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>
             for (const json& uri : *uris) {
                 const std::string_view address = text(uri, "uri");
                 if (trimmed(address).empty()) continue;
-                if (e.web.empty()) e.web = address;
-                else further = true;
+                if (e.web.empty())
+                    e.web = address;
+                else
+                    further = true;
             }
             if (further) e.notCarried.emplace_back("further URLs");
         }
@@ -259,7 +263,8 @@ std::string writeBitwardenJson(const std::vector<ExportEntry>& entries) {
         ordered_json item = ordered_json::object();
         if (auto time = bitwardenTime(entry.updated)) item["revisionDate"] = *time;
         if (auto time = bitwardenTime(entry.registered)) item["creationDate"] = *time;
-        item["folderId"] = entry.genre.empty() ? ordered_json() : ordered_json(folderIds[entry.genre]);
+        item["folderId"] =
+            entry.genre.empty() ? ordered_json() : ordered_json(folderIds[entry.genre]);
         item["type"] = 1;
         item["reprompt"] = 0;
         item["name"] = entry.title;
@@ -289,8 +294,8 @@ std::string writeBitwardenCsv(const std::vector<ExportEntry>& entries) {
                        "login_uri", "login_username", "login_password", "login_totp"});
     for (const ExportEntry& e : entries) {
         const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
-        appendCsvRow(out, {e.genre, "", "login", e.title, notes, "", "0", e.web, e.login,
-                           e.password, ""});
+        appendCsvRow(
+            out, {e.genre, "", "login", e.title, notes, "", "0", e.web, e.login, e.password, ""});
     }
     return out;
 }

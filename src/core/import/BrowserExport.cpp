@@ -11,7 +11,9 @@ namespace imports {
 
 namespace {
 
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Midnight UTC of an entry's date in Unix milliseconds; nothing for a date that is not valid
 // or lies before 1970.
@@ -24,7 +26,8 @@ std::optional<std::string> unixMilliseconds(std::string_view date) {
 }
 
 // A row as Firefox writes it: every value in quotes, a value it does not have (nullopt) empty.
-void appendFirefoxRow(std::string& out, const std::vector<std::optional<std::string_view>>& fields) {
+void appendFirefoxRow(std::string& out,
+                      const std::vector<std::optional<std::string_view>>& fields) {
     bool first = true;
     for (const auto& field : fields) {
         if (!first) out += ',';

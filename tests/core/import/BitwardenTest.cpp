@@ -191,15 +191,16 @@ TEST(BitwardenJson, EmptyExportAndByteOrderMark) {
 struct Refusal {
     const char* name;
     std::string text;
-    const char* says;  // a piece of the message
-    std::size_t line;  // ImportError::line()
+    const char* says; // a piece of the message
+    std::size_t line; // ImportError::line()
 };
 
 TEST(BitwardenJson, RefusesWhatIsNoUnencryptedExport) {
     const std::string personal = PersonalExport;
     const std::string deep = "{\"items\": [" + std::string(100000, '[');
     const std::string cut = personal.substr(0, personal.size() / 2);
-    const std::size_t cutLine = 1 + static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
+    const std::size_t cutLine =
+        1 + static_cast<std::size_t>(std::count(cut.begin(), cut.end(), '\n'));
     const Refusal cases[] = {
         {"cut in the middle", cut, "続きがありません", cutLine},
         {"cut after the opening", "{\"items\": [\n", "続きがありません", 2},
@@ -257,7 +258,8 @@ TEST(BitwardenJson, ModestNestingInUnknownValuesIsRead) {
 // the same id stays recognisable; fails when one is not a random (version 4) UUID.
 std::string numberUuids(const std::string& text) {
     static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    static const std::regex v4("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    static const std::regex v4(
+        "[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
     std::map<std::string, int> numbers;
     std::string out;
     auto last = text.cbegin();

@@ -1,6 +1,6 @@
+#include "core/import/Export.h"
 #include "core/import/Bitwarden.h"
 #include "core/import/BrowserExport.h"
-#include "core/import/Export.h"
 
 #include "ImportedEntryPrint.h"
 
@@ -21,7 +21,9 @@ TEST(ExportCsvRow, QuotesOnlyWhatNeedsIt) {
     };
     const Case cases[] = {
         {{"a", "名前", ""}, false, "a,名前,\r\n"},
-        {{"a,b", "say \"hi\"", "x\ny", "x\ry"}, false, "\"a,b\",\"say \"\"hi\"\"\",\"x\ny\",\"x\ry\"\r\n"},
+        {{"a,b", "say \"hi\"", "x\ny", "x\ry"},
+         false,
+         "\"a,b\",\"say \"\"hi\"\"\",\"x\ny\",\"x\ry\"\r\n"},
         {{" lead", "trail ", " ", "in side"}, false, "\" lead\",\"trail \",\" \",in side\r\n"},
         {{"a", "", "\""}, true, "\"a\",\"\",\"\"\"\"\r\n"},
         {{}, false, "\r\n"},
@@ -78,7 +80,8 @@ TEST(BrowserExport, FirefoxQuotesEveryValue) {
         {"日付なし", "u", "pw", "example.org", "", "", "2023/02/30", "1969/12/31"},
     };
     const std::string text = writeFirefoxCsv(entries);
-    const std::regex guid("\\{[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\}");
+    const std::regex guid(
+        "\\{[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\}");
     EXPECT_EQ(std::regex_replace(text, guid, "{guid}"),
               "\"url\",\"username\",\"password\",\"httpRealm\",\"formActionOrigin\",\"guid\","
               "\"timeCreated\",\"timeLastUsed\",\"timePasswordChanged\"\r\n"
@@ -97,8 +100,10 @@ TEST(BrowserExport, FirefoxQuotesEveryValue) {
 
 // What each format carries back. Lost fields come back empty, except the title, which an
 // import without one makes from the web site's host.
+enum class Dates { Lost, Valid, ValidFrom1970 };
 struct Carried {
-    bool title, mail, genre, dates;
+    bool title, mail, genre;
+    Dates dates;
     bool webTrimmed = false; // spaces at the ends of the web address are lost
 };
 
@@ -128,22 +133,26 @@ std::vector<ExportEntry> roundTripEntries() {
     };
 }
 
-std::string validFrom1970(const std::string& date) {
-    return dayOf(date) && date >= "1970/01/01" ? date : "";
+// The date as it comes back: valid ones only, and where the format has Unix times, none
+// before 1970.
+std::string dateBack(const std::string& date, Dates dates) {
+    const bool kept =
+        dates != Dates::Lost && dayOf(date) && (dates == Dates::Valid || date >= "1970/01/01");
+    return kept ? date : "";
 }
 
 TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
     const RoundTrip formats[] = {
         // Bitwarden's JSON carries all eight fields (the mail address in the notes), valid
         // dates only.
-        {"Bitwarden JSON", writeBitwardenJson, readBitwardenJson, {true, true, true, true}},
+        {"Bitwarden JSON", writeBitwardenJson, readBitwardenJson, {true, true, true, Dates::Valid}},
         // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a
         // comma would come back split).
-        {"Bitwarden CSV", writeBitwardenCsv, readCsvEntries, {true, true, true, false, true}},
+        {"Bitwarden CSV", writeBitwardenCsv, readCsvEntries, {true, true, true, Dates::Lost, true}},
         // Chrome: no genre, no dates.
-        {"Chrome", writeChromeCsv, readCsvEntries, {true, true, false, false}},
+        {"Chrome", writeChromeCsv, readCsvEntries, {true, true, false, Dates::Lost}},
         // Firefox: no title, mail address or genre; dates as times from 1970.
-        {"Firefox", writeFirefoxCsv, readCsvEntries, {false, false, false, true}},
+        {"Firefox", writeFirefoxCsv, readCsvEntries, {false, false, false, Dates::ValidFrom1970}},
     };
     const std::vector<ExportEntry> entries = roundTripEntries();
     for (const RoundTrip& format : formats) {
@@ -162,13 +171,8 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
                 expected.genre = in.genre;
                 expected.genreLast = in.genre.substr(in.genre.rfind('/') + 1);
             }
-            if (format.carried.dates) {
-                const bool json = std::string_view(format.name) == "Bitwarden JSON";
-                expected.registered = json ? (dayOf(in.registered) ? in.registered : "")
-                                           : validFrom1970(in.registered);
-                expected.updated = json ? (dayOf(in.updated) ? in.updated : "")
-                                        : validFrom1970(in.updated);
-            }
+            expected.registered = dateBack(in.registered, format.carried.dates);
+            expected.updated = dateBack(in.updated, format.carried.dates);
             EXPECT_EQ(back[k], expected) << "entry " << k;
         }
     }

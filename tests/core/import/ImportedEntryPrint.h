@@ -9,7 +9,8 @@ namespace imports {
 static void PrintTo(const ImportedEntry& e, std::ostream* os) {
     *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
         << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast
-        << ")" << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
+        << ")"
+        << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
     for (const std::string& s : e.notCarried)
         *os << s << ";";
     *os << "] notAPassword=" << e.notAPassword << "}";
