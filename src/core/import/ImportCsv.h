@@ -75,7 +75,7 @@ struct ImportedEntry {
     std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
     std::string updated;
     // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
-    // "further login names", "custom fields", "tags", "HTTP realm".
+    // "further login names", "custom fields", "tags", "HTTP realm", "attachments".
     std::vector<std::string> notCarried;
     // The row is not a login (a secure note, a card, an identity ...).
     bool notAPassword = false;

@@ -1,0 +1,303 @@
+#include "core/import/Bitwarden.h"
+
+#include "core/import/Uuid.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+namespace imports {
+
+namespace {
+
+using nlohmann::json;
+
+// Deeper than any export nests (root, items, an item, its fields, a field): the reader refuses
+// such text before it is built into a document.
+constexpr std::size_t MaxDepth = 64;
+
+// The 1-based line of a byte offset.
+std::size_t lineAt(std::string_view text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+// A first pass over the text that builds nothing: it finds where the text stops being JSON and
+// stops at nesting deeper than MaxDepth.
+class Checker : public nlohmann::json_sax<json> {
+public:
+    bool tooDeep = false;
+    bool broken = false;
+    std::size_t position = 0; // bytes read when the text broke
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool parse_error(std::size_t at, const std::string&, const json::exception&) override {
+        broken = true;
+        position = at;
+        return false;
+    }
+
+private:
+    std::size_t depth_ = 0;
+    bool enter() {
+        if (++depth_ <= MaxDepth) return true;
+        tooDeep = true;
+        return false;
+    }
+    bool leave() {
+        --depth_;
+        return true;
+    }
+};
+
+// Where the text nests too deep: the byte of the first opening bracket past MaxDepth. (The
+// checker is told no position when it stops itself.)
+std::size_t tooDeepAt(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > MaxDepth) return i;
+        } else if ((c == '}' || c == ']') && depth > 0) {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+json parseChecked(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) throw ImportError("ファイルが空です。");
+    if (text[first] != '{' && text[first] != '[')
+        throw ImportError("このファイルは JSON ではありません。Bitwarden で「.json」の形式を"
+                          "選んで書き出したファイルを選んでください。",
+                          lineAt(text, first));
+    Checker checker;
+    const bool ok = json::sax_parse(text.begin(), text.end(), &checker);
+    if (checker.tooDeep) {
+        const std::size_t at = tooDeepAt(text);
+        throw ImportError("JSON の " + std::to_string(lineAt(text, at)) +
+                              " 行目で入れ子が深くなりすぎています。Bitwarden が書き出した"
+                              "ファイルではないようです。",
+                          lineAt(text, at));
+    }
+    if (!ok || checker.broken) {
+        // The position counts the bytes read, the one that broke the text included.
+        const std::size_t at = checker.position == 0 ? 0 : checker.position - 1;
+        const std::size_t line = lineAt(text, at);
+        if (checker.position > text.size()) // the end of the text was read
+            throw ImportError("JSON が " + std::to_string(line) +
+                                  " 行目で終わっていて、続きがありません。ファイルが途中で"
+                                  "切れていないか確かめてください。",
+                              line);
+        throw ImportError("JSON の " + std::to_string(line) + " 行目（ファイルの先頭から " +
+                              std::to_string(at + 1) +
+                              " バイト目）で書き方が崩れています。Bitwarden が書き出した"
+                              "ファイルをそのまま選んでください。",
+                          line);
+    }
+    json doc = json::parse(text.begin(), text.end(), nullptr, false);
+    if (doc.is_discarded()) throw ImportError("JSON を読み込めません。");
+    return doc;
+}
+
+// The member `key` of an object, nullptr when `value` is no object or has no such member.
+const json* member(const json& value, const char* key) {
+    if (!value.is_object()) return nullptr;
+    const auto it = value.find(key);
+    return it == value.end() ? nullptr : &*it;
+}
+
+// A member that is a string; anything else (missing, null, a number ...) counts as empty.
+std::string_view text(const json& value, const char* key) {
+    const json* v = member(value, key);
+    return v != nullptr && v->is_string() ? std::string_view(v->get_ref<const std::string&>())
+                                          : std::string_view();
+}
+
+// Whether a member is an array with something in it.
+bool nonEmptyArray(const json& value, const char* key) {
+    const json* v = member(value, key);
+    return v != nullptr && v->is_array() && !v->empty();
+}
+
+// id -> name of the folders (or collections) listed under `key`.
+std::map<std::string, std::string> namesById(const json& root, const char* key) {
+    std::map<std::string, std::string> names;
+    const json* list = member(root, key);
+    if (list == nullptr || !list->is_array()) return names;
+    for (const json& item : *list) {
+        const json* id = member(item, "id");
+        if (id != nullptr && id->is_string())
+            names.emplace(id->get<std::string>(), std::string(text(item, "name")));
+    }
+    return names;
+}
+
+std::string genreOf(const json& item, const std::map<std::string, std::string>& folders,
+                    const std::map<std::string, std::string>& collections) {
+    const json* folderId = member(item, "folderId");
+    if (folderId != nullptr && folderId->is_string())
+        if (auto it = folders.find(folderId->get_ref<const std::string&>()); it != folders.end())
+            return it->second;
+    const json* ids = member(item, "collectionIds");
+    if (ids != nullptr && ids->is_array())
+        for (const json& id : *ids)
+            if (id.is_string())
+                if (auto it = collections.find(id.get_ref<const std::string&>());
+                    it != collections.end())
+                    return it->second;
+    return {};
+}
+
+ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>& folders,
+                      const std::map<std::string, std::string>& collections) {
+    ImportedEntry e;
+    const json* login = member(item, "login");
+    const json* type = member(item, "type");
+    if (type != nullptr && type->is_number_integer())
+        e.notAPassword = type->get<std::int64_t>() != 1;
+    else // without a usable type, an item with login data is a login
+        e.notAPassword = login == nullptr || !login->is_object();
+
+    e.title = text(item, "name");
+    takeNotes(e, text(item, "notes"));
+    if (nonEmptyArray(item, "fields")) e.notCarried.emplace_back("custom fields");
+    if (login != nullptr) {
+        e.login = text(*login, "username");
+        e.password = text(*login, "password");
+        if (const json* uris = member(*login, "uris"); uris != nullptr && uris->is_array()) {
+            bool further = false;
+            for (const json& uri : *uris) {
+                const std::string_view address = text(uri, "uri");
+                if (trimmed(address).empty()) continue;
+                if (e.web.empty())
+                    e.web = address;
+                else
+                    further = true;
+            }
+            if (further) e.notCarried.emplace_back("further URLs");
+        }
+        noteIfPresent(e, text(*login, "totp"), "TOTP");
+    }
+    if (nonEmptyArray(item, "attachments")) e.notCarried.emplace_back("attachments");
+
+    e.genre = genreOf(item, folders, collections);
+    setGenreLast(e, true);
+    e.registered = dateOfIso(text(item, "creationDate"));
+    e.updated = dateOfIso(text(item, "revisionDate"));
+    // An entry needs a title; an item without a name is called after its web site's host.
+    if (trimmed(e.title).empty()) e.title = hostOf(e.web);
+    return e;
+}
+
+// Midnight UTC of an entry's date as Bitwarden writes times ("2024-03-05T00:00:00.000Z").
+std::optional<std::string> bitwardenTime(std::string_view date) {
+    const auto day = dayOf(date);
+    if (!day) return std::nullopt;
+    std::string time = isoTimeOf(*day);
+    time.insert(time.size() - 1, ".000");
+    return time;
+}
+
+} // namespace
+
+std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text) {
+    if (utf8Text.starts_with("\xEF\xBB\xBF")) utf8Text.remove_prefix(3);
+    const json root = parseChecked(utf8Text);
+    const json* encrypted = member(root, "encrypted");
+    const json* passwordProtected = member(root, "passwordProtected");
+    if ((encrypted != nullptr && encrypted->is_boolean() && encrypted->get<bool>()) ||
+        (passwordProtected != nullptr && passwordProtected->is_boolean() &&
+         passwordProtected->get<bool>()))
+        throw ImportError("このファイルは暗号化された Bitwarden のエクスポートなので、読み込め"
+                          "ません。Bitwarden で「.json」（暗号化なし）か「.csv」の形式を選んで"
+                          "書き出し直してください。");
+    const json* items = member(root, "items");
+    if (items == nullptr || !items->is_array())
+        throw ImportError("Bitwarden のエクスポートにあるはずの項目の一覧（items）がありません。"
+                          "Bitwarden が書き出した JSON ファイルをそのまま選んでください。");
+
+    const auto folders = namesById(root, "folders");
+    const auto collections = namesById(root, "collections");
+    std::vector<ImportedEntry> entries;
+    for (const json& item : *items)
+        if (item.is_object()) entries.push_back(mapItem(item, folders, collections));
+    return entries;
+}
+
+std::string writeBitwardenJson(const std::vector<ExportEntry>& entries) {
+    using nlohmann::ordered_json;
+    ordered_json folders = ordered_json::array();
+    std::map<std::string, std::string> folderIds; // genre -> id
+    for (const ExportEntry& entry : entries) {
+        if (entry.genre.empty() || folderIds.contains(entry.genre)) continue;
+        const std::string id = randomUuid();
+        folderIds.emplace(entry.genre, id);
+        folders.push_back({{"id", id}, {"name", entry.genre}});
+    }
+
+    ordered_json items = ordered_json::array();
+    for (const ExportEntry& entry : entries) {
+        ordered_json item = ordered_json::object();
+        if (auto time = bitwardenTime(entry.updated)) item["revisionDate"] = *time;
+        if (auto time = bitwardenTime(entry.registered)) item["creationDate"] = *time;
+        item["folderId"] =
+            entry.genre.empty() ? ordered_json() : ordered_json(folderIds[entry.genre]);
+        item["type"] = 1;
+        item["reprompt"] = 0;
+        item["name"] = entry.title;
+        // Bitwarden's logins have no mail address; it goes into the notes.
+        item["notes"] = entry.mail.empty() ? ordered_json() : ordered_json(mailNote(entry.mail));
+        item["favorite"] = false;
+        ordered_json uris = ordered_json::array();
+        if (!entry.web.empty()) uris.push_back({{"match", nullptr}, {"uri", entry.web}});
+        item["login"] = {{"username", entry.login},
+                         {"password", entry.password},
+                         {"totp", nullptr},
+                         {"uris", std::move(uris)}};
+        item["collectionIds"] = nullptr;
+        items.push_back(std::move(item));
+    }
+
+    const ordered_json root = {
+        {"encrypted", false}, {"folders", std::move(folders)}, {"items", std::move(items)}};
+    // Text that is not UTF-8 cannot come from the entries; if it did, it would be replaced
+    // rather than refused.
+    return root.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
+std::string writeBitwardenCsv(const std::vector<ExportEntry>& entries) {
+    std::string out;
+    appendCsvRow(out, {"folder", "favorite", "type", "name", "notes", "fields", "reprompt",
+                       "login_uri", "login_username", "login_password", "login_totp"});
+    for (const ExportEntry& e : entries) {
+        const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
+        appendCsvRow(
+            out, {e.genre, "", "login", e.title, notes, "", "0", e.web, e.login, e.password, ""});
+    }
+    return out;
+}
+
+} // namespace imports

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/import/Export.h"
+#include "core/import/ImportCsv.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bitwarden's JSON export, read and written, and its CSV export written (the CSV one is read
+// by readImportCsv). Everything here is UTF-8.
+namespace imports {
+
+// The items of an unencrypted JSON export (personal or organisation vault), one entry each:
+// a login's name, user name, password and first web address, the folder (or, in an
+// organisation's export, the first collection) as the genre, the creation and revision dates.
+// Throws ImportError for text that is not JSON (naming the line and byte where it breaks), an
+// encrypted export, and JSON that is not an export (no list of items at the top).
+std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text);
+
+// An unencrypted JSON export as Bitwarden imports it: every entry a login item, every distinct
+// genre a folder, the mail address as a line of the notes. Pretty-printed, no byte order mark.
+std::string writeBitwardenJson(const std::vector<ExportEntry>& entries);
+
+// Bitwarden's CSV export: every entry a login row, the genre as the folder, the mail address
+// as the notes.
+std::string writeBitwardenCsv(const std::vector<ExportEntry>& entries);
+
+} // namespace imports
