@@ -79,9 +79,9 @@ ExportEntry exportEntryOf(std::string_view line) {
                            static_cast<int32_t>(wide.size()))
             .toUTF8String(utf8[f]);
     }
-    return {std::move(utf8[FieldTitle]),  std::move(utf8[FieldLogin]),
-            std::move(utf8[FieldPassword]), std::move(utf8[FieldWeb]),
-            std::move(utf8[FieldMail]),   std::move(utf8[FieldGenre]),
+    return {std::move(utf8[FieldTitle]),      std::move(utf8[FieldLogin]),
+            std::move(utf8[FieldPassword]),   std::move(utf8[FieldWeb]),
+            std::move(utf8[FieldMail]),       std::move(utf8[FieldGenre]),
             std::move(utf8[FieldRegistered]), std::move(utf8[FieldUpdated])};
 }
 

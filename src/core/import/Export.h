@@ -35,7 +35,7 @@ enum class ExportFormat {
 };
 
 inline constexpr ExportFormat AllExportFormats[] = {
-    ExportFormat::ChromeCsv,    ExportFormat::FirefoxCsv,   ExportFormat::BitwardenCsv,
+    ExportFormat::ChromeCsv,     ExportFormat::FirefoxCsv,   ExportFormat::BitwardenCsv,
     ExportFormat::BitwardenJson, ExportFormat::KeePassXcCsv, ExportFormat::KeePassXml,
 };
 

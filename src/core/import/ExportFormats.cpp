@@ -1,13 +1,26 @@
+#include "core/import/Bitwarden.h"
+#include "core/import/BrowserExport.h"
 #include "core/import/Export.h"
-#include "core/import/ImportCsv.h"
 #include "core/import/KeePass.h"
 
 namespace imports {
 
 std::string exportEntries(ExportFormat format, const std::vector<ExportEntry>& entries) {
-    if (format == ExportFormat::KeePassXml) return writeKeePassXml(entries);
-    if (format == ExportFormat::KeePassXcCsv) return writeKeePassXcCsv(entries);
-    throw ImportError(std::string(exportFormatName(format)) + " の形式にはまだ書き出せません。");
+    switch (format) {
+    case ExportFormat::ChromeCsv:
+        return writeChromeCsv(entries);
+    case ExportFormat::FirefoxCsv:
+        return writeFirefoxCsv(entries);
+    case ExportFormat::BitwardenCsv:
+        return writeBitwardenCsv(entries);
+    case ExportFormat::BitwardenJson:
+        return writeBitwardenJson(entries);
+    case ExportFormat::KeePassXcCsv:
+        return writeKeePassXcCsv(entries);
+    case ExportFormat::KeePassXml:
+        return writeKeePassXml(entries);
+    }
+    return {};
 }
 
 } // namespace imports

@@ -1,5 +1,6 @@
 #include "core/import/ImportFile.h"
 
+#include "core/import/Bitwarden.h"
 #include "core/import/KeePass.h"
 
 namespace imports {
@@ -26,13 +27,13 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> 
                           "書き出したファイルを選んでください。");
     const Kind kind = kindOf(start);
     if (kind == Kind::Csv) return readImportCsv(bytes, as);
-    const ImportFormat format = kind == Kind::Json ? ImportFormat::BitwardenJson
-                                                   : ImportFormat::KeePassXml;
+    const ImportFormat format =
+        kind == Kind::Json ? ImportFormat::BitwardenJson : ImportFormat::KeePassXml;
     if (as && *as != format)
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");
     if (format == ImportFormat::KeePassXml) return {format, readKeePassXml(bytes)};
-    throw ImportError(std::string(formatName(format)) + " の形式はまだ読み込めません。");
+    return {format, readBitwardenJson(decodeImportText(bytes))};
 }
 
 } // namespace imports

@@ -31,8 +31,8 @@ struct CheckedValue {
 
 CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
     CheckedValue out;
-    const icu::UnicodeString text =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     std::u16string kept;
     kept.reserve(static_cast<std::size_t>(text.length()));
     for (int32_t i = 0; i < text.length();) {
@@ -212,15 +212,14 @@ std::string notCarriedName(std::string_view key) {
 
 namespace {
 
-const char* const kFieldNames[FieldCount] = {"タイトル",       "ログイン名", "パスワード",
-                                             "Web サイト",     "メールアドレス", "ジャンル",
-                                             "登録日",         "更新日"};
+const char* const kFieldNames[FieldCount] = {"タイトル",   "ログイン名",     "パスワード",
+                                             "Web サイト", "メールアドレス", "ジャンル",
+                                             "登録日",     "更新日"};
 
 std::string faultText(unsigned faults) {
     std::string out;
-    const std::pair<Fault, const char*> kinds[] = {{FaultComma, "コンマ"},
-                                                   {FaultNoCp932, "保存できない文字"},
-                                                   {FaultControl, "制御文字"}};
+    const std::pair<Fault, const char*> kinds[] = {
+        {FaultComma, "コンマ"}, {FaultNoCp932, "保存できない文字"}, {FaultControl, "制御文字"}};
     for (const auto& [fault, name] : kinds)
         if (faults & fault) out += std::string(out.empty() ? "" : "・") + name;
     return out;
@@ -240,8 +239,8 @@ std::string describeRow(const ImportedEntry& entry, const PlannedRow& row) {
     if (row.reason == SkipReason::NotAPassword)
         return "パスワードの項目ではありません（カード、個人情報、メモなど）。";
     if (row.faults) {
-        const std::string where = fieldText(row.faultFields) + "に" + faultText(row.faults) +
-                                  "があります";
+        const std::string where =
+            fieldText(row.faultFields) + "に" + faultText(row.faults) + "があります";
         parts.push_back(row.stripped ? where + "。その文字を除いて登録し、タイトルに「" +
                                            std::string(StrippedMark.substr(1)) + "」を付けます"
                                      : where);
@@ -287,8 +286,8 @@ void wipeString(std::string& s) {
 
 void wipe(std::vector<ImportedEntry>& entries) {
     for (ImportedEntry& e : entries)
-        for (std::string* s : {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre,
-                               &e.genreLast})
+        for (std::string* s :
+             {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre, &e.genreLast})
             wipeString(*s);
     entries.clear();
 }

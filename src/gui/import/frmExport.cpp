@@ -39,10 +39,10 @@ TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, 
 
     lblLost = make<QLabel>(this, "lblLost");
     lblLost->setWordWrap(true);
-    auto* warning = new QLabel(
-        QStringLiteral("書き出したﾌｧｲﾙには、パスワードが暗号化されずに書き込まれます。"
-                       "移行が終わったら、すぐに消してください。"),
-        this);
+    auto* warning =
+        new QLabel(QStringLiteral("書き出したﾌｧｲﾙには、パスワードが暗号化されずに書き込まれます。"
+                                  "移行が終わったら、すぐに消してください。"),
+                   this);
     warning->setWordWrap(true);
 
     btnExport = make<QPushButton>(this, "btnExport", QStringLiteral("書き出す(&E)"));
@@ -75,8 +75,8 @@ bool TExport::shownGenreOnly() const {
 }
 
 void TExport::formatChosen() {
-    static const char* const names[FieldCount] = {"ﾀｲﾄﾙ", "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
-                                                  "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ", "登録日", "更新日"};
+    static const char* const names[FieldCount] = {"ﾀｲﾄﾙ",     "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
+                                                  "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
     QStringList lost;
     for (int field : fieldsLostBy(format()))
         lost << QString::fromUtf8(names[field]);

@@ -93,8 +93,8 @@ QComboBox* choiceBox(QWidget* parent, const char* name, std::initializer_list<co
 TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string bytes,
                                ImportedFile file, const EntryLines& list, std::string today,
                                QWidget* parent)
-    : QDialog(parent), host_(host), bytes_(std::move(bytes)), file_(std::move(file)),
-      list_(list), today_(std::move(today)) {
+    : QDialog(parent), host_(host), bytes_(std::move(bytes)), file_(std::move(file)), list_(list),
+      today_(std::move(today)) {
     FormStyle::setUpDialog(this, "TImportPreview", QStringLiteral("他のｿﾌﾄからの読み込み"),
                            FormStyle::dialogFont());
     setWindowFlag(Qt::WindowMaximizeButtonHint);

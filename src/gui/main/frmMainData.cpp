@@ -127,8 +127,7 @@ std::string TMain::shownGenre() const {
 
 void TMain::mnuImportClick() {
     const QString name = host.dialogs.openFileName(
-        this, {QString(),
-               QStringLiteral("書き出されたﾌｧｲﾙ (*.csv *.json *.xml);;すべてのﾌｧｲﾙ (*)"),
+        this, {QString(), QStringLiteral("書き出されたﾌｧｲﾙ (*.csv *.json *.xml);;すべてのﾌｧｲﾙ (*)"),
                QString(), QString()});
     if (name.isEmpty()) return;
     std::string bytes;
@@ -138,8 +137,9 @@ void TMain::mnuImportClick() {
         file = imports::readImportFile(bytes);
     } catch (const imports::ImportError& e) {
         wipeText(bytes);
-        host.dialogs.error(this, QStringLiteral("『%1』は読み込めません。\n%2")
-                                     .arg(name, QString::fromUtf8(e.what())));
+        host.dialogs.error(
+            this,
+            QStringLiteral("『%1』は読み込めません。\n%2").arg(name, QString::fromUtf8(e.what())));
         return;
     } catch (const std::exception& e) {
         wipeText(bytes);

@@ -13,7 +13,8 @@ namespace imports {
 // Readable failures for whole entries.
 void PrintTo(const ImportedEntry& e, std::ostream* os) {
     *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
-        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast << ")"
+        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast
+        << ")"
         << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
     for (const std::string& s : e.notCarried)
         *os << s << ";";

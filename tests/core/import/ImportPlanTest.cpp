@@ -86,41 +86,85 @@ TEST(ImportPlan, EachKindOfRow) {
     mailed.mail = "taro@example.jp";
 
     const Case cases[] = {
-        {"carried whole", row("銀行", "pa$$"), {}, RowAction::Add, SkipReason::None, 0,
+        {"carried whole",
+         row("銀行", "pa$$"),
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "銀行,user,pa$$,https://example.jp,,,2024/01/02,2024/03/04"},
-        {"the mail address", mailed, {}, RowAction::Add, SkipReason::None, 0,
+        {"the mail address",
+         mailed,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "メール,user,pw,https://example.jp,taro@example.jp,,2024/01/02,2024/03/04"},
-        {"notes are not carried, the row is", notes, {}, RowAction::Add, SkipReason::None, 0,
+        {"notes are not carried, the row is",
+         notes,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "メモ付き,user,pw,https://example.jp,,,2024/01/02,2024/03/04"},
         {"not a password", card, {}, RowAction::Skip, SkipReason::NotAPassword, 0, ""},
-        {"a comma, skipped", row("店", "a,b"), {}, RowAction::Skip, SkipReason::Fault,
-         FaultComma, ""},
-        {"a comma, stripped", row("店", "a,b"), strip, RowAction::Add, SkipReason::None,
-         FaultComma, "店 [文字削除],user,ab,https://example.jp,,,2024/01/02,2024/03/04"},
-        {"an emoji, skipped", row("猫🐱"), {}, RowAction::Skip, SkipReason::Fault, FaultNoCp932,
+        {"a comma, skipped",
+         row("店", "a,b"),
+         {},
+         RowAction::Skip,
+         SkipReason::Fault,
+         FaultComma,
          ""},
-        {"an emoji, stripped", row("猫🐱"), strip, RowAction::Add, SkipReason::None,
-         FaultNoCp932, "猫 [文字削除],user,pw,https://example.jp,,,2024/01/02,2024/03/04"},
-        {"a character of no CP932 form in the BMP", row("x", "p\u00E9"), strip,
-         RowAction::Add, SkipReason::None, FaultNoCp932,
+        {"a comma, stripped", row("店", "a,b"), strip, RowAction::Add, SkipReason::None, FaultComma,
+         "店 [文字削除],user,ab,https://example.jp,,,2024/01/02,2024/03/04"},
+        {"an emoji, skipped", row("猫🐱"), {}, RowAction::Skip, SkipReason::Fault, FaultNoCp932, ""},
+        {"an emoji, stripped", row("猫🐱"), strip, RowAction::Add, SkipReason::None, FaultNoCp932,
+         "猫 [文字削除],user,pw,https://example.jp,,,2024/01/02,2024/03/04"},
+        {"a character of no CP932 form in the BMP", row("x", "p\u00E9"), strip, RowAction::Add,
+         SkipReason::None, FaultNoCp932,
          "x [文字削除],user,p,https://example.jp,,,2024/01/02,2024/03/04"},
-        {"control characters, skipped", row("行\n改行"), {}, RowAction::Skip,
-         SkipReason::Fault, FaultControl, ""},
+        {"control characters, skipped",
+         row("行\n改行"),
+         {},
+         RowAction::Skip,
+         SkipReason::Fault,
+         FaultControl,
+         ""},
         {"control characters, stripped", row("タブ", "a\tb\x7F\u0085"), strip, RowAction::Add,
          SkipReason::None, FaultControl,
          "タブ [文字削除],user,ab,https://example.jp,,,2024/01/02,2024/03/04"},
         {"all kinds in one row", row("全部,🐱", "\r"), strip, RowAction::Add, SkipReason::None,
          FaultComma | FaultNoCp932 | FaultControl,
          "全部 [文字削除],user,,https://example.jp,,,2024/01/02,2024/03/04"},
-        {"the last element of a nested group", nested, {}, RowAction::Add, SkipReason::None, 0,
+        {"the last element of a nested group",
+         nested,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "通販,user,pw,https://example.jp,,買い物,2024/01/02,2024/03/04"},
         {"the whole path of a nested group", nested, whole, RowAction::Add, SkipReason::None, 0,
          "通販,user,pw,https://example.jp,,インターネット/買い物,2024/01/02,2024/03/04"},
-        {"no dates: today", undated, {}, RowAction::Add, SkipReason::None, 0,
+        {"no dates: today",
+         undated,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "日付なし,user,pw,https://example.jp,,,2026/12/13,2026/12/13"},
-        {"one date stands for the other", onlyUpdated, {}, RowAction::Add, SkipReason::None, 0,
+        {"one date stands for the other",
+         onlyUpdated,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "更新日だけ,user,pw,https://example.jp,,,2024/03/04,2024/03/04"},
-        {"no title", untitled, {}, RowAction::Add, SkipReason::None, 0,
+        {"no title",
+         untitled,
+         {},
+         RowAction::Add,
+         SkipReason::None,
+         0,
          "（無題）,user,pw,https://example.jp,,,2024/01/02,2024/03/04"},
     };
     for (const Case& c : cases) {
@@ -144,8 +188,8 @@ TEST(ImportPlan, FaultFieldsNameWhereTheFaultIs) {
 }
 
 TEST(ImportPlan, DuplicateTitlesIgnoreLetterCase) {
-    const EntryLines list = listOf({"Bank,old,pw0,,,,2020/01/01,2020/01/01",
-                                    "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01"});
+    const EntryLines list =
+        listOf({"Bank,old,pw0,,,,2020/01/01,2020/01/01", "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01"});
     // "bank" and "BANK" match "Bank" in the list; "ｍａｉｌ" matches by full-width case
     // folding; "Shop" appears twice in the file.
     const std::vector<ImportedEntry> rows = {row("bank", "pw1"), row("Shop", "s1"),
@@ -160,7 +204,10 @@ TEST(ImportPlan, DuplicateTitlesIgnoreLetterCase) {
         {DuplicateChoice::Skip,
          {"Bank,old,pw0,,,,2020/01/01,2020/01/01", "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01",
           "Shop,user,s1,https://example.jp,,,2024/01/02,2024/03/04"},
-         1, 1, 0, 4},
+         1,
+         1,
+         0,
+         4},
         {DuplicateChoice::Number,
          {"Bank,old,pw0,,,,2020/01/01,2020/01/01", "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01",
           "bank (2),user,pw1,https://example.jp,,,2024/01/02,2024/03/04",
@@ -168,13 +215,19 @@ TEST(ImportPlan, DuplicateTitlesIgnoreLetterCase) {
           "BANK (3),user,pw2,https://example.jp,,,2024/01/02,2024/03/04",
           "ｍａｉｌ (2),user,m2,https://example.jp,,,2024/01/02,2024/03/04",
           "shop (2),user,s2,https://example.jp,,,2024/01/02,2024/03/04"},
-         1, 5, 0, 0},
+         1,
+         5,
+         0,
+         0},
         // The last row of a title wins; a list line is replaced where it stands.
         {DuplicateChoice::Replace,
          {"BANK,user,pw2,https://example.jp,,,2024/01/02,2024/03/04",
           "ｍａｉｌ,user,m2,https://example.jp,,,2024/01/02,2024/03/04",
           "shop,user,s2,https://example.jp,,,2024/01/02,2024/03/04"},
-         0, 1, 2, 2},
+         0,
+         1,
+         2,
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
@@ -205,8 +258,8 @@ TEST(ImportPlan, CountsAddUp) {
     ImportedEntry note = row("secure");
     note.notAPassword = true;
     note.notCarried = {"notes"}; // a secure note counts as not a password only
-    const ImportPlan plan = planImport(
-        {row("w1"), row("w2"), notes, note, row("c", "a,b"), row("w1")}, {}, {}, kToday);
+    const ImportPlan plan =
+        planImport({row("w1"), row("w2"), notes, note, row("c", "a,b"), row("w1")}, {}, {}, kToday);
     const ImportCounts& c = plan.counts;
     EXPECT_EQ(c.whole, 2u);
     EXPECT_EQ(c.notCarried, 1u);
@@ -247,10 +300,17 @@ TEST(ImportPlan, EachRowSaysWhatHappensAndWhy) {
     };
     const Case cases[] = {
         {row("新規"), {}, "追加", ""},
-        {extra, {}, "追加",
+        {extra,
+         {},
+         "追加",
          "メモ、ワンタイムパスワード (TOTP)、2 つ目以降の URLは取り込まれません。"},
-        {card, {}, "読み込まない", "パスワードの項目ではありません（カード、個人情報、メモなど）。"},
-        {emojiGenre, {}, "読み込まない",
+        {card,
+         {},
+         "読み込まない",
+         "パスワードの項目ではありません（カード、個人情報、メモなど）。"},
+        {emojiGenre,
+         {},
+         "読み込まない",
          "パスワード・ジャンルにコンマ・保存できない文字があります。"},
         {emojiGenre, strip, "追加",
          "パスワード・ジャンルにコンマ・保存できない文字があります。"

@@ -112,9 +112,9 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
     EXPECT_TRUE(main->DataModified);
 
     // One step back: the data as it was at the start.
-    platform.dialogs.expectMessage(Dialogs::Box::Warning,
-                                   QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
-                                   Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning, QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
     main->mnuDataInitialize->trigger();
     EXPECT_EQ(main->EntryList, EntryLines(kEntries));
 }
@@ -178,9 +178,14 @@ TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
          "1 行目の見出しが、読み込める形式のどれとも一致しません。"
          "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。"},
         {"empty.csv", "", "ファイルが空です。"},
-        {"broken.csv", "name,url,username,password\r\n\"open,x,y,z\r\n", "CSV の 2 行目で始まった引用符が閉じられないまま、ファイルが終わっています。"},
-        {"binary.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "テキストのファイルではありません。パスワード管理ソフトやブラウザーが書き出したファイルを選んでください。"},
-        {"truncated.json", "{\"encrypted\": false, \"items\": [{\"type\": 1, \"na", "JSON"},
+        {"broken.csv", "name,url,username,password\r\n\"open,x,y,z\r\n",
+         "CSV の 2 行目で始まった引用符が閉じられないまま、ファイルが終わっています。"},
+        {"binary.csv", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+         "テキストのファイルではありません。パスワード管理ソフトやブラウザーが書き出したファイルを"
+         "選んでください。"},
+        {"truncated.json", "{\"encrypted\": false, \"items\": [{\"type\": 1, \"na",
+         "JSON が 1 行目で終わっていて、続きがありません。"
+         "ファイルが途中で切れていないか確かめてください。"},
         {"doctype.xml",
          "<?xml version=\"1.0\"?><!DOCTYPE KeePassFile [<!ENTITY a \"x\">]><KeePassFile/>",
          "文書型宣言（<!DOCTYPE>）のある XML は読み込みません。"
@@ -220,8 +225,7 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
         Dialogs::Ok, Dialogs::Ok);
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(toQString(main->EntryList[2]),
-              QStringLiteral("店,u,pw,,,,2026/12/12,2026/12/12"));
+    EXPECT_EQ(toQString(main->EntryList[2]), QStringLiteral("店,u,pw,,,,2026/12/12,2026/12/12"));
 }
 
 TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
@@ -261,8 +265,9 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         platform.dialogs.expectSaveFile(name);
         platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
                                        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-        platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("2 件を書き出しました。"),
-                                       Dialogs::Ok, Dialogs::Ok);
+        platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                       QStringLiteral("2 件を書き出しました。"), Dialogs::Ok,
+                                       Dialogs::Ok);
         main->mnuExport->trigger();
         ASSERT_TRUE(platform.dialogs.done());
         EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
