@@ -30,9 +30,7 @@ TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, 
 
     auto* form = new QFormLayout;
     const auto row = [&](const char* caption, QWidget* field) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(field);
-        form->addRow(label, field);
+        FormStyle::addFormRow(form, this, caption, field);
     };
     row("形式(&F):", cmbFormat);
     row("書き出す項目(&R):", cmbScope);

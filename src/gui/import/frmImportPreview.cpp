@@ -123,9 +123,7 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
 
     auto* form = new QFormLayout;
     const auto row = [&](const char* caption, QWidget* field) {
-        auto* label = new QLabel(QString::fromUtf8(caption), this);
-        label->setBuddy(field);
-        form->addRow(label, field);
+        FormStyle::addFormRow(form, this, caption, field);
     };
     row("形式(&F):", cmbFormat);
     row("コンマを含む値(&C):", cmbComma);

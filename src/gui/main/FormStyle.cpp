@@ -5,7 +5,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFormLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 
 namespace FormStyle {
@@ -43,6 +45,12 @@ void setUpDialog(QDialog* dialog, const char* name, const QString& title, const 
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     dialog->setFont(font);
+}
+
+void addFormRow(QFormLayout* form, QWidget* parent, const char* caption, QWidget* field) {
+    auto* label = new QLabel(QString::fromUtf8(caption), parent);
+    label->setBuddy(field);
+    form->addRow(label, field);
 }
 
 void maskWithAsterisks(QLineEdit* box) {

@@ -10,6 +10,7 @@
 
 class ClickLabel;
 class QDialog;
+class QFormLayout;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,9 @@ template <class W, class... Args> W* make(QWidget* parent, const char* name, Arg
 
 // A fixed-size dialog with only the close box, named `name` (its objectName), titled `title`.
 void setUpDialog(QDialog* dialog, const char* name, const QString& title, const QFont& font);
+
+// Adds a row to a form layout: `caption` (with its "&" key) as a label whose buddy is `field`.
+void addFormRow(QFormLayout* form, QWidget* parent, const char* caption, QWidget* field);
 
 // Masks a password box with "*".
 void maskWithAsterisks(QLineEdit* box);

@@ -1,26 +1,14 @@
 #include "core/import/ImportCsv.h"
 #include "core/text/Cp932.h"
 
+#include "ImportedEntryPrint.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <ostream>
 
 using namespace std::string_literals;
 using namespace imports;
-
-namespace imports {
-// Readable failures for whole entries.
-void PrintTo(const ImportedEntry& e, std::ostream* os) {
-    *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
-        << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast
-        << ")"
-        << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
-    for (const std::string& s : e.notCarried)
-        *os << s << ";";
-    *os << "] notAPassword=" << e.notAPassword << "}";
-}
-} // namespace imports
 
 namespace {
 
