@@ -202,6 +202,7 @@ ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>
         noteIfPresent(e, text(*login, "totp"), "TOTP");
     }
     if (nonEmptyArray(item, "attachments")) e.notCarried.emplace_back("attachments");
+    if (nonEmptyArray(item, "passwordHistory")) e.notCarried.emplace_back("password history");
 
     e.genre = genreOf(item, folders, collections);
     setGenreLast(e, true);
