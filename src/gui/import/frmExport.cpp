@@ -85,5 +85,9 @@ void TExport::formatChosen() {
                              .arg(lost.join(QStringLiteral("・")));
     if (mailInNotes)
         text += QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。");
+    // Browsers take a saved password only with a full address ("https://...").
+    if (format() == ExportFormat::ChromeCsv || format() == ExportFormat::FirefoxCsv)
+        text += QStringLiteral("ﾌﾞﾗｳｻﾞｰは、ｳｪﾌﾞｻｲﾄが「https://」などで始まらない項目を"
+                               "読み込まないことがあります。");
     lblLost->setText(text);
 }

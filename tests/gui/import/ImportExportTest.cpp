@@ -346,3 +346,19 @@ TEST_F(ImportExportTest, NoAnswerWritesNothing) {
     EXPECT_TRUE(platform.dialogs.done());
     EXPECT_FALSE(std::filesystem::exists(name.toStdString()));
 }
+
+TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
+    TExport window(QString(), 2, 0);
+    const auto textFor = [&](imports::ExportFormat format) {
+        window.cmbFormat->setCurrentIndex(window.cmbFormat->findData(static_cast<int>(format)));
+        return window.lblLost->text();
+    };
+    EXPECT_EQ(
+        textFor(imports::ExportFormat::FirefoxCsv),
+        QStringLiteral("この形式には置き場所がないため、ﾀｲﾄﾙ・ﾒｰﾙｱﾄﾞﾚｽ・ｼﾞｬﾝﾙ は書き出されません。"
+                       "ﾌﾞﾗｳｻﾞｰは、ｳｪﾌﾞｻｲﾄが「https://」などで始まらない項目を"
+                       "読み込まないことがあります。"));
+    EXPECT_EQ(textFor(imports::ExportFormat::KeePassXml),
+              QStringLiteral("この形式には、すべての項目が書き出されます。"
+                             "ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。"));
+}
