@@ -101,6 +101,15 @@ std::optional<std::chrono::sys_days> dayOf(std::string_view date) {
     return sys_days{ymd};
 }
 
+std::string dateOfDay(std::chrono::sys_days day) {
+    using namespace std::chrono;
+    const year_month_day ymd{day};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return buffer;
+}
+
 std::string isoTimeOf(std::chrono::sys_days day) {
     using namespace std::chrono;
     const year_month_day ymd{day};

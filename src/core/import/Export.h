@@ -61,6 +61,8 @@ void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
 
 // The day of an entry's date field, nullopt when it is not a valid yyyy/mm/dd.
 std::optional<std::chrono::sys_days> dayOf(std::string_view date);
+// The day as an entry's date field holds it: yyyy/mm/dd (the inverse of dayOf).
+std::string dateOfDay(std::chrono::sys_days day);
 // Midnight UTC of the day in ISO 8601: "2024-03-05T00:00:00Z".
 std::string isoTimeOf(std::chrono::sys_days day);
 

@@ -1,5 +1,7 @@
 #include "core/import/ImportCsv.h"
 
+#include "core/import/Export.h"
+
 #include "core/text/Cp932.h"
 
 #include <algorithm>
@@ -283,12 +285,7 @@ std::vector<std::string> splitList(std::string_view s, std::string_view separato
 }
 
 std::string dateOfDays(std::int64_t days) {
-    using namespace std::chrono;
-    const year_month_day ymd{sys_days{std::chrono::days{days}}};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buffer;
+    return dateOfDay(std::chrono::sys_days{std::chrono::days{days}});
 }
 
 bool isDigits(std::string_view s) {

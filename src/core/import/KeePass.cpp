@@ -18,15 +18,6 @@ namespace {
 
 // ---- times ----
 
-std::string formatDay(std::chrono::sys_days day) {
-    using namespace std::chrono;
-    const year_month_day ymd{day};
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04d/%02u/%02u", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
-    return buffer;
-}
-
 // KDBX 4 writes a time as base64 of a little-endian int64: seconds since 0001-01-01 00:00 UTC.
 std::string dateOfKdbxTime(std::string_view text) {
     unsigned char bin[8];
@@ -43,7 +34,7 @@ std::string dateOfKdbxTime(std::string_view text) {
     constexpr std::uint64_t lastDay = 3652058; // 9999/12/31, counted from 0001/01/01
     if (seconds / 86400 > lastDay) return {};  // also every negative int64
     const sys_days first{year{1} / January / 1};
-    return formatDay(first + days{static_cast<std::int64_t>(seconds / 86400)});
+    return dateOfDay(first + days{static_cast<std::int64_t>(seconds / 86400)});
 }
 
 std::string dateOfTime(std::string_view text) {

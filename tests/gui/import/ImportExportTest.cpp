@@ -289,14 +289,24 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         for (std::size_t i = 0; i < 2; ++i) {
             const imports::ExportEntry original = imports::exportEntryOf(kEntries[i]);
             const imports::ImportedEntry& e = back.entries[i];
-            if (carried(FieldTitle)) EXPECT_EQ(e.title, original.title);
+            if (carried(FieldTitle)) {
+                EXPECT_EQ(e.title, original.title);
+            }
             EXPECT_EQ(e.login, original.login);
             EXPECT_EQ(e.password, original.password);
             EXPECT_EQ(e.web, original.web);
-            if (carried(FieldMail)) EXPECT_EQ(e.mail, original.mail);
-            if (carried(FieldGenre)) EXPECT_EQ(e.genre, original.genre);
-            if (carried(FieldRegistered)) EXPECT_EQ(e.registered, original.registered);
-            if (carried(FieldUpdated)) EXPECT_EQ(e.updated, original.updated);
+            if (carried(FieldMail)) {
+                EXPECT_EQ(e.mail, original.mail);
+            }
+            if (carried(FieldGenre)) {
+                EXPECT_EQ(e.genre, original.genre);
+            }
+            if (carried(FieldRegistered)) {
+                EXPECT_EQ(e.registered, original.registered);
+            }
+            if (carried(FieldUpdated)) {
+                EXPECT_EQ(e.updated, original.updated);
+            }
             EXPECT_TRUE(e.notCarried.empty());
         }
     }
