@@ -16,18 +16,12 @@ using namespace imports;
 
 namespace {
 
-std::vector<ExportEntry> exportEntriesOf(std::size_t count) {
-    std::vector<ExportEntry> out;
-    for (const std::string& line : generateEntries(count, 2))
-        out.push_back(exportEntryOf(line));
-    return out;
-}
-
 // One export file per format and size, made once.
 const std::string& exportFile(ExportFormat format, std::size_t count) {
     static std::map<std::pair<ExportFormat, std::size_t>, std::string> files;
     std::string& file = files[{format, count}];
-    if (file.empty()) file = exportEntries(format, exportEntriesOf(count));
+    if (file.empty())
+        file = exportEntries(format, exportEntriesOf(EntryLines(generateEntries(count, 2))));
     return file;
 }
 
@@ -62,15 +56,10 @@ template <ExportFormat format> void BM_ImportAndPlan(benchmark::State& state) {
 }
 
 template <ExportFormat format> void BM_Export(benchmark::State& state) {
-    const std::vector<std::string> lines = generateEntries(state.range(0), 2);
+    const EntryLines lines(generateEntries(state.range(0), 2));
     std::size_t bytes = 0;
-    for (auto _ : state) {
-        std::vector<ExportEntry> entries;
-        entries.reserve(lines.size());
-        for (const std::string& line : lines)
-            entries.push_back(exportEntryOf(line));
-        bytes = exportEntries(format, entries).size();
-    }
+    for (auto _ : state)
+        bytes = exportEntries(format, exportEntriesOf(lines)).size();
     setCounters(state, bytes);
 }
 

@@ -1,6 +1,8 @@
 #include "core/import/Export.h"
 
 #include "core/entries/EntryData.h"
+#include "core/entries/EntryRows.h"
+#include "core/import/ImportCsv.h"
 #include "core/text/Cp932.h"
 
 #include <unicode/unistr.h>
@@ -83,6 +85,21 @@ ExportEntry exportEntryOf(std::string_view line) {
             std::move(utf8[FieldPassword]),   std::move(utf8[FieldWeb]),
             std::move(utf8[FieldMail]),       std::move(utf8[FieldGenre]),
             std::move(utf8[FieldRegistered]), std::move(utf8[FieldUpdated])};
+}
+
+std::vector<ExportEntry> exportEntriesOf(const EntryLines& lines, std::string_view genre) {
+    std::vector<ExportEntry> out;
+    for (std::string_view line : lines)
+        if (genreMatches(genre, entryField(line, FieldGenre))) out.push_back(exportEntryOf(line));
+    return out;
+}
+
+void wipe(std::vector<ExportEntry>& entries) {
+    for (ExportEntry& e : entries)
+        for (std::string* s : {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre,
+                               &e.registered, &e.updated})
+            wipe(*s);
+    entries.clear();
 }
 
 std::optional<std::chrono::sys_days> dayOf(std::string_view date) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entries/EntryLines.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -53,6 +55,10 @@ std::vector<int> fieldsLostBy(ExportFormat format);
 
 // An entry line of the data file (CP932) as UTF-8 fields.
 ExportEntry exportEntryOf(std::string_view line);
+// The lines listed under the genre filter `genre` (every line when it is empty), as UTF-8.
+std::vector<ExportEntry> exportEntriesOf(const EntryLines& lines, std::string_view genre = {});
+// Wipes every field of the entries and empties the list.
+void wipe(std::vector<ExportEntry>& entries);
 
 // Appends one CSV row ended by CR LF. A field is quoted (its quotes doubled) when it holds a
 // comma, a quote, a line break or spaces at either end, or always with `quoteAll`.

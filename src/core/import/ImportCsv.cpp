@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include <sodium.h>
 #include <unicode/ustring.h>
 
 namespace imports {
@@ -373,6 +374,11 @@ void takeNotes(ImportedEntry& entry, std::string_view notes) {
 void setGenreLast(ImportedEntry& entry, bool nestedGroups) {
     const std::size_t slash = nestedGroups ? entry.genre.rfind('/') : std::string::npos;
     entry.genreLast = slash == std::string::npos ? entry.genre : entry.genre.substr(slash + 1);
+}
+
+void wipe(std::string& text) {
+    sodium_memzero(text.data(), text.size());
+    text.clear();
 }
 
 std::string hostOf(std::string_view url) {

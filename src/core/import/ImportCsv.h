@@ -124,6 +124,9 @@ void takeNotes(ImportedEntry& entry, std::string_view notes);
 // Sets `genreLast` from `genre`: its last "/"-separated element for nested groups.
 void setGenreLast(ImportedEntry& entry, bool nestedGroups);
 
+// Overwrites the text's bytes with zeros and empties it: for texts that held passwords.
+void wipe(std::string& text);
+
 // The host of a web address ("https://user@www.example.com:8080/x" -> "www.example.com"),
 // empty when there is none.
 std::string hostOf(std::string_view url);

@@ -2,7 +2,6 @@
 
 #include "core/text/Cp932.h"
 
-#include <sodium.h>
 #include <unicode/unistr.h>
 
 #include <unordered_map>
@@ -277,24 +276,17 @@ std::string describeCounts(const ImportPlan& plan) {
            " 件、置き換え " + n(c.replaced) + " 件、読み込まない行 " + n(c.skipped);
 }
 
-namespace {
-void wipeString(std::string& s) {
-    sodium_memzero(s.data(), s.size());
-    s.clear();
-}
-} // namespace
-
 void wipe(std::vector<ImportedEntry>& entries) {
     for (ImportedEntry& e : entries)
         for (std::string* s :
              {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre, &e.genreLast})
-            wipeString(*s);
+            wipe(*s);
     entries.clear();
 }
 
 void wipe(ImportPlan& plan) {
     for (PlannedRow& row : plan.rows)
-        wipeString(row.line);
+        wipe(row.line);
     plan.rows.clear();
 }
 

@@ -16,8 +16,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <sodium.h>
-
 using FormStyle::make;
 using namespace imports;
 
@@ -176,7 +174,7 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
 }
 
 TImportPreview::~TImportPreview() {
-    sodium_memzero(bytes_.data(), bytes_.size());
+    wipe(bytes_);
     wipe(file_.entries);
     wipe(plan_);
 }

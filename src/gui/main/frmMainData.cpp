@@ -14,8 +14,6 @@
 #include <QComboBox>
 #include <QFile>
 
-#include <sodium.h>
-
 void TMain::mnuDeleteClick() {
     const int row = selectedRow();
     if (row < 0) return;
@@ -110,16 +108,6 @@ void TMain::mnuReadCSVClick() {
     DataModified = true;
 }
 
-namespace {
-
-// Wipes a text that held passwords in clear.
-void wipeText(std::string& text) {
-    sodium_memzero(text.data(), text.size());
-    text.clear();
-}
-
-} // namespace
-
 std::string TMain::shownGenre() const {
     const std::string genre = cmbGenre->currentData().toByteArray().toStdString();
     return genre == allGenres() ? std::string() : genre;
@@ -136,13 +124,13 @@ void TMain::mnuImportClick() {
         bytes = LoadStringFromFile(pathOf(name));
         file = imports::readImportFile(bytes);
     } catch (const imports::ImportError& e) {
-        wipeText(bytes);
+        imports::wipe(bytes);
         host.dialogs.error(
             this,
             QStringLiteral("『%1』は読み込めません。\n%2").arg(name, QString::fromUtf8(e.what())));
         return;
     } catch (const std::exception& e) {
-        wipeText(bytes);
+        imports::wipe(bytes);
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
@@ -161,11 +149,9 @@ void TMain::mnuImportClick() {
 }
 
 void TMain::mnuExportClick() {
+    // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
-    std::size_t shown = 0;
-    for (std::string_view line : EntryList)
-        shown += !genre.empty() && genreMatches(genre, entryField(line, FieldGenre));
-    TExport choice(toQString(genre), EntryList.size(), shown, this);
+    TExport choice(toQString(genre), EntryList.size(), static_cast<std::size_t>(rowCount()), this);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::ExportFormat format = choice.format();
     const QString suffix = QString::fromUtf8(imports::exportSuffix(format));
@@ -183,15 +169,13 @@ void TMain::mnuExportClick() {
                 .arg(name),
             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
-    std::vector<imports::ExportEntry> entries;
-    for (std::string_view line : EntryList)
-        if (!choice.shownGenreOnly() || genreMatches(genre, entryField(line, FieldGenre)))
-            entries.push_back(imports::exportEntryOf(line));
+    std::vector<imports::ExportEntry> entries =
+        imports::exportEntriesOf(EntryList, choice.shownGenreOnly() ? genre : std::string());
+    const std::size_t count = entries.size();
     std::string text;
     const auto wipeSecrets = [&] {
-        wipeText(text);
-        for (imports::ExportEntry& entry : entries)
-            wipeText(entry.password);
+        imports::wipe(text);
+        imports::wipe(entries);
     };
     try {
         text = imports::exportEntries(format, entries);
@@ -202,5 +186,5 @@ void TMain::mnuExportClick() {
         return;
     }
     wipeSecrets();
-    host.dialogs.notice(this, QStringLiteral("%1 件を書き出しました。").arg(entries.size()));
+    host.dialogs.notice(this, QStringLiteral("%1 件を書き出しました。").arg(count));
 }

@@ -1,6 +1,7 @@
 #include "core/import/Export.h"
 #include "core/import/Bitwarden.h"
 #include "core/import/BrowserExport.h"
+#include "core/text/Cp932.h"
 
 #include "ImportedEntryPrint.h"
 
@@ -189,3 +190,19 @@ TEST(ExportRoundTrip, EmptyExportsReadBack) {
 }
 
 } // namespace
+
+TEST(ExportEntries, TakeTheLinesOfTheGenreAsUtf8) {
+    const EntryLines lines(
+        {cp932::fromUtf8("銀行,taro,pw,https://bank.example.jp,t@example.jp,金融,"
+                         "2023/01/02,2024/03/05"),
+         cp932::fromUtf8("店,jiro,pw2,,,買い物,,")});
+    const std::vector<ExportEntry> all = exportEntriesOf(lines);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0], (ExportEntry{"銀行", "taro", "pw", "https://bank.example.jp", "t@example.jp",
+                                   "金融", "2023/01/02", "2024/03/05"}));
+    std::vector<ExportEntry> shop = exportEntriesOf(lines, cp932::fromUtf8("買い物"));
+    ASSERT_EQ(shop.size(), 1u);
+    EXPECT_EQ(shop[0].title, "店");
+    wipe(shop);
+    EXPECT_TRUE(shop.empty());
+}
