@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace imports {
 
@@ -48,9 +49,23 @@ CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
     return out;
 }
 
-struct TitleOwner {
-    bool inList;
-    std::size_t index; // a line of the list, or a row of the plan
+// The title's " (n)" form whose folded key is free, from the next number tried for the title;
+// `key` is the title's folded key on the way in and the new title's on the way out.
+class Numbering {
+public:
+    template <typename Taken> void number(std::string& title, std::string& key, Taken&& taken) {
+        const std::string base = title;
+        int& next = next_.try_emplace(key, 2).first->second;
+        for (;; ++next) {
+            title = base + " (" + std::to_string(next) + ")";
+            cp932::foldKey(title, key);
+            if (!taken(key)) break;
+        }
+        ++next;
+    }
+
+private:
+    std::unordered_map<std::string, int> next_;
 };
 
 } // namespace
@@ -74,12 +89,21 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
     ImportPlan plan;
     plan.rows.resize(entries.size());
 
-    std::unordered_map<std::string, TitleOwner> owners;
-    owners.reserve(list.size() + entries.size());
+    // The list's titles (folded) with the line of each, the titles the plan has given, and the
+    // list's lines that a row replaces already.
+    std::unordered_map<std::string, std::size_t> listTitles;
+    listTitles.reserve(list.size());
+    std::unordered_set<std::string> planTitles;
+    planTitles.reserve(entries.size());
+    std::unordered_set<std::size_t> replacedLines;
+    Numbering numbering;
+    const auto taken = [&](const std::string& key) {
+        return listTitles.contains(key) || planTitles.contains(key);
+    };
     std::string key;
     for (std::size_t i = 0; i < list.size(); ++i) {
         cp932::foldKey(entryField(list[i], FieldTitle), key);
-        owners.try_emplace(key, TitleOwner{true, i});
+        listTitles.try_emplace(key, i);
     }
 
     for (std::size_t r = 0; r < entries.size(); ++r) {
@@ -96,10 +120,8 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             e.web,
             e.mail,
             choices.genre == GenreChoice::WholePath ? e.genre : e.genreLast,
-            e.registered.empty() ? (e.updated.empty() ? std::string_view() : e.updated)
-                                 : e.registered,
-            e.updated.empty() ? (e.registered.empty() ? std::string_view() : e.registered)
-                              : e.updated,
+            e.registered.empty() ? std::string_view(e.updated) : std::string_view(e.registered),
+            e.updated.empty() ? std::string_view(e.registered) : std::string_view(e.updated),
         };
         Entry fields;
         for (int f = 0; f < FieldCount; ++f) {
@@ -113,47 +135,53 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
                 row.reason = SkipReason::Fault;
         if (row.reason == SkipReason::Fault) continue;
         row.stripped = row.faults != 0;
-        if (row.stripped) fields[FieldTitle] += cp932::fromUtf8(StrippedMark);
-        for (int f : {FieldRegistered, FieldUpdated})
-            if (fields[f].empty()) fields[f] = today;
+        if (row.stripped) {
+            // A title of nothing but stripped characters (all emoji): the site's host says
+            // more than the mark alone.
+            if (trimmed(fields[FieldTitle]).empty()) {
+                fields[FieldTitle] = checkValue(hostOf(e.web), choices).bytes;
+                if (trimmed(fields[FieldTitle]).empty())
+                    fields[FieldTitle] = cp932::fromUtf8(UntitledTitle);
+            }
+            fields[FieldTitle] += cp932::fromUtf8(StrippedMark);
+        }
 
         cp932::foldKey(fields[FieldTitle], key);
-        auto owner = owners.find(key);
         row.action = RowAction::Add;
-        if (owner != owners.end()) {
-            row.duplicate = true;
-            if (choices.duplicate == DuplicateChoice::Skip) {
-                row.action = RowAction::Skip;
-                row.reason = SkipReason::Duplicate;
-                continue;
-            }
-            if (choices.duplicate == DuplicateChoice::Number) {
-                const std::string base = fields[FieldTitle];
-                for (int n = 2;; ++n) {
-                    fields[FieldTitle] = base + " (" + std::to_string(n) + ")";
-                    cp932::foldKey(fields[FieldTitle], key);
-                    if (!owners.contains(key)) break;
-                }
-                row.renamed = true;
-                owner = owners.end();
-            } else if (owner->second.inList) {
-                row.action = RowAction::Replace;
-                row.replaces = owner->second.index;
-            } else {
-                // A later row of the same title replaces what the earlier one would have
-                // done.
-                PlannedRow& earlier = plan.rows[owner->second.index];
-                row.action = earlier.action;
-                row.replaces = earlier.replaces;
-                earlier.action = RowAction::Skip;
-                earlier.reason = SkipReason::ReplacedLater;
-                earlier.line.clear();
-            }
+        const auto inList = listTitles.find(key);
+        row.inList = inList != listTitles.end();
+        row.duplicate = row.inList || planTitles.contains(key);
+        if (row.inList && choices.duplicate == DuplicateChoice::Skip) {
+            row.action = RowAction::Skip;
+            row.reason = SkipReason::Duplicate;
+            continue;
         }
-        if (owner == owners.end())
-            owners.emplace(key, TitleOwner{false, r});
-        else
-            owner->second = TitleOwner{false, r};
+        if (row.inList && choices.duplicate == DuplicateChoice::Replace &&
+            replacedLines.insert(inList->second).second) {
+            row.action = RowAction::Replace;
+            row.replaces = inList->second;
+            // What the file leaves empty keeps the entry's value; the registered date is the
+            // entry's unless the file has one of its own.
+            const Entry old = SplitEntry(list[row.replaces]);
+            for (int f = FieldLogin; f <= FieldRegistered; ++f) {
+                const bool empty = f == FieldRegistered ? e.registered.empty() : fields[f].empty();
+                if (empty && !old[f].empty() && fields[f] != old[f]) {
+                    fields[f] = old[f];
+                    row.keptFields |= 1u << f;
+                }
+            }
+            for (int f = FieldTitle; f <= FieldRegistered; ++f)
+                if (fields[f] != old[f]) row.changedFields |= 1u << f;
+            if (e.updated.empty()) fields[FieldUpdated] = row.changedFields ? today : old[FieldUpdated];
+            if (fields[FieldUpdated] != old[FieldUpdated])
+                row.changedFields |= 1u << FieldUpdated;
+        } else if (row.duplicate) {
+            numbering.number(fields[FieldTitle], key, taken);
+            row.renamed = true;
+        }
+        for (int f : {FieldRegistered, FieldUpdated})
+            if (fields[f].empty()) fields[f] = today;
+        planTitles.insert(key);
         row.line = JoinEntry(fields);
     }
 
@@ -245,15 +273,22 @@ std::string describeRow(const ImportedEntry& entry, const PlannedRow& row) {
                                      : where);
     }
     if (row.duplicate) {
-        if (row.reason == SkipReason::Duplicate)
+        if (row.reason == SkipReason::Duplicate) {
             parts.emplace_back("同じタイトルの項目があります");
-        else if (row.renamed)
-            parts.emplace_back("同じタイトルの項目があるため、番号を付けて追加します");
-        else
+        } else if (row.action == RowAction::Replace) {
             parts.emplace_back("同じタイトルの項目を置き換えます");
+            parts.push_back(row.changedFields
+                                ? "変わる項目: " + fieldText(row.changedFields)
+                                : std::string("今の項目と内容は同じです"));
+            if (row.keptFields)
+                parts.push_back("ファイルで空の" + fieldText(row.keptFields) +
+                                "は、今の値のままです");
+        } else if (row.inList) {
+            parts.emplace_back("同じタイトルの項目があるため、番号を付けて追加します");
+        } else {
+            parts.emplace_back("ファイルの前の行に同じタイトルがあるため、番号を付けて追加します");
+        }
     }
-    if (row.reason == SkipReason::ReplacedLater)
-        parts.emplace_back("同じタイトルの後の行で置き換えられます");
     if (!entry.notCarried.empty()) {
         std::string names;
         for (const std::string& key : entry.notCarried)

@@ -42,7 +42,7 @@ inline constexpr std::string_view StrippedMark = " [文字削除]";
 inline constexpr std::string_view UntitledTitle = "（無題）";
 
 enum class RowAction { Add, Replace, Skip };
-enum class SkipReason { None, NotAPassword, Fault, Duplicate, ReplacedLater };
+enum class SkipReason { None, NotAPassword, Fault, Duplicate };
 
 struct PlannedRow {
     RowAction action = RowAction::Skip;
@@ -51,9 +51,14 @@ struct PlannedRow {
     unsigned faultFields = 0; // bit (1 << EntryField) per field with a fault
     bool stripped = false;    // stored without the faulty characters
     bool duplicate = false;   // its title was in the list already, or on an earlier row
+    bool inList = false;      // ... in the list (else only on an earlier row of the file)
     bool renamed = false;     // " (2)" ... was added to its title
     std::size_t replaces = 0; // the list's line that it replaces (Replace)
-    std::string line;         // the entry line to store (CP932); empty when skipped
+    // Replace: the fields whose value changes, and those the file leaves empty, which keep
+    // the list's value (bits 1 << EntryField).
+    unsigned changedFields = 0;
+    unsigned keptFields = 0;
+    std::string line; // the entry line to store (CP932); empty when skipped
 };
 
 struct ImportCounts {
@@ -75,8 +80,11 @@ struct ImportPlan {
 };
 
 // Decides every row. Titles are compared with the list's (and earlier rows') without regard
-// to letter case. A missing date becomes the other date of the row, else `today` (CP932
-// yyyy/mm/dd).
+// to letter case. The duplicate choice applies to titles in the list: skip the row, number
+// it, or replace the list's entry (once; its fields the row leaves empty keep their values).
+// Rows of the file that repeat a title of an earlier row are always kept, numbered: browsers
+// title every row after its site's host. A missing date becomes the other date of the row,
+// else `today` (CP932 yyyy/mm/dd).
 ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLines& list,
                       const ImportChoices& choices, std::string_view today);
 

@@ -74,18 +74,30 @@ const Tables& tables() {
     return t;
 }
 
-// Which BMP code units have a CP932 form. Decided by the encoder itself, not by the decode
-// tables: some decoded characters have no way back.
+// The character that `bytes` (one character's CP932 form) decode to, or kInvalid.
+char16_t decodedUnit(const Tables& t, const char* bytes, size_t length) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    if (length == 1) return t.single[p[0]];
+    if (length == 2 && t.lead[p[0]]) return t.pair[(p[0] << 8) | p[1]];
+    return kInvalid;
+}
+
+// Which BMP code units have a CP932 form that gives them back. The encoder also maps some
+// characters one way (U+00A5 YEN SIGN to the backslash, U+2212 MINUS SIGN to the full-width
+// minus, U+301C WAVE DASH to the full-width tilde): stored, they would read back as another
+// character, so they count as having no form.
 const std::vector<bool>& encodeTable() {
     static const std::vector<bool> table = [] {
         std::vector<bool> can(65536, false);
+        const Tables& t = tables();
         Iconv enc("CP932", kUtf16);
         char bytes[8];
         size_t outLen = 0;
         for (uint32_t u = 0; u < 0x10000; ++u) {
             if (U16_IS_SURROGATE(u)) continue;
             const char16_t unit = static_cast<char16_t>(u);
-            can[u] = enc.convert(&unit, 2, bytes, sizeof bytes, outLen) && outLen > 0;
+            can[u] = enc.convert(&unit, 2, bytes, sizeof bytes, outLen) && outLen > 0 &&
+                     decodedUnit(t, bytes, outLen) == unit;
         }
         return can;
     }();

@@ -17,10 +17,12 @@ std::u16string toUtf16(std::string_view bytes);
 // The same into `out` (reused to avoid allocations).
 void toUtf16(std::string_view bytes, std::u16string& out);
 
-// UTF-16 to bytes; nullopt when some character has no CP932 form.
+// UTF-16 to bytes; nullopt when some character has no CP932 form that decodes back to it.
 std::optional<std::string> fromUtf16(std::u16string_view text);
 
-// Whether a single UTF-16 code unit has a CP932 form (used to refuse typed characters).
+// Whether a single UTF-16 code unit has a CP932 form that decodes back to it (used to refuse
+// typed characters). Characters that the encoder maps one way (U+00A5 to the backslash, for
+// one) have none: stored, they would come back as another character.
 bool encodable(char16_t unit);
 
 // A key that is equal for two texts exactly when they are equal without regard to letter

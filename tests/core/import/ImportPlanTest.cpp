@@ -2,6 +2,8 @@
 
 #include "core/text/Cp932.h"
 
+#include <unicode/unistr.h>
+
 #include <gtest/gtest.h>
 
 using namespace imports;
@@ -201,13 +203,16 @@ TEST(ImportPlan, DuplicateTitlesIgnoreLetterCase) {
         std::size_t whole, added, replaced, skipped;
     };
     const Case cases[] = {
+        // Only the rows whose title is in the list are skipped; the second "shop" of the
+        // file is kept.
         {DuplicateChoice::Skip,
          {"Bank,old,pw0,,,,2020/01/01,2020/01/01", "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01",
-          "Shop,user,s1,https://example.jp,,,2024/01/02,2024/03/04"},
+          "Shop,user,s1,https://example.jp,,,2024/01/02,2024/03/04",
+          "shop (2),user,s2,https://example.jp,,,2024/01/02,2024/03/04"},
          1,
-         1,
+         2,
          0,
-         4},
+         3},
         {DuplicateChoice::Number,
          {"Bank,old,pw0,,,,2020/01/01,2020/01/01", "Ｍａｉｌ,m,pw,,,,2020/01/01,2020/01/01",
           "bank (2),user,pw1,https://example.jp,,,2024/01/02,2024/03/04",
@@ -219,15 +224,18 @@ TEST(ImportPlan, DuplicateTitlesIgnoreLetterCase) {
          5,
          0,
          0},
-        // The last row of a title wins; a list line is replaced where it stands.
+        // The first row of a title replaces the list's line where it stands; the rows after
+        // it are kept, numbered.
         {DuplicateChoice::Replace,
-         {"BANK,user,pw2,https://example.jp,,,2024/01/02,2024/03/04",
+         {"bank,user,pw1,https://example.jp,,,2024/01/02,2024/03/04",
           "ｍａｉｌ,user,m2,https://example.jp,,,2024/01/02,2024/03/04",
-          "shop,user,s2,https://example.jp,,,2024/01/02,2024/03/04"},
-         0,
+          "Shop,user,s1,https://example.jp,,,2024/01/02,2024/03/04",
+          "BANK (2),user,pw2,https://example.jp,,,2024/01/02,2024/03/04",
+          "shop (2),user,s2,https://example.jp,,,2024/01/02,2024/03/04"},
          1,
+         3,
          2,
-         2},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.choice));
@@ -316,7 +324,9 @@ TEST(ImportPlan, EachRowSaysWhatHappensAndWhy) {
          "パスワード・ジャンルにコンマ・保存できない文字があります。"
          "その文字を除いて登録し、タイトルに「[文字削除]」を付けます。"},
         {row("bank"), {}, "追加", "同じタイトルの項目があるため、番号を付けて追加します。"},
-        {row("bank"), replace, "置き換え", "同じタイトルの項目を置き換えます。"},
+        {row("bank"), replace, "置き換え",
+         "同じタイトルの項目を置き換えます。変わる項目: タイトル・ログイン名・パスワード・"
+         "Web サイト・登録日・更新日。"},
         {row("bank"), skip, "読み込まない", "同じタイトルの項目があります。"},
     };
     for (const Case& c : cases) {
@@ -325,7 +335,130 @@ TEST(ImportPlan, EachRowSaysWhatHappensAndWhy) {
         EXPECT_EQ(actionText(plan.rows[0]), c.action);
         EXPECT_EQ(describeRow(c.entry, plan.rows[0]), c.text);
     }
-    // A title repeated in the file: the earlier row gives way.
+    // A title repeated in the file: both rows are kept, whatever the choice.
     const ImportPlan plan = planImport({row("x"), row("X")}, {}, replace, kToday);
-    EXPECT_EQ(describeRow(row("x"), plan.rows[0]), "同じタイトルの後の行で置き換えられます。");
+    EXPECT_EQ(actionText(plan.rows[1]), "追加");
+    EXPECT_EQ(describeRow(row("X"), plan.rows[1]),
+              "ファイルの前の行に同じタイトルがあるため、番号を付けて追加します。");
+}
+
+// A browser titles every row after its site's host: two accounts of one site are two rows of
+// one title. Replacing the list's entry of that title must keep both accounts, and keep what
+// the file does not carry (mail address, genre, registered date).
+TEST(ImportPlan, ReplaceKeepsWhatTheFileDoesNotCarryAndEveryAccount) {
+    const auto browserRow = [](const char* login, const char* password) {
+        ImportedEntry e;
+        e.title = "example.com";
+        e.login = login;
+        e.password = password;
+        e.web = "https://example.com";
+        return e;
+    };
+    const std::vector<ImportedEntry> rows = {browserRow("alice", "a1"), browserRow("bob", "b1")};
+    const EntryLines vault = listOf(
+        {"example.com,olduser,oldpw,https://example.com,me@example.jp,買い物,2019/05/06,2020/01/01"});
+    struct Case {
+        const char* name;
+        EntryLines list;
+        DuplicateChoice choice;
+        std::vector<std::string> result;
+    };
+    const Case cases[] = {
+        {"replace",
+         vault,
+         DuplicateChoice::Replace,
+         {"example.com,alice,a1,https://example.com,me@example.jp,買い物,2019/05/06,2026/12/13",
+          "example.com (2),bob,b1,https://example.com,,,2026/12/13,2026/12/13"}},
+        {"into an empty list",
+         {},
+         DuplicateChoice::Replace,
+         {"example.com,alice,a1,https://example.com,,,2026/12/13,2026/12/13",
+          "example.com (2),bob,b1,https://example.com,,,2026/12/13,2026/12/13"}},
+        {"skip",
+         vault,
+         DuplicateChoice::Skip,
+         {"example.com,olduser,oldpw,https://example.com,me@example.jp,買い物,2019/05/06,"
+          "2020/01/01"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportChoices choices;
+        choices.duplicate = c.choice;
+        const ImportPlan plan = planImport(rows, c.list, choices, kToday);
+        EntryLines result = c.list;
+        applyImport(plan, result);
+        EXPECT_EQ(utf8Lines(result), c.result);
+    }
+
+    ImportChoices replace;
+    replace.duplicate = DuplicateChoice::Replace;
+    const ImportPlan plan = planImport(rows, vault, replace, kToday);
+    EXPECT_EQ(plan.rows[0].changedFields,
+              (1u << FieldLogin) | (1u << FieldPassword) | (1u << FieldUpdated));
+    EXPECT_EQ(plan.rows[0].keptFields,
+              (1u << FieldMail) | (1u << FieldGenre) | (1u << FieldRegistered));
+    EXPECT_EQ(describeRow(rows[0], plan.rows[0]),
+              "同じタイトルの項目を置き換えます。変わる項目: ログイン名・パスワード・更新日。"
+              "ファイルで空のメールアドレス・ジャンル・登録日は、今の値のままです。");
+    // The same row again changes nothing, not even the date of the change.
+    EntryLines once = vault;
+    applyImport(plan, once);
+    const ImportPlan again = planImport({rows[0]}, once, replace, kToday);
+    EXPECT_EQ(again.rows[0].changedFields, 0u);
+    EXPECT_EQ(again.rows[0].line, once[0]);
+    EXPECT_EQ(describeRow(rows[0], again.rows[0]),
+              "同じタイトルの項目を置き換えます。今の項目と内容は同じです。"
+              "ファイルで空のメールアドレス・ジャンル・登録日は、今の値のままです。");
+}
+
+TEST(ImportPlan, ATitleOfStrippedCharactersOnlyTakesTheHost) {
+    ImportChoices strip;
+    strip.of(FaultNoCp932) = FaultChoice::Strip;
+    ImportedEntry emoji = row("🐱🐶");
+    emoji.web = "https://pets.example.jp/login";
+    ImportedEntry noWeb = row("🐱");
+    noWeb.web.clear();
+    const ImportPlan plan = planImport({emoji, noWeb}, {}, strip, kToday);
+    EXPECT_EQ(entryField(plan.rows[0].line, FieldTitle), cp932::fromUtf8("pets.example.jp [文字削除]"));
+    EXPECT_EQ(entryField(plan.rows[1].line, FieldTitle), cp932::fromUtf8("（無題） [文字削除]"));
+}
+
+// A character counts as storable only when the stored bytes give it back: CP932 encoders map
+// some characters one way (U+00A5 YEN SIGN to the backslash, U+2212 MINUS SIGN to the
+// full-width minus), and such a password would be another password once stored.
+TEST(ImportPlan, EveryStoredCharacterReadsBackUnchanged) {
+    std::vector<ImportedEntry> rows;
+    for (char32_t c = 0x20; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        std::string utf8;
+        icu::UnicodeString(static_cast<UChar32>(c)).toUTF8String(utf8);
+        ImportedEntry e = row("t" + std::to_string(static_cast<unsigned>(c)), "a" + utf8 + "b");
+        rows.push_back(std::move(e));
+    }
+    const ImportPlan plan = planImport(rows, {}, {}, kToday);
+    std::size_t stored = 0;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const PlannedRow& planned = plan.rows[r];
+        if (planned.action == RowAction::Skip) {
+            EXPECT_NE(planned.faults, 0u) << rows[r].title;
+            continue;
+        }
+        ++stored;
+        std::string back;
+        const std::u16string wide = cp932::toUtf16(entryField(planned.line, FieldPassword));
+        icu::UnicodeString(false, reinterpret_cast<const UChar*>(wide.data()),
+                           static_cast<int32_t>(wide.size()))
+            .toUTF8String(back);
+        EXPECT_EQ(back, rows[r].password) << "U+" << std::hex << rows[r].title;
+    }
+    EXPECT_GT(stored, 7000u); // JIS X 0208 and the vendor characters are all there
+}
+
+TEST(ImportPlan, OneWayCharactersAreNotStorable) {
+    for (const char* password : {"pa¥ss", "a‾b", "〜", "−1", "—", "‖", "¢", "£", "¬"}) {
+        SCOPED_TRACE(password);
+        const ImportPlan plan = planImport({row("x", password)}, {}, {}, kToday);
+        EXPECT_EQ(plan.rows[0].faults, unsigned{FaultNoCp932});
+        EXPECT_EQ(plan.rows[0].action, RowAction::Skip);
+    }
 }

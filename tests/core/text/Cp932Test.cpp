@@ -35,6 +35,10 @@ TEST(Cp932, EncodesWhatItCanAndRefusesTheRest) {
     EXPECT_EQ(cp932::fromUtf16(u"\uFFFD"), std::nullopt);
     EXPECT_TRUE(cp932::encodable(u'ア'));
     EXPECT_FALSE(cp932::encodable(u'한'));
+    // Mapped one way by the encoder: stored, they would come back as 0x5C and "－".
+    EXPECT_FALSE(cp932::encodable(u'\u00A5'));
+    EXPECT_EQ(cp932::fromUtf16(u"pa\u00A5ss\u22121"), std::nullopt);
+    EXPECT_TRUE(cp932::encodable(u'\uFF0D'));
     EXPECT_EQ(cp932::fromUtf8("（すべて）"), "\x81\x69\x82\xB7\x82\xD7\x82\xC4\x81\x6A");
 }
 

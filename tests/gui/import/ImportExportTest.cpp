@@ -149,9 +149,11 @@ TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
     ASSERT_EQ(main->EntryList.size(), 3u);
-    // Replaced where it stood, with the file's letter case.
+    // Replaced where it stood, with the file's letter case; what the file does not carry
+    // (mail address, genre, registered date) is kept.
     EXPECT_EQ(toQString(main->EntryList[0]),
-              QStringLiteral("my bank,alice2,new-pw,https://bank.example,,,2026/12/12,2026/12/12"));
+              QStringLiteral("my bank,alice2,new-pw,https://bank.example,a@example.com,Money,"
+                             "2020/01/01,2026/12/12"));
 }
 
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
