@@ -1,8 +1,11 @@
 // Any bytes as another password manager's CSV export: the file is refused with an ImportError
 // or read, and the entries read, written as Bitwarden's CSV export, read back with the same
-// fields as far as that format carries them.
+// fields as far as that format carries them. Written in every format the program writes,
+// they read back as that format, as many entries, or the writer refuses them with a message.
 
 #include "core/import/Bitwarden.h"
+#include "core/import/Formats.h"
+#include "core/import/ImportFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -44,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     } catch (const ImportError&) {
         std::abort(); // the writer's own file refused
     }
-    if (back.format != ImportFormat::Bitwarden || back.entries.size() != file.entries.size())
+    if (back.format != Format::Bitwarden || back.entries.size() != file.entries.size())
         std::abort();
     for (std::size_t k = 0; k < file.entries.size(); ++k) {
         const ImportedEntry& in = file.entries[k];
@@ -62,6 +65,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         // line break (entries hold none).
         if (in.mail.find_first_of("\r\n") == std::string::npos && out.mail != in.mail) std::abort();
         if (!out.registered.empty() || !out.updated.empty() || out.notAPassword) std::abort();
+    }
+    for (const FormatInfo& info : allFormats()) {
+        if (!info.writable()) continue;
+        std::string text;
+        try {
+            text = exportEntries(info.id, exported);
+        } catch (const ImportError&) {
+            continue; // a value the format cannot hold, refused with a message
+        }
+        try {
+            const ImportedFile again = readImportFile(text);
+            if (again.format != info.id || again.entries.size() != exported.size()) std::abort();
+        } catch (const ImportError&) {
+            std::abort(); // the writer's own file refused
+        }
     }
     return 0;
 }

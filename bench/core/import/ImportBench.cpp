@@ -3,7 +3,7 @@
 
 #include "VaultGenerator.h"
 
-#include "core/import/Export.h"
+#include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
 #include "core/import/ImportPlan.h"
 
@@ -17,8 +17,8 @@ using namespace imports;
 namespace {
 
 // One export file per format and size, made once.
-const std::string& exportFile(ExportFormat format, std::size_t count) {
-    static std::map<std::pair<ExportFormat, std::size_t>, std::string> files;
+const std::string& exportFile(Format format, std::size_t count) {
+    static std::map<std::pair<Format, std::size_t>, std::string> files;
     std::string& file = files[{format, count}];
     if (file.empty())
         file = exportEntries(format, exportEntriesOf(EntryLines(generateEntries(count, 2))));
@@ -38,14 +38,14 @@ void setCounters(benchmark::State& state, std::size_t bytes) {
 
 // The limit: look at every byte of the file once.
 void BM_Baseline_CountLines(benchmark::State& state) {
-    const std::string& file = exportFile(ExportFormat::ChromeCsv, state.range(0));
+    const std::string& file = exportFile(Format::Chrome, state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(std::count(file.begin(), file.end(), '\n'));
     setCounters(state, file.size());
 }
 
 // Reading the file and planning its rows against the 100,000 entries.
-template <ExportFormat format> void BM_ImportAndPlan(benchmark::State& state) {
+template <Format format> void BM_ImportAndPlan(benchmark::State& state) {
     const std::string& file = exportFile(format, state.range(0));
     const EntryLines& list = vault();
     for (auto _ : state) {
@@ -55,7 +55,7 @@ template <ExportFormat format> void BM_ImportAndPlan(benchmark::State& state) {
     setCounters(state, file.size());
 }
 
-template <ExportFormat format> void BM_Export(benchmark::State& state) {
+template <Format format> void BM_Export(benchmark::State& state) {
     const EntryLines lines(generateEntries(state.range(0), 2));
     std::size_t bytes = 0;
     for (auto _ : state)
@@ -67,11 +67,11 @@ template <ExportFormat format> void BM_Export(benchmark::State& state) {
 
 #define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Baseline_CountLines) SIZES;
-BENCHMARK(BM_ImportAndPlan<ExportFormat::ChromeCsv>) SIZES;
-BENCHMARK(BM_ImportAndPlan<ExportFormat::BitwardenJson>) SIZES;
-BENCHMARK(BM_ImportAndPlan<ExportFormat::KeePassXml>) SIZES;
-BENCHMARK(BM_Export<ExportFormat::ChromeCsv>) SIZES;
-BENCHMARK(BM_Export<ExportFormat::BitwardenJson>) SIZES;
-BENCHMARK(BM_Export<ExportFormat::KeePassXml>) SIZES;
+BENCHMARK(BM_ImportAndPlan<Format::Chrome>) SIZES;
+BENCHMARK(BM_ImportAndPlan<Format::BitwardenJson>) SIZES;
+BENCHMARK(BM_ImportAndPlan<Format::KeePassXml>) SIZES;
+BENCHMARK(BM_Export<Format::Chrome>) SIZES;
+BENCHMARK(BM_Export<Format::BitwardenJson>) SIZES;
+BENCHMARK(BM_Export<Format::KeePassXml>) SIZES;
 
 BENCHMARK_MAIN();

@@ -32,46 +32,6 @@ void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
     out += "\r\n";
 }
 
-std::string_view exportFormatName(ExportFormat format) {
-    switch (format) {
-    case ExportFormat::ChromeCsv:
-        return "Chrome・Edge など (CSV)";
-    case ExportFormat::FirefoxCsv:
-        return "Firefox (CSV)";
-    case ExportFormat::BitwardenCsv:
-        return "Bitwarden (CSV)";
-    case ExportFormat::BitwardenJson:
-        return "Bitwarden (JSON)";
-    case ExportFormat::KeePassXcCsv:
-        return "KeePassXC (CSV)";
-    case ExportFormat::KeePassXml:
-        return "KeePass 2・KeePassXC (XML)";
-    }
-    return {};
-}
-
-std::string_view exportSuffix(ExportFormat format) {
-    return format == ExportFormat::BitwardenJson ? "json"
-           : format == ExportFormat::KeePassXml  ? "xml"
-                                                 : "csv";
-}
-
-std::vector<int> fieldsLostBy(ExportFormat format) {
-    switch (format) {
-    case ExportFormat::ChromeCsv:
-        return {FieldGenre, FieldRegistered, FieldUpdated};
-    case ExportFormat::FirefoxCsv: // the title comes back as the web site's host
-        return {FieldTitle, FieldMail, FieldGenre};
-    case ExportFormat::BitwardenCsv:
-        return {FieldRegistered, FieldUpdated};
-    case ExportFormat::BitwardenJson:
-    case ExportFormat::KeePassXcCsv:
-    case ExportFormat::KeePassXml:
-        break;
-    }
-    return {};
-}
-
 ExportEntry exportEntryOf(std::string_view line) {
     const EntryFields fields = splitEntryView(line);
     std::string utf8[FieldCount];

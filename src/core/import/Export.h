@@ -27,32 +27,6 @@ struct ExportEntry {
     bool operator==(const ExportEntry&) const = default;
 };
 
-enum class ExportFormat {
-    ChromeCsv,
-    FirefoxCsv,
-    BitwardenCsv,
-    BitwardenJson,
-    KeePassXcCsv,
-    KeePassXml,
-};
-
-inline constexpr ExportFormat AllExportFormats[] = {
-    ExportFormat::ChromeCsv,     ExportFormat::FirefoxCsv,   ExportFormat::BitwardenCsv,
-    ExportFormat::BitwardenJson, ExportFormat::KeePassXcCsv, ExportFormat::KeePassXml,
-};
-
-// The file's whole text (UTF-8, no byte order mark) in the format. Throws ImportError (with a
-// message that can be shown) for an entry the format cannot hold.
-std::string exportEntries(ExportFormat format, const std::vector<ExportEntry>& entries);
-
-// The format's name for the user, as "Chrome (CSV)".
-std::string_view exportFormatName(ExportFormat format);
-// The file name suffix without the dot: "csv", "json" or "xml".
-std::string_view exportSuffix(ExportFormat format);
-// The fields of an entry (EntryField numbers) that the format has no place for, the mail
-// address aside, which goes into the notes where there is no field for it.
-std::vector<int> fieldsLostBy(ExportFormat format);
-
 // An entry line of the data file (CP932) as UTF-8 fields.
 ExportEntry exportEntryOf(std::string_view line);
 // The lines listed under the genre filter `genre` (every line when it is empty), as UTF-8.

@@ -1,6 +1,7 @@
 #include "core/import/ImportCsv.h"
 
 #include "core/import/Export.h"
+#include "core/import/Formats.h"
 
 #include "core/text/Cp932.h"
 
@@ -88,7 +89,7 @@ std::string decodeImportText(std::string_view bytes) {
     return toUtf8(cp932::toUtf16(bytes));
 }
 
-std::vector<CsvRow> readCsv(std::string_view text) {
+std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
     std::vector<CsvRow> rows;
     if (text.empty()) return rows;
     CsvRow row;
@@ -96,6 +97,19 @@ std::vector<CsvRow> readCsv(std::string_view text) {
     std::size_t line = 1;
     std::size_t i = 0;
     const std::size_t n = text.size();
+    // At a comma: the row has its fields so far, the one the comma ends and one more.
+    const auto checkWidth = [&] {
+        if (!headerWide) return;
+        const std::size_t fields = row.size() + 2;
+        if (rows.empty() && fields > MaxColumns)
+            throw ImportError("CSV の 1 行目の見出しの項目が多すぎます（" +
+                                  std::to_string(MaxColumns) + " 個まで）。",
+                              1);
+        if (!rows.empty() && fields > rows.front().size())
+            throw ImportError("CSV の " + std::to_string(line) +
+                                  " 行目に、見出しより多くの項目があります。",
+                              line);
+    };
     auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
@@ -148,6 +162,7 @@ std::vector<CsvRow> readCsv(std::string_view text) {
         }
         char c = text[i++];
         if (c == ',') {
+            checkWidth();
             row.push_back(std::move(field));
             field.clear();
             continue;
@@ -167,60 +182,6 @@ std::vector<CsvRow> readCsv(std::string_view text) {
 
 namespace {
 
-struct KnownHeader {
-    ImportFormat format;
-    std::vector<std::string_view> columns;
-};
-
-const std::vector<KnownHeader>& knownHeaders() {
-    static const std::vector<KnownHeader> headers = {
-        {ImportFormat::Chrome, {"name", "url", "username", "password", "note"}},
-        {ImportFormat::Chrome, {"name", "url", "username", "password"}},
-        {ImportFormat::Firefox,
-         {"url", "username", "password", "httpRealm", "formActionOrigin", "guid", "timeCreated",
-          "timeLastUsed", "timePasswordChanged"}},
-        {ImportFormat::Bitwarden,
-         {"folder", "favorite", "type", "name", "notes", "fields", "reprompt", "login_uri",
-          "login_username", "login_password", "login_totp"}},
-        {ImportFormat::KeePassXC,
-         {"Group", "Title", "Username", "Password", "URL", "Notes", "TOTP", "Icon", "Last Modified",
-          "Created"}},
-        {ImportFormat::OnePassword,
-         {"Title", "Url", "Username", "Password", "OTPAuth", "Favorite", "Archived", "Tags",
-          "Notes"}},
-        {ImportFormat::LastPass,
-         {"url", "username", "password", "totp", "extra", "name", "grouping", "fav"}},
-        {ImportFormat::ProtonPass,
-         {"type", "name", "url", "email", "username", "password", "note", "totp", "createTime",
-          "modifyTime", "vault"}},
-        {ImportFormat::Apple, {"Title", "URL", "Username", "Password", "Notes", "OTPAuth"}},
-        {ImportFormat::Dashlane,
-         {"username", "username2", "username3", "title", "password", "note", "url", "category",
-          "otpSecret"}},
-        {ImportFormat::Dashlane,
-         {"username", "username2", "username3", "title", "password", "note", "url", "category",
-          "otpUrl"}},
-    };
-    return headers;
-}
-
-// The row's field under the column `name`, empty when the column or the field is missing.
-class RowView {
-public:
-    RowView(const CsvRow& header, const CsvRow& row) : header_(header), row_(row) {}
-    std::string_view operator[](std::string_view name) const {
-        for (std::size_t k = 0; k < header_.size(); ++k)
-            if (header_[k] == name)
-                return k < row_.size() ? std::string_view(row_[k]) : std::string_view();
-        return {};
-    }
-
-private:
-    const CsvRow& header_;
-    const CsvRow& row_;
-};
-
-std::vector<std::string> splitList(std::string_view s, std::string_view separators);
 std::string dateOfDays(std::int64_t days);
 bool isDigits(std::string_view s);
 
@@ -271,20 +232,6 @@ void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* wha
 
 namespace {
 
-// The pieces of a list joined with any of `separators`, trimmed, empty pieces left out.
-std::vector<std::string> splitList(std::string_view s, std::string_view separators) {
-    std::vector<std::string> out;
-    std::size_t start = 0;
-    for (std::size_t k = 0; k <= s.size(); ++k) {
-        if (k == s.size() || separators.find(s[k]) != std::string_view::npos) {
-            std::string_view piece = trimmed(s.substr(start, k - start));
-            if (!piece.empty()) out.emplace_back(piece);
-            start = k + 1;
-        }
-    }
-    return out;
-}
-
 std::string dateOfDays(std::int64_t days) {
     return dateOfDay(std::chrono::sys_days{std::chrono::days{days}});
 }
@@ -293,55 +240,136 @@ bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether the format's groups nest; their paths are written with "/".
-bool nested(ImportFormat format) {
-    return format == ImportFormat::KeePassXC || format == ImportFormat::KeePassXml ||
-           format == ImportFormat::Bitwarden || format == ImportFormat::BitwardenJson ||
-           format == ImportFormat::LastPass;
+} // namespace
+
+namespace {
+
+// The usual names of the columns a generic CSV file is read from, as the generic format's
+// mapping names them.
+struct GenericColumn {
+    std::string_view name;
+    std::vector<std::string_view> aliases; // compared without regard to ASCII letter case
+};
+
+const std::vector<GenericColumn>& genericColumns() {
+    static const std::vector<GenericColumn> columns = {
+        {"title", {"title", "name", "account", "site", "タイトル", "名前", "サイト名"}},
+        {"url",
+         {"url", "uri", "login_uri", "website", "web site", "web", "address", "ウェブサイト",
+          "web サイト", "アドレス"}},
+        {"username",
+         {"username", "user name", "user", "login", "login name", "login_username", "userid",
+          "user id", "ユーザー名", "ユーザ名", "ログイン名", "ログインid", "id"}},
+        {"password", {"password", "pass", "passwd", "login_password", "パスワード"}},
+        {"email", {"email", "e-mail", "mail", "email address", "メール", "メールアドレス"}},
+        {"group", {"group", "folder", "category", "grouping", "グループ", "フォルダー", "ジャンル"}},
+        {"notes", {"notes", "note", "memo", "comment", "comments", "extra", "メモ", "備考"}},
+    };
+    return columns;
 }
 
-// The first address of a list joined with commas; a further one is noted as not carried.
-void takeUrls(ImportedEntry& entry, std::string_view list) {
-    const std::vector<std::string> urls = splitList(list, ",");
-    if (!urls.empty()) entry.web = urls.front();
-    if (urls.size() > 1) entry.notCarried.emplace_back("further URLs");
+std::string asciiLower(std::string_view s) {
+    std::string out(trimmed(s));
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    return out;
 }
+
+// The header with the columns of usual names renamed as the generic mapping reads them (the
+// first column of each name); other columns keep their names.
+CsvRow genericHeader(const CsvRow& header) {
+    CsvRow out = header;
+    for (const GenericColumn& column : genericColumns()) {
+        for (std::size_t k = 0; k < header.size(); ++k) {
+            const std::string name = asciiLower(header[k]);
+            if (std::find(column.aliases.begin(), column.aliases.end(), name) ==
+                column.aliases.end())
+                continue;
+            if (std::find(out.begin(), out.end(), column.name) == out.end())
+                out[k] = column.name;
+            break;
+        }
+    }
+    return out;
+}
+
+bool hasColumn(const CsvRow& header, std::string_view name) {
+    return std::find(header.begin(), header.end(), name) != header.end();
+}
+
+// The key columns of the format that the header lacks (one name per group missing).
+std::vector<std::string_view> missingKeys(const CsvColumns& columns, const CsvRow& header) {
+    std::vector<std::string_view> missing;
+    for (const std::vector<std::string_view>& group : columns.keys)
+        if (std::none_of(group.begin(), group.end(),
+                         [&](std::string_view name) { return hasColumn(header, name); }))
+            missing.push_back(group.front());
+    return missing;
+}
+
+bool knows(const CsvColumns& columns, std::string_view name) {
+    const auto in = [&](const std::vector<std::string_view>& names) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    return in(columns.marks) || in(columns.others) ||
+           std::any_of(columns.keys.begin(), columns.keys.end(), in);
+}
+
+// How the rows of a file are read as a format: its mapping, and the header's columns it
+// does not know, named per row that has a value there.
+class CsvMapping {
+public:
+    CsvMapping(Format format, const CsvRow& header)
+        : info_(formatInfo(format)),
+          header_(format == Format::GenericCsv ? genericHeader(header) : header) {
+        for (std::size_t k = 0; k < header_.size(); ++k)
+            if (!trimmed(header_[k]).empty() && !knows(info_.columns, header_[k]))
+                unknown_.push_back(k);
+    }
+
+    const CsvRow& header() const { return header_; }
+
+    ImportedEntry map(const CsvRow& row) const {
+        ImportedEntry e;
+        info_.mapRow(RowView(header_, row), e);
+        for (std::size_t k : unknown_)
+            if (k < row.size() && !trimmed(row[k]).empty())
+                e.notCarried.push_back(std::string(ColumnPrefix) + header_[k]);
+        // An entry needs a title; a row without a name is called after its web site's host.
+        if (trimmed(e.title).empty()) e.title = hostOf(e.web);
+        setGenreLast(e, info_.nested);
+        return e;
+    }
+
+private:
+    const FormatInfo& info_;
+    CsvRow header_;
+    std::vector<std::size_t> unknown_;
+};
 
 } // namespace
 
-std::optional<ImportFormat> recognizeHeader(const CsvRow& header) {
-    for (const KnownHeader& known : knownHeaders())
-        if (std::equal(header.begin(), header.end(), known.columns.begin(), known.columns.end()))
-            return known.format;
-    return std::nullopt;
-}
-
-std::string_view formatName(ImportFormat format) {
-    switch (format) {
-    case ImportFormat::Chrome:
-        return "Chrome";
-    case ImportFormat::Firefox:
-        return "Firefox";
-    case ImportFormat::Bitwarden:
-        return "Bitwarden";
-    case ImportFormat::KeePassXC:
-        return "KeePassXC";
-    case ImportFormat::OnePassword:
-        return "1Password";
-    case ImportFormat::LastPass:
-        return "LastPass";
-    case ImportFormat::ProtonPass:
-        return "Proton Pass";
-    case ImportFormat::Apple:
-        return "Apple";
-    case ImportFormat::Dashlane:
-        return "Dashlane";
-    case ImportFormat::BitwardenJson:
-        return "Bitwarden (JSON)";
-    case ImportFormat::KeePassXml:
-        return "KeePass 2 (XML)";
+std::optional<Format> recognizeHeader(const CsvRow& header) {
+    const FormatInfo* best = nullptr;
+    std::size_t bestKnown = 0;
+    for (const FormatInfo& info : allFormats()) {
+        if (!info.isCsv() || info.id == Format::GenericCsv) continue;
+        const CsvColumns& columns = info.columns;
+        if (!missingKeys(columns, header).empty() ||
+            !std::all_of(columns.marks.begin(), columns.marks.end(),
+                         [&](std::string_view name) { return hasColumn(header, name); }))
+            continue;
+        const std::size_t known = static_cast<std::size_t>(std::count_if(
+            header.begin(), header.end(), [&](const std::string& c) { return knows(columns, c); }));
+        if (!best || known > bestKnown) {
+            best = &info;
+            bestKnown = known;
+        }
     }
-    return {};
+    if (best) return best->id;
+    if (missingKeys(formatInfo(Format::GenericCsv).columns, genericHeader(header)).empty())
+        return Format::GenericCsv;
+    return std::nullopt;
 }
 
 std::string mailNote(std::string_view mail) {
@@ -394,148 +422,55 @@ std::string hostOf(std::string_view url) {
     return std::string(url.substr(0, url.find(':')));
 }
 
-ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row) {
-    const RowView f(header, row);
-    ImportedEntry e;
-    switch (format) {
-    case ImportFormat::Chrome:
-        e.title = f["name"];
-        e.web = f["url"];
-        e.login = f["username"];
-        e.password = f["password"];
-        takeNotes(e, f["note"]);
-        break;
-    case ImportFormat::Firefox:
-        e.web = f["url"];
-        e.login = f["username"];
-        e.password = f["password"];
-        noteIfPresent(e, f["httpRealm"], "HTTP realm");
-        e.registered = dateOfUnixTime(f["timeCreated"], true);
-        e.updated = dateOfUnixTime(f["timePasswordChanged"], true);
-        break;
-    case ImportFormat::Bitwarden:
-        e.genre = f["folder"];
-        e.notAPassword = f["type"] != "login";
-        e.title = f["name"];
-        takeNotes(e, f["notes"]);
-        noteIfPresent(e, f["fields"], "custom fields");
-        takeUrls(e, f["login_uri"]);
-        e.login = f["login_username"];
-        e.password = f["login_password"];
-        noteIfPresent(e, f["login_totp"], "TOTP");
-        break;
-    case ImportFormat::KeePassXC: {
-        // The group path starts with the database's root group, which says nothing.
-        std::string_view group = f["Group"];
-        const auto slash = group.find('/');
-        e.genre = slash == std::string_view::npos ? std::string_view() : group.substr(slash + 1);
-        e.title = f["Title"];
-        e.login = f["Username"];
-        e.password = f["Password"];
-        e.web = f["URL"];
-        takeNotes(e, f["Notes"]);
-        noteIfPresent(e, f["TOTP"], "TOTP");
-        e.updated = dateOfIso(f["Last Modified"]);
-        e.registered = dateOfIso(f["Created"]);
-        break;
+ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as) {
+    std::string text = decodeImportText(bytes);
+    std::vector<CsvRow> rows;
+    try {
+        rows = readCsv(text, true);
+    } catch (...) {
+        wipe(text);
+        throw;
     }
-    case ImportFormat::OnePassword: {
-        e.title = f["Title"];
-        e.web = f["Url"];
-        e.login = f["Username"];
-        e.password = f["Password"];
-        noteIfPresent(e, f["OTPAuth"], "TOTP");
-        // Tags are listed with commas (or semicolons); the first one becomes the genre.
-        const std::vector<std::string> tags = splitList(f["Tags"], ",;");
-        if (!tags.empty()) e.genre = tags.front();
-        if (tags.size() > 1) e.notCarried.emplace_back("tags");
-        noteIfPresent(e, f["Notes"], "notes");
-        break;
-    }
-    case ImportFormat::LastPass:
-        e.web = f["url"];
-        // Secure notes are exported with this placeholder address.
-        e.notAPassword = trimmed(f["url"]) == "http://sn";
-        if (e.notAPassword) e.web.clear();
-        e.login = f["username"];
-        e.password = f["password"];
-        noteIfPresent(e, f["totp"], "TOTP");
-        noteIfPresent(e, f["extra"], "notes");
-        e.title = f["name"];
-        // Nested groupings are written with backslashes.
-        e.genre = f["grouping"];
-        std::replace(e.genre.begin(), e.genre.end(), '\\', '/');
-        break;
-    case ImportFormat::ProtonPass:
-        e.notAPassword = f["type"] != "login";
-        e.title = f["name"];
-        takeUrls(e, f["url"]);
-        e.mail = f["email"];
-        // Many sites log in with the mail address; it stands in for an empty user name.
-        e.login = f["username"].empty() ? f["email"] : f["username"];
-        e.password = f["password"];
-        noteIfPresent(e, f["note"], "notes");
-        noteIfPresent(e, f["totp"], "TOTP");
-        e.registered = dateOfUnixTime(f["createTime"], false);
-        e.updated = dateOfUnixTime(f["modifyTime"], false);
-        e.genre = f["vault"];
-        break;
-    case ImportFormat::Apple:
-        e.title = f["Title"];
-        e.web = f["URL"];
-        e.login = f["Username"];
-        e.password = f["Password"];
-        noteIfPresent(e, f["Notes"], "notes");
-        noteIfPresent(e, f["OTPAuth"], "TOTP");
-        break;
-    case ImportFormat::Dashlane:
-        e.login = f["username"];
-        if (!trimmed(f["username2"]).empty() || !trimmed(f["username3"]).empty())
-            e.notCarried.emplace_back("further login names");
-        e.title = f["title"];
-        e.password = f["password"];
-        noteIfPresent(e, f["note"], "notes");
-        e.web = f["url"];
-        e.genre = f["category"];
-        noteIfPresent(e, std::string(f["otpSecret"]) + std::string(f["otpUrl"]), "TOTP");
-        break;
-    case ImportFormat::BitwardenJson:
-    case ImportFormat::KeePassXml:
-        break; // not CSV
-    }
-    // An entry needs a title; a row without a name is called after its web site's host.
-    if (trimmed(e.title).empty()) e.title = hostOf(e.web);
-    setGenreLast(e, nested(format));
-    return e;
-}
+    wipe(text);
+    // The rows hold every password of the file: wiped however this ends.
+    struct WipeRows {
+        std::vector<CsvRow>& rows;
+        ~WipeRows() {
+            for (CsvRow& row : rows)
+                for (std::string& field : row)
+                    wipe(field);
+        }
+    } wipeRows{rows};
 
-bool isCsvFormat(ImportFormat format) {
-    return format != ImportFormat::BitwardenJson && format != ImportFormat::KeePassXml;
-}
-
-ImportedFile readImportCsv(std::string_view bytes, std::optional<ImportFormat> as) {
-    const std::vector<CsvRow> rows = readCsv(decodeImportText(bytes));
     if (rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0].empty()))
         throw ImportError("ファイルが空です。");
     const CsvRow& header = rows.front();
     if (as && !isCsvFormat(*as))
         throw ImportError("このファイルは CSV ファイルです。" + std::string(formatName(*as)) +
                           " の形式としては読めません。");
-    const std::optional<ImportFormat> format = as ? as : recognizeHeader(header);
+    const std::optional<Format> format = as ? as : recognizeHeader(header);
     if (!format)
-        throw ImportError("1 行目の見出しが、読み込める形式のどれとも一致しません。"
-                          "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。",
+        throw ImportError("1 行目の見出しに、タイトルまたは URL、ユーザー名、パスワードの列が"
+                          "見つかりません。パスワード管理ソフトやブラウザーが書き出した CSV "
+                          "ファイルをそのまま選んでください。",
                           1);
-    ImportedFile file{*format, {}};
-    // Quoted line breaks make line numbers differ from row numbers; the message names the
-    // data row.
+    const CsvMapping mapping(*format, header);
+    if (const std::vector<std::string_view> missing =
+            missingKeys(formatInfo(*format).columns, mapping.header());
+        !missing.empty()) {
+        std::string names;
+        for (std::string_view name : missing)
+            names += std::string(names.empty() ? "" : "、") + "「" + std::string(name) + "」";
+        throw ImportError("このファイルの見出しには、" + std::string(formatName(*format)) +
+                              " の形式に要る列 " + names + " がありません。",
+                          1);
+    }
+    ImportedFile file{*format, {}, {}};
+    file.entries.reserve(rows.size() - 1);
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const CsvRow& row = rows[r];
         if (row.size() == 1 && row[0].empty()) continue; // an empty line
-        if (row.size() > header.size())
-            throw ImportError(std::to_string(r) +
-                              " 件目のデータ行に、見出しより多くの項目があります。");
-        file.entries.push_back(mapRow(*format, header, row));
+        file.entries.push_back(mapping.map(row));
     }
     return file;
 }

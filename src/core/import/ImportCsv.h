@@ -36,29 +36,39 @@ using CsvRow = std::vector<std::string>;
 // Strict CSV (RFC 4180): fields separated by commas, rows ended by CR LF or LF (the last one
 // may be missing), a field in double quotes may hold commas, line breaks and doubled quotes.
 // Throws ImportError for a quote inside an unquoted field, text after a closing quote, a quoted
-// field left open at the end, and a CR that is not followed by LF outside quotes.
-std::vector<CsvRow> readCsv(std::string_view text);
+// field left open at the end, and a CR that is not followed by LF outside quotes. With
+// `headerWide`, the first row is a header: it may have at most MaxColumns fields and no later
+// row more than it, checked while reading (a row of millions of commas is refused before it
+// takes memory).
+std::vector<CsvRow> readCsv(std::string_view text, bool headerWide = false);
+inline constexpr std::size_t MaxColumns = 1000;
 
-enum class ImportFormat {
+// The formats of other programs (their details: Formats.h).
+enum class Format {
     Chrome, // also the other browsers of its family
     Firefox,
     Bitwarden,
+    BitwardenJson,
     KeePassXC,
+    KeePassXml,
     OnePassword,
     LastPass,
     ProtonPass,
     Apple,
     Dashlane,
-    // Not CSV: read by the readers of their own.
-    BitwardenJson,
-    KeePassXml,
+    GenericCsv, // any other CSV file with a title or address, user name and password column
 };
 
-// The program whose export has this header row (exact column names), or nullopt.
-std::optional<ImportFormat> recognizeHeader(const CsvRow& header);
+// The format a CSV header row is recognised as: the format whose key and telling columns
+// are all in it (in any order) and that knows most of its columns; else a generic CSV when
+// the header has a title or address, a user name and a password column (by their usual
+// names in any letter case); else nullopt.
+std::optional<Format> recognizeHeader(const CsvRow& header);
 
 // What the name of the exporting program is, for messages.
-std::string_view formatName(ImportFormat format);
+std::string_view formatName(Format format);
+// Whether the format's files are CSV.
+bool isCsvFormat(Format format);
 
 // One row of an export, in the fields of an entry.
 struct ImportedEntry {
@@ -75,7 +85,8 @@ struct ImportedEntry {
     std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
     std::string updated;
     // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
-    // "further login names", "custom fields", "tags", "HTTP realm", "attachments".
+    // "further login names", "custom fields", "tags", "HTTP realm", "attachments" ..., and
+    // ColumnPrefix + the name of a CSV column that the format does not read.
     std::vector<std::string> notCarried;
     // The row is not a login (a secure note, a card, an identity ...).
     bool notAPassword = false;
@@ -83,22 +94,21 @@ struct ImportedEntry {
     bool operator==(const ImportedEntry&) const = default;
 };
 
-// Maps one data row of an export whose header row is `header` (recognized as `format`).
-// Missing trailing fields count as empty.
-ImportedEntry mapRow(ImportFormat format, const CsvRow& header, const CsvRow& row);
+inline constexpr std::string_view ColumnPrefix = "column:";
 
 struct ImportedFile {
-    ImportFormat format;
+    Format format;
     std::vector<ImportedEntry> entries;
+    // Japanese sentences about what the file holds that is not read (entries in a recycle
+    // bin, old versions), shown in the preview above the counts.
+    std::vector<std::string> remarks;
 };
 
 // The whole way from the file's bytes: decode, read the CSV, recognize the header row (or take
 // it as the CSV format `as`), map every row. Empty lines are skipped. Throws ImportError for
-// broken CSV, an empty file, an unknown header row and a row with more fields than the header.
-ImportedFile readImportCsv(std::string_view bytes, std::optional<ImportFormat> as = {});
-
-// Whether the format's files are CSV (all but Bitwarden's JSON and KeePass's XML).
-bool isCsvFormat(ImportFormat format);
+// broken CSV, an empty file, a header row of no known format, a format `as` whose key columns
+// the header lacks, and a row with more fields than the header.
+ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as = {});
 
 // Helpers of the readers.
 // The text without spaces and tabs at either end.

@@ -19,7 +19,7 @@ Kind kindOf(std::string_view text) {
 
 } // namespace
 
-ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> as) {
+ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
     const std::string start = decodeImportText(bytes.substr(0, 4096));
     // No export holds a NUL character; a file that does is an image, an archive, a database.
     if (start.find('\0') != std::string::npos)
@@ -27,12 +27,12 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> 
                           "書き出したファイルを選んでください。");
     const Kind kind = kindOf(start);
     if (kind == Kind::Csv) return readImportCsv(bytes, as);
-    const ImportFormat format =
-        kind == Kind::Json ? ImportFormat::BitwardenJson : ImportFormat::KeePassXml;
+    const Format format =
+        kind == Kind::Json ? Format::BitwardenJson : Format::KeePassXml;
     if (as && *as != format)
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");
-    if (format == ImportFormat::KeePassXml) return {format, readKeePassXml(bytes)};
+    if (format == Format::KeePassXml) return {format, readKeePassXml(bytes)};
     return {format, readBitwardenJson(decodeImportText(bytes))};
 }
 

@@ -11,6 +11,6 @@ namespace imports {
 // read as Bitwarden's JSON, one that starts with "<" as KeePass's XML, any other as CSV whose
 // header row names the format. `as` takes a CSV file as that CSV format instead. Throws
 // ImportError with a message that can be shown as it is.
-ImportedFile readImportFile(std::string_view bytes, std::optional<ImportFormat> as = {});
+ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as = {});
 
 } // namespace imports

@@ -231,9 +231,15 @@ std::string notCarriedName(std::string_view key) {
         {"HTTP realm", "HTTP 認証の領域"},
         {"attachments", "添付ファイル"},
         {"password history", "パスワードの履歴"},
+        {"further collections", "2 つ目以降のコレクション"},
+        {"archived", "アーカイブ済みの印"},
+        {"passkeys", "パスキー"},
+        {"field reference", "解決できないフィールド参照"},
     };
     for (const auto& [k, name] : names)
         if (k == key) return std::string(name);
+    if (key.starts_with(ColumnPrefix))
+        return "列「" + std::string(key.substr(ColumnPrefix.size())) + "」";
     return std::string(key);
 }
 

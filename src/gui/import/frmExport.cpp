@@ -1,6 +1,7 @@
 #include "gui/import/frmExport.h"
 
 #include "core/entries/EntryData.h"
+#include "core/import/Formats.h"
 #include "gui/main/FormStyle.h"
 
 #include <QComboBox>
@@ -19,8 +20,9 @@ TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, 
                            FormStyle::dialogFont());
 
     cmbFormat = make<QComboBox>(this, "cmbFormat");
-    for (ExportFormat format : AllExportFormats)
-        cmbFormat->addItem(QString::fromUtf8(exportFormatName(format)), static_cast<int>(format));
+    for (const FormatInfo& info : allFormats())
+        if (info.writable())
+            cmbFormat->addItem(QString::fromUtf8(info.exportName), static_cast<int>(info.id));
     cmbScope = make<QComboBox>(this, "cmbScope");
     cmbScope->addItem(QStringLiteral("すべての項目（%1 件）").arg(all));
     if (!shownGenre.isEmpty())
@@ -64,8 +66,8 @@ TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, 
     cmbFormat->setFocus();
 }
 
-ExportFormat TExport::format() const {
-    return static_cast<ExportFormat>(cmbFormat->currentData().toInt());
+Format TExport::format() const {
+    return static_cast<Format>(cmbFormat->currentData().toInt());
 }
 
 bool TExport::shownGenreOnly() const {
@@ -75,18 +77,18 @@ bool TExport::shownGenreOnly() const {
 void TExport::formatChosen() {
     static const char* const names[FieldCount] = {"ﾀｲﾄﾙ",     "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
                                                   "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
+    const FormatInfo& info = formatInfo(format());
     QStringList lost;
-    for (int field : fieldsLostBy(format()))
+    for (int field : info.lostFields)
         lost << QString::fromUtf8(names[field]);
-    const bool mailInNotes = format() != ExportFormat::FirefoxCsv;
     QString text = lost.isEmpty()
                        ? QStringLiteral("この形式には、すべての項目が書き出されます。")
                        : QStringLiteral("この形式には置き場所がないため、%1 は書き出されません。")
                              .arg(lost.join(QStringLiteral("・")));
-    if (mailInNotes)
+    if (info.mail == MailPlace::Notes)
         text += QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。");
     // Browsers take a saved password only with a full address ("https://...").
-    if (format() == ExportFormat::ChromeCsv || format() == ExportFormat::FirefoxCsv)
+    if (info.needsFullAddress)
         text += QStringLiteral("ﾌﾞﾗｳｻﾞｰは、ｳｪﾌﾞｻｲﾄが「https://」などで始まらない項目を"
                                "読み込まないことがあります。");
     lblLost->setText(text);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/import/Export.h"
+#include "core/import/Formats.h"
 
 #include <QDialog>
 
@@ -20,7 +20,7 @@ public:
     TExport(const QString& shownGenre, std::size_t all, std::size_t shown,
             QWidget* parent = nullptr);
 
-    imports::ExportFormat format() const;
+    imports::Format format() const;
     // Whether only the genre shown is written.
     bool shownGenreOnly() const;
 

@@ -1,5 +1,6 @@
 #include "gui/import/frmImportPreview.h"
 
+#include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
 #include "gui/main/FormStyle.h"
 #include "gui/platform/AnsiText.h"
@@ -103,12 +104,10 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
 
     cmbFormat = make<QComboBox>(this, "cmbFormat");
     const bool csv = isCsvFormat(file_.format);
-    for (int f = 0; f <= static_cast<int>(ImportFormat::KeePassXml); ++f) {
-        const auto format = static_cast<ImportFormat>(f);
+    for (const FormatInfo& info : allFormats())
         // A CSV file can be taken as any CSV format; JSON and XML are what they are.
-        if (csv ? isCsvFormat(format) : format == file_.format)
-            cmbFormat->addItem(QString::fromUtf8(formatName(format)), f);
-    }
+        if (csv ? info.isCsv() : info.id == file_.format)
+            cmbFormat->addItem(QString::fromUtf8(info.name), static_cast<int>(info.id));
     cmbFormat->setCurrentIndex(cmbFormat->findData(static_cast<int>(file_.format)));
     cmbFormat->setEnabled(csv);
 
@@ -180,7 +179,7 @@ TImportPreview::~TImportPreview() {
 }
 
 void TImportPreview::formatChosen() {
-    const auto chosen = static_cast<ImportFormat>(cmbFormat->currentData().toInt());
+    const auto chosen = static_cast<Format>(cmbFormat->currentData().toInt());
     if (chosen == file_.format) return;
     try {
         ImportedFile read = readImportFile(bytes_, chosen);

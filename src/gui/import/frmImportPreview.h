@@ -29,7 +29,7 @@ public:
     ~TImportPreview() override;
 
     const imports::ImportPlan& plan() const { return plan_; }
-    imports::ImportFormat format() const { return file_.format; }
+    imports::Format format() const { return file_.format; }
     const imports::ImportChoices& choices() const { return choices_; }
 
     QComboBox *cmbFormat, *cmbComma, *cmbNoCp932, *cmbControl, *cmbDuplicate, *cmbGroup;

@@ -2,7 +2,7 @@
 
 #include "core/entries/EntryCsv.h"
 #include "core/entries/EntryRows.h"
-#include "core/import/Export.h"
+#include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
 #include "gui/import/frmExport.h"
 #include "gui/import/frmImportPreview.h"
@@ -153,13 +153,13 @@ void TMain::mnuExportClick() {
     const std::string genre = shownGenre();
     TExport choice(toQString(genre), EntryList.size(), static_cast<std::size_t>(rowCount()), this);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
-    const imports::ExportFormat format = choice.format();
-    const QString suffix = QString::fromUtf8(imports::exportSuffix(format));
+    const imports::FormatInfo& format = imports::formatInfo(choice.format());
+    const QString suffix = QString::fromUtf8(format.suffix);
     const QString name = host.dialogs.saveFileName(
-        this, {QString(),
-               QStringLiteral("%1 (*.%2)")
-                   .arg(QString::fromUtf8(imports::exportFormatName(format)), suffix),
-               suffix, QString()});
+        this,
+        {QString(),
+         QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(format.exportName), suffix), suffix,
+         QString()});
     if (name.isEmpty()) return;
     if (host.dialogs.message(
             this, Dialogs::Box::Warning,
@@ -178,7 +178,7 @@ void TMain::mnuExportClick() {
         imports::wipe(entries);
     };
     try {
-        text = imports::exportEntries(format, entries);
+        text = imports::exportEntries(format.id, entries);
         SaveStringToFile(pathOf(name), text, FileMode::Secret);
     } catch (const std::exception& e) {
         wipeSecrets();

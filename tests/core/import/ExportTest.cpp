@@ -183,9 +183,9 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
 // rows whatever the entries hold, and an export of no entries is read as no entries.
 TEST(ExportRoundTrip, EmptyExportsReadBack) {
     EXPECT_TRUE(readImportCsv(writeBitwardenCsv({})).entries.empty());
-    EXPECT_EQ(readImportCsv(writeBitwardenCsv({})).format, ImportFormat::Bitwarden);
-    EXPECT_EQ(readImportCsv(writeChromeCsv({})).format, ImportFormat::Chrome);
-    EXPECT_EQ(readImportCsv(writeFirefoxCsv({})).format, ImportFormat::Firefox);
+    EXPECT_EQ(readImportCsv(writeBitwardenCsv({})).format, Format::Bitwarden);
+    EXPECT_EQ(readImportCsv(writeChromeCsv({})).format, Format::Chrome);
+    EXPECT_EQ(readImportCsv(writeFirefoxCsv({})).format, Format::Firefox);
     EXPECT_TRUE(readBitwardenJson(writeBitwardenJson({})).empty());
 }
 

@@ -114,7 +114,7 @@ TEST(ImportCsvReader, BrokenQuotingIsAnErrorWithItsLine) {
 struct FormatCase {
     const char* name;
     std::string csv;
-    ImportFormat format;
+    Format format;
     std::vector<ImportedEntry> entries;
 };
 
@@ -159,7 +159,7 @@ std::vector<FormatCase> formatCases() {
          "name,url,username,password,note\n"
          "銀行,https://bank.example.jp/login,taro,\"pa,ss\"\"1\",口座番号は別紙\n"
          ",https://user@www.example.com:8443/x,hanako,pw2,\n",
-         ImportFormat::Chrome,
+         Format::Chrome,
          {entry("銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "", {"notes"}),
           // no name: the host stands in
           entry("www.example.com", "hanako", "pw2", "https://user@www.example.com:8443/x")}},
@@ -167,13 +167,13 @@ std::vector<FormatCase> formatCases() {
          "name,url,username,password,note\n"
          "銀行,https://bank.example.jp,taro,pw,\"メールアドレス: taro@example.jp\"\n"
          "店,https://shop.example.jp,jiro,pw,\"会員番号 1\nメールアドレス: jiro@example.jp\"\n",
-         ImportFormat::Chrome,
+         Format::Chrome,
          {withMail(entry("銀行", "taro", "pw", "https://bank.example.jp"), "taro@example.jp"),
           withMail(entry("店", "jiro", "pw", "https://shop.example.jp", "", {"notes"}),
                    "jiro@example.jp")}},
         {"Chrome without notes",
          "name,url,username,password\r\nメール,https://mail.example.jp,jiro,secret\r\n",
-         ImportFormat::Chrome,
+         Format::Chrome,
          {entry("メール", "jiro", "secret", "https://mail.example.jp")}},
         {"Firefox",
          "url,username,password,httpRealm,formActionOrigin,guid,timeCreated,timeLastUsed,"
@@ -181,7 +181,7 @@ std::vector<FormatCase> formatCases() {
          "https://shop.example.jp,\"山田,太郎\",pw1,,https://shop.example.jp,{g-1},"
          "1700000000000,1700000000000,1704067199999\n"
          "https://intra.example.com,admin,pw2,社内,,{g-2},abc,,\n",
-         ImportFormat::Firefox,
+         Format::Firefox,
          {dated(entry("shop.example.jp", "山田,太郎", "pw1", "https://shop.example.jp"),
                 "2023/11/14", "2023/12/31"),
           entry("intra.example.com", "admin", "pw2", "https://intra.example.com", "",
@@ -193,7 +193,7 @@ std::vector<FormatCase> formatCases() {
          "\"https://a.example.jp,https://b.example.jp\",suzuki,\"p\"\"w\","
          "otpauth://totp/x?secret=ABC\n"
          ",,note,秘密のメモ,本文,,0,,,,\n",
-         ImportFormat::Bitwarden,
+         Format::Bitwarden,
          {entry("社内システム", "suzuki", "p\"w", "https://a.example.jp", "仕事",
                 {"notes", "custom fields", "further URLs", "TOTP"}),
           notLogin(entry("秘密のメモ", "", "", "", "", {"notes"}))}},
@@ -205,7 +205,7 @@ std::vector<FormatCase> formatCases() {
          "\"otpauth://totp/s?secret=XYZ\",\"0\",\"2024-03-05T12:34:56Z\",\"2023-01-02T03:04:05Z\"\n"
          "\"Root\",\"\",\"\",\"pw\",\"https://root.example.com/\",\"注記\",\"\",\"0\",\"bad\","
          "\"2023-02-30T00:00:00Z\"\n",
-         ImportFormat::KeePassXC,
+         Format::KeePassXC,
          {dated(lastGroup(entry("通販", "sato", "a,b", "https://shop.example.jp",
                                 "インターネット/買い物", {"TOTP"}),
                           "買い物"),
@@ -216,7 +216,7 @@ std::vector<FormatCase> formatCases() {
          "ゲーム,https://game.example.jp,player1,\"x,y\",otpauth://totp/g?secret=Q,false,false,"
          "\"趣味,ゲーム\",メモあり\n"
          "銀行,https://bank.example.jp,taro,pw,,true,false,金融,\n",
-         ImportFormat::OnePassword,
+         Format::OnePassword,
          {entry("ゲーム", "player1", "x,y", "https://game.example.jp", "趣味",
                 {"TOTP", "tags", "notes"}),
           entry("銀行", "taro", "pw", "https://bank.example.jp", "金融")}},
@@ -224,7 +224,7 @@ std::vector<FormatCase> formatCases() {
          "url,username,password,totp,extra,name,grouping,fav\n"
          "https://news.example.jp,reader,\"p,w\",JBSWY3DP,メモ,ニュース,趣味\\読み物,0\n"
          "http://sn,,,,\"NoteType:Server\nHostname:192.0.2.1\",サーバー情報,仕事,1\n",
-         ImportFormat::LastPass,
+         Format::LastPass,
          // nested groupings are written with backslashes
          {lastGroup(entry("ニュース", "reader", "p,w", "https://news.example.jp", "趣味/読み物",
                           {"TOTP", "notes"}),
@@ -235,7 +235,7 @@ std::vector<FormatCase> formatCases() {
          "login,クラウド,\"https://cloud.example.jp, https://files.example.jp\",user@example.jp,,"
          "\"pw,1\",メモ,otpauth://totp/c?secret=Z,1704067200,1710000000,個人\n"
          "note,覚え書き,,,,,本文,,1704067200,1704067200,個人\n",
-         ImportFormat::ProtonPass,
+         Format::ProtonPass,
          {dated(withMail(entry("クラウド", "user@example.jp", "pw,1", "https://cloud.example.jp",
                                "個人", {"further URLs", "notes", "TOTP"}),
                          "user@example.jp"),
@@ -247,7 +247,7 @@ std::vector<FormatCase> formatCases() {
          "example.jp (taro),https://example.jp/,taro,\"a\"\"b,c\",パスワードのメモ,"
          "otpauth://totp/e?secret=K\n"
          ",https://sub.example.com/login,u2,pw,,\n",
-         ImportFormat::Apple,
+         Format::Apple,
          {entry("example.jp (taro)", "taro", "a\"b,c", "https://example.jp/", "",
                 {"notes", "TOTP"}),
           entry("sub.example.com", "u2", "pw", "https://sub.example.com/login")}},
@@ -255,14 +255,14 @@ std::vector<FormatCase> formatCases() {
          "username,username2,username3,title,password,note,url,category,otpSecret\n"
          "kato,kato2,,動画,\"p,w\",メモ,https://video.example.jp,娯楽,JBSWY3DP\n"
          "ito,,,,pw,,https://www.example.org,,\n",
-         ImportFormat::Dashlane,
+         Format::Dashlane,
          {entry("動画", "kato", "p,w", "https://video.example.jp", "娯楽",
                 {"further login names", "notes", "TOTP"}),
           entry("www.example.org", "ito", "pw", "https://www.example.org")}},
         {"Dashlane with otpUrl",
          "username,username2,username3,title,password,note,url,category,otpUrl\n"
          "abe,,,地図,pw,,https://map.example.jp,,otpauth://totp/m?secret=M\n",
-         ImportFormat::Dashlane,
+         Format::Dashlane,
          {entry("地図", "abe", "pw", "https://map.example.jp", "", {"TOTP"})}},
     };
 }
@@ -286,7 +286,7 @@ TEST(ImportFormats, EncodingsAndLineEndsDoNotMatter) {
     for (const std::string& bytes : {"\xEF\xBB\xBF"s + utf8, utf16Bytes(utf16, false),
                                      utf16Bytes(utf16, true), cp932::fromUtf8(utf8)}) {
         const ImportedFile file = readImportCsv(bytes);
-        EXPECT_EQ(file.format, ImportFormat::Chrome);
+        EXPECT_EQ(file.format, Format::Chrome);
         EXPECT_EQ(file.entries, expected);
     }
 }
@@ -299,18 +299,116 @@ TEST(ImportFormats, ShortRowsAndEmptyLines) {
               std::vector<ImportedEntry>{entry("サイト", "", "", "https://s.example.jp")});
 }
 
-TEST(ImportFormats, RefusedFiles) {
-    const std::pair<const char*, std::string> cases[] = {
-        {"unknown header", "Name,Address,Secret\nx,y,z\n"},
-        {"letter case differs", "Name,url,username,password\nx,y,z,w\n"},
-        {"a column missing", "url,username,password,httpRealm\nx,y,z,w\n"},
-        {"empty file", ""},
-        {"only a BOM", "\xEF\xBB\xBF"},
-        {"more fields than the header", "name,url,username,password\na,b,c,d,e\n"},
-        {"broken quoting", "name,url,username,password\n\"a,b,c,d\n"},
+// Headers are recognised by the columns a format needs, in any order, as older versions and
+// other kinds of export write them; columns a format does not know are named per row.
+TEST(ImportFormats, HeaderVariants) {
+    const auto column = [](const char* name) { return std::string(ColumnPrefix) + name; };
+    struct Case {
+        const char* name;
+        std::string csv;
+        Format format;
+        ImportedEntry entry;
     };
-    for (const auto& [name, bytes] : cases)
-        EXPECT_THROW(readImportCsv(bytes), ImportError) << name;
+    const Case cases[] = {
+        {"KeePassXC 2.6 and older", "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\","
+         "\"Notes\"\n\"Root/仕事\",\"社内\",\"sato\",\"pw\",\"https://in.example.jp\",\"\"\n",
+         Format::KeePassXC, entry("社内", "sato", "pw", "https://in.example.jp", "仕事")},
+        {"Bitwarden without reprompt",
+         "folder,favorite,type,name,notes,fields,login_uri,login_username,login_password,"
+         "login_totp\n仕事,,login,社内,,,https://in.example.jp,sato,pw,\n",
+         Format::Bitwarden, entry("社内", "sato", "pw", "https://in.example.jp", "仕事")},
+        {"Bitwarden organisation",
+         "collections,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+         "login_totp\n\"経理,総務\",login,社内,,,0,https://in.example.jp,sato,pw,\n",
+         Format::Bitwarden,
+         entry("社内", "sato", "pw", "https://in.example.jp", "経理", {"further collections"})},
+        {"LastPass without totp",
+         "url,username,password,extra,name,grouping,fav\nhttps://in.example.jp,sato,pw,,社内,,0\n",
+         Format::LastPass, entry("社内", "sato", "pw", "https://in.example.jp")},
+        {"Chrome in another order", "url,password,username,name\nhttps://in.example.jp,pw,sato,社内\n",
+         Format::Chrome, entry("社内", "sato", "pw", "https://in.example.jp")},
+        {"Chrome with a column of its own",
+         "name,url,username,password,note,passwordLastChanged\n社内,https://in.example.jp,sato,pw,,"
+         "1700000000\n",
+         Format::Chrome,
+         entry("社内", "sato", "pw", "https://in.example.jp", "", {column("passwordLastChanged")})},
+        {"1Password archived",
+         "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
+         "社内,https://in.example.jp,sato,pw,,false,true,,\n",
+         Format::OnePassword, entry("社内", "sato", "pw", "https://in.example.jp", "", {"archived"})},
+        // No program's header: read by the usual names of the columns.
+        {"generic, Japanese names",
+         "サイト名,ログインID,パスワード,URL,備考,会員番号\n社内,sato,pw,https://in.example.jp,"
+         "メモ,123\n",
+         Format::GenericCsv,
+         entry("社内", "sato", "pw", "https://in.example.jp", "", {"notes", column("会員番号")})},
+        {"generic, letter case of Chrome's differs", "Name,URL,UserName,Password\n社内,,sato,pw\n",
+         Format::GenericCsv, entry("社内", "sato", "pw", "")},
+        {"generic, a column of Firefox's missing",
+         "url,username,password,httpRealm\nhttps://in.example.jp,sato,pw,社内\n",
+         Format::GenericCsv,
+         entry("in.example.jp", "sato", "pw", "https://in.example.jp", "", {column("httpRealm")})},
+        {"generic, mail and group",
+         "Title,Login,Password,E-mail,Folder\n社内,sato,pw,s@example.jp,仕事\n", Format::GenericCsv,
+         withMail(entry("社内", "sato", "pw", "", "仕事"), "s@example.jp")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportedFile file = readImportCsv(c.csv);
+        EXPECT_EQ(file.format, c.format);
+        EXPECT_EQ(file.entries, std::vector<ImportedEntry>{c.entry});
+    }
+}
+
+// A file taken as another CSV format reads that format's columns: without its key columns it
+// is refused; the columns it does not read are named on every row with a value there.
+TEST(ImportFormats, TakenAsAnotherFormat) {
+    const std::string chrome = "name,url,username,password,note\n店,https://s.example,u,pw,会員\n";
+    EXPECT_EQ(readImportCsv(chrome, Format::LastPass).entries,
+              std::vector<ImportedEntry>{
+                  entry("店", "u", "pw", "https://s.example", "", {std::string(ColumnPrefix) + "note"})});
+    for (Format format : {Format::OnePassword, Format::Apple, Format::KeePassXC,
+                          Format::Bitwarden}) {
+        SCOPED_TRACE(formatName(format));
+        try {
+            readImportCsv(chrome, format);
+            ADD_FAILURE() << "taken";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.line(), 1u);
+            EXPECT_NE(std::string(e.what()).find("の形式に要る列"), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(readImportCsv(chrome, Format::KeePassXml), ImportError);
+}
+
+TEST(ImportFormats, RefusedFiles) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::size_t line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"unknown header", "Name,Address,Secret\nx,y,z\n", 1, "見つかりません"},
+        {"no title or address", "username,password\nx,y\n", 1, "見つかりません"},
+        {"empty file", "", 0, "空です"},
+        {"only a BOM", "\xEF\xBB\xBF", 0, "空です"},
+        {"more fields than the header", "name,url,username,password\na,b,c,d\na,b,c,d,e\n", 3,
+         "見出しより多くの項目"},
+        {"a header of too many columns",
+         "name,url,username,password" + std::string(MaxColumns, ',') + "\n", 1, "多すぎます"},
+        {"broken quoting", "name,url,username,password\n\"a,b,c,d\n", 2, "引用符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            readImportCsv(c.bytes);
+            ADD_FAILURE() << "read";
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.line(), c.line);
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(ImportFormats, HostOf) {

@@ -275,6 +275,63 @@ TEST(KeePassXmlRead, ErrorsCarryTheirLine) {
     }
 }
 
+// `depth` groups, each in the one before, each with one entry; group k (from 1) opens on line
+// k + 2 and is named "g<k>".
+std::string nestedGroups(std::size_t depth) {
+    std::string xml = "<KeePassFile>\n<Root>\n";
+    for (std::size_t k = 1; k <= depth; ++k)
+        xml += "<Group><Name>g" + std::to_string(k) +
+               "</Name><Entry><String><Key>Title</Key><Value>t</Value></String></Entry>\n";
+    for (std::size_t k = 0; k < depth; ++k)
+        xml += "</Group>";
+    return xml + "\n</Root>\n</KeePassFile>\n";
+}
+
+TEST(KeePassXmlRead, GroupNestingIsBounded) {
+    // 64 groups deep is read: the deepest entry's genre has the 63 names below the root group.
+    const std::vector<ImportedEntry> entries = readKeePassXml(nestedGroups(64));
+    ASSERT_EQ(entries.size(), 64u);
+    std::string deepest = "g2";
+    for (int k = 3; k <= 64; ++k)
+        deepest += "/g" + std::to_string(k);
+    EXPECT_EQ(entries.back().genre, deepest);
+    EXPECT_EQ(entries.back().genreLast, "g64");
+
+    // The 65th group is refused where it opens; every entry would copy the path above it.
+    for (const std::size_t depth : {65u, 10000u}) {
+        try {
+            readKeePassXml(nestedGroups(depth));
+            ADD_FAILURE() << "no error for " << depth;
+        } catch (const ImportError& e) {
+            EXPECT_EQ(e.line(), 67u) << e.what();
+            EXPECT_NE(std::string(e.what()).find("67 行目でグループの入れ子が深く"),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+TEST(KeePassXmlRead, LongGroupNamesAreNotCopiedIntoEveryEntryWithoutBound) {
+    // The genre is the group's whole path, a copy per entry: a long name with many entries
+    // under it would make far more text than the file holds.
+    auto file = [](std::size_t entries) {
+        std::string xml = "<KeePassFile><Root><Group><Name>r</Name><Group><Name>" +
+                          std::string(200000, 'n') + "</Name>";
+        for (std::size_t k = 0; k < entries; ++k)
+            xml += "<Entry/>";
+        return xml + "</Group></Group></Root></KeePassFile>";
+    };
+    const std::vector<ImportedEntry> few = readKeePassXml(file(3));
+    ASSERT_EQ(few.size(), 3u);
+    EXPECT_EQ(few[2].genre.size(), 200000u);
+    try {
+        readKeePassXml(file(100));
+        ADD_FAILURE() << "no error";
+    } catch (const ImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("グループ名が長すぎ"), std::string::npos) << e.what();
+    }
+}
+
 TEST(KeePassXmlRead, BinaryJunkNeverCrashes) {
     std::uint32_t state = 777;
     auto next = [&] {
@@ -441,7 +498,7 @@ TEST(KeePassXcCsvWrite, RoundTripThroughTheCsvReader) {
     EXPECT_NE(csv.find("\r\n\"Root\",\"絵文字 😀\""), std::string::npos);
 
     const ImportedFile file = readImportCsv(csv);
-    EXPECT_EQ(file.format, ImportFormat::KeePassXC);
+    EXPECT_EQ(file.format, Format::KeePassXC);
     ASSERT_EQ(file.entries.size(), entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k)
         expectSameFields(file.entries[k], entries[k]);

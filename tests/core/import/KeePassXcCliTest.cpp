@@ -111,7 +111,7 @@ TEST(KeePassXcCli, ImportsTheXmlExportAndExportsItAgain) {
               0)
         << readBytes(dir / "log.txt");
     const ImportedFile csv = readImportCsv(readBytes(dir / "out.csv"));
-    EXPECT_EQ(csv.format, ImportFormat::KeePassXC);
+    EXPECT_EQ(csv.format, Format::KeePassXC);
     expectSameEntries(csv.entries, "KeePassXC's CSV", false);
 
     ASSERT_EQ(runShell(run + " export -f xml" + open + " >" + shellQuoted(dir / "out.xml") + log),

@@ -1,6 +1,7 @@
 // Moving in from and out to other password managers, through the main window's commands, the
 // real preview and export windows, and the fake's answers to the file dialogs and questions.
 
+#include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
 #include "gui/import/frmExport.h"
 #include "gui/import/frmImportPreview.h"
@@ -177,8 +178,8 @@ TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
     };
     const Case cases[] = {
         {"unknown.csv", "a,b,c\r\n1,2,3\r\n",
-         "1 行目の見出しが、読み込める形式のどれとも一致しません。"
-         "パスワード管理ソフトが書き出した CSV ファイルをそのまま選んでください。"},
+         "1 行目の見出しに、タイトルまたは URL、ユーザー名、パスワードの列が見つかりません。"
+         "パスワード管理ソフトやブラウザーが書き出した CSV ファイルをそのまま選んでください。"},
         {"empty.csv", "", "ファイルが空です。"},
         {"broken.csv", "name,url,username,password\r\n\"open,x,y,z\r\n",
          "CSV の 2 行目で始まった引用符が閉じられないまま、ファイルが終わっています。"},
@@ -209,25 +210,60 @@ TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
 }
 
 TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
-    // Apple's header row, read as Apple; taken as 1Password, its columns are looked up by
-    // 1Password's names, and "Url" is not "URL".
-    const QString name = file("apple.csv", "Title,URL,Username,Password,Notes,OTPAuth\r\n"
-                                           "店,https://shop.example,u,pw,,\r\n");
-    importThrough(name, [](TImportPreview& p) {
-        EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Apple"));
-        EXPECT_EQ(p.tblRows->model()->index(0, 1).data().toString(), QStringLiteral("店"));
-        p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QStringLiteral("1Password")));
-        emit p.cmbFormat->activated(p.cmbFormat->currentIndex());
-        EXPECT_EQ(p.format(), imports::ImportFormat::OnePassword);
-        p.btnImport->click();
-    });
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Notice,
-        QStringLiteral("1 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
-        Dialogs::Ok, Dialogs::Ok);
-    main->mnuImport->trigger();
-    EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(toQString(main->EntryList[2]), QStringLiteral("店,u,pw,,,,2026/12/12,2026/12/12"));
+    const std::string apple = "Title,URL,Username,Password,Notes,OTPAuth\r\n"
+                              "店,https://shop.example,u,pw,,\r\n";
+    const std::string chrome = "name,url,username,password,note\r\n"
+                               "店,https://shop.example,u,pw,会員番号 12\r\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* readAs;
+        const char* takenAs;
+        const char* refusal; // empty: taken, the row's details below
+        const char* details;
+        const char* line;
+    };
+    const Case cases[] = {
+        // 1Password's columns are "Title" and "Url": "URL" is not read, and named.
+        {"apple as 1Password", apple, "Apple", "1Password", "",
+         "列「URL」は取り込まれません。", "店,u,pw,,,,2026/12/12,2026/12/12"},
+        // LastPass has no note column: the note is named as not carried.
+        {"chrome as LastPass", chrome, "Chrome", "LastPass", "",
+         "同じタイトルの項目があるため、番号を付けて追加します。列「note」は取り込まれません。",
+         "店 (2),u,pw,https://shop.example,,,2026/12/12,2026/12/12"},
+        // Without 1Password's key columns the rows would be empty entries: refused.
+        {"chrome as 1Password", chrome, "Chrome", "1Password",
+         "このファイルの見出しには、1Password の形式に要る列 「Title」、「Username」、"
+         "「Password」 がありません。",
+         "同じタイトルの項目があるため、番号を付けて追加します。メモは取り込まれません。",
+         "店 (3),u,pw,https://shop.example,,,2026/12/12,2026/12/12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EntryLines before = main->EntryList;
+        importThrough(file("file.csv", c.bytes), [&](TImportPreview& p) {
+            EXPECT_EQ(p.cmbFormat->currentText(), QString::fromUtf8(c.readAs));
+            p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QString::fromUtf8(c.takenAs)));
+            emit p.cmbFormat->activated(p.cmbFormat->currentIndex());
+            // A refused choice goes back to the format read.
+            EXPECT_EQ(p.cmbFormat->currentText(),
+                      QString::fromUtf8(*c.refusal ? c.readAs : c.takenAs));
+            EXPECT_EQ(p.tblRows->model()->index(0, 4).data().toString(),
+                      QString::fromUtf8(c.details));
+            p.btnImport->click();
+        });
+        if (*c.refusal) // within the preview
+            platform.dialogs.expectMessage(Dialogs::Box::Error, QString::fromUtf8(c.refusal),
+                                           Dialogs::Ok, Dialogs::Ok);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Notice,
+            QStringLiteral("1 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
+            Dialogs::Ok, Dialogs::Ok);
+        main->mnuImport->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+        ASSERT_EQ(main->EntryList.size(), before.size() + 1);
+        EXPECT_EQ(toQString(main->EntryList.back()), QString::fromUtf8(c.line));
+    }
 }
 
 TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
@@ -252,15 +288,41 @@ QString clearTextQuestion(const QString& name) {
 } // namespace
 
 TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
-    for (imports::ExportFormat format : imports::AllExportFormats) {
-        const QString formatName = QString::fromUtf8(imports::exportFormatName(format));
+    using imports::Format;
+    // What each format's file gives back, written here and not taken from the table the
+    // program reads: the export window must say the same.
+    struct Carried {
+        Format format;
+        bool title, mail, genre, registered, updated;
+    };
+    const Carried expected[] = {
+        {Format::Chrome, true, true, false, false, false},
+        {Format::Firefox, false, false, false, true, true},
+        {Format::Bitwarden, true, true, true, false, false},
+        {Format::BitwardenJson, true, true, true, true, true},
+        {Format::KeePassXC, true, true, true, true, true},
+        {Format::KeePassXml, true, true, true, true, true},
+    };
+    std::size_t writable = 0;
+    for (const imports::FormatInfo& info : imports::allFormats())
+        writable += info.writable();
+    EXPECT_EQ(writable, std::size(expected));
+    for (const Carried& c : expected) {
+        const imports::FormatInfo& info = imports::formatInfo(c.format);
+        const QString formatName = QString::fromUtf8(info.exportName);
         SCOPED_TRACE(formatName.toStdString());
         const QString name = QString::fromStdString(
-            (dir.path() / ("out." + std::string(imports::exportSuffix(format)))).string());
+            (dir.path() / ("out." + std::string(info.suffix))).string());
         platform.dialogs.expectModal([&](QDialog& d) {
             auto& e = dynamic_cast<TExport&>(d);
             EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
             e.cmbFormat->setCurrentIndex(e.cmbFormat->findText(formatName));
+            // The window names what is lost.
+            const QString lost = e.lblLost->text();
+            EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title) << lost.toStdString();
+            EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre) << lost.toStdString();
+            EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
+                << lost.toStdString();
             e.btnExport->click();
             return e.result();
         });
@@ -273,7 +335,7 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         main->mnuExport->trigger();
         ASSERT_TRUE(platform.dialogs.done());
         EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
-                  QString::fromUtf8(imports::exportSuffix(format)));
+                  QString::fromUtf8(info.suffix));
 
         const std::filesystem::path path = name.toStdString();
         struct stat st {};
@@ -281,34 +343,23 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         EXPECT_EQ(st.st_mode & 0777, 0600u);
         const std::string bytes = readBytes(path);
         EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF")); // no byte order mark
-        // Read back, it gives the entries as far as the format carries them.
+        // Read back, it is the same format and gives the entries as far as it carries them.
         const imports::ImportedFile back = imports::readImportFile(bytes);
+        EXPECT_EQ(back.format, c.format);
         ASSERT_EQ(back.entries.size(), 2u);
-        const std::vector<int> lost = imports::fieldsLostBy(format);
-        const auto carried = [&](int field) {
-            return std::find(lost.begin(), lost.end(), field) == lost.end();
-        };
         for (std::size_t i = 0; i < 2; ++i) {
             const imports::ExportEntry original = imports::exportEntryOf(kEntries[i]);
             const imports::ImportedEntry& e = back.entries[i];
-            if (carried(FieldTitle)) {
+            if (c.title) {
                 EXPECT_EQ(e.title, original.title);
             }
             EXPECT_EQ(e.login, original.login);
             EXPECT_EQ(e.password, original.password);
             EXPECT_EQ(e.web, original.web);
-            if (carried(FieldMail)) {
-                EXPECT_EQ(e.mail, original.mail);
-            }
-            if (carried(FieldGenre)) {
-                EXPECT_EQ(e.genre, original.genre);
-            }
-            if (carried(FieldRegistered)) {
-                EXPECT_EQ(e.registered, original.registered);
-            }
-            if (carried(FieldUpdated)) {
-                EXPECT_EQ(e.updated, original.updated);
-            }
+            EXPECT_EQ(e.mail, c.mail ? original.mail : std::string());
+            EXPECT_EQ(e.genre, c.genre ? original.genre : std::string());
+            EXPECT_EQ(e.registered, c.registered ? original.registered : std::string());
+            EXPECT_EQ(e.updated, c.updated ? original.updated : std::string());
             EXPECT_TRUE(e.notCarried.empty());
         }
     }
@@ -323,7 +374,7 @@ TEST_F(ImportExportTest, TheShownGenreAloneCanBeExported) {
         EXPECT_EQ(e.cmbScope->itemText(1), QStringLiteral("表示中のｼﾞｬﾝﾙ「Game」の項目（1 件）"));
         e.cmbScope->setCurrentIndex(1);
         e.cmbFormat->setCurrentIndex(
-            e.cmbFormat->findData(static_cast<int>(imports::ExportFormat::KeePassXml)));
+            e.cmbFormat->findData(static_cast<int>(imports::Format::KeePassXml)));
         e.btnExport->click();
         return e.result();
     });
@@ -361,16 +412,16 @@ TEST_F(ImportExportTest, NoAnswerWritesNothing) {
 
 TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
     TExport window(QString(), 2, 0);
-    const auto textFor = [&](imports::ExportFormat format) {
+    const auto textFor = [&](imports::Format format) {
         window.cmbFormat->setCurrentIndex(window.cmbFormat->findData(static_cast<int>(format)));
         return window.lblLost->text();
     };
     EXPECT_EQ(
-        textFor(imports::ExportFormat::FirefoxCsv),
+        textFor(imports::Format::Firefox),
         QStringLiteral("この形式には置き場所がないため、ﾀｲﾄﾙ・ﾒｰﾙｱﾄﾞﾚｽ・ｼﾞｬﾝﾙ は書き出されません。"
                        "ﾌﾞﾗｳｻﾞｰは、ｳｪﾌﾞｻｲﾄが「https://」などで始まらない項目を"
                        "読み込まないことがあります。"));
-    EXPECT_EQ(textFor(imports::ExportFormat::KeePassXml),
+    EXPECT_EQ(textFor(imports::Format::KeePassXml),
               QStringLiteral("この形式には、すべての項目が書き出されます。"
                              "ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。"));
 }
