@@ -12,6 +12,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -135,6 +136,8 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
     model_ = new ImportRowsModel(file_, plan_, this);
     tblRows = make<QTableView>(this, "tblRows");
     tblRows->setModel(model_);
+    // Tab leaves the table as it leaves any other control; the arrows walk it.
+    tblRows->setTabKeyNavigation(false);
     tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblRows->verticalHeader()->hide();
@@ -154,17 +157,28 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
         button->setDefault(false);
     }
 
+    auto* rowsLabel = new QLabel(QStringLiteral("行ごとの処理(&R):"), this);
+    rowsLabel->setBuddy(tblRows);
+    // The whole detail of the current row, which the column may cut off.
+    lblDetail = make<QLabel>(this, "lblDetail");
+    lblDetail->setWordWrap(true);
+    lblDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fileLabel);
     layout->addLayout(form);
     layout->addWidget(lblCounts);
+    layout->addWidget(rowsLabel);
     layout->addWidget(tblRows, 1);
+    layout->addWidget(lblDetail);
     layout->addWidget(buttons);
     resize(820, 560);
 
     connect(cmbFormat, &QComboBox::activated, this, &TImportPreview::formatChosen);
     for (QComboBox* box : {cmbComma, cmbNoCp932, cmbControl, cmbDuplicate, cmbGroup})
         connect(box, &QComboBox::currentIndexChanged, this, &TImportPreview::replan);
+    connect(tblRows->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TImportPreview::showDetail);
     connect(btnImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -208,6 +222,25 @@ void TImportPreview::replan() {
     wipe(plan_);
     plan_ = planImport(file_.entries, list_, choices_, today_);
     model_->reset();
-    lblCounts->setText(QString::fromStdString(describeCounts(plan_)));
+    std::string counts;
+    for (const std::string& remark : file_.remarks)
+        counts += remark + "\n";
+    lblCounts->setText(QString::fromStdString(counts + describeCounts(plan_)));
+    showDetail();
     btnImport->setEnabled(plan_.counts.added + plan_.counts.replaced > 0);
+}
+
+void TImportPreview::showDetail() {
+    const QModelIndex current = tblRows->currentIndex();
+    const int row = current.isValid() ? current.row() : 0;
+    if (row >= model_->rowCount()) {
+        lblDetail->clear();
+        return;
+    }
+    const QString detail = model_->index(row, 4).data().toString();
+    lblDetail->setText(QStringLiteral("%1 行目: %2 %3")
+                           .arg(row + 1)
+                           .arg(model_->index(row, 3).data().toString(),
+                                detail.isEmpty() ? QStringLiteral("そのまま取り込みます。")
+                                                 : detail));
 }

@@ -33,13 +33,15 @@ public:
     const imports::ImportChoices& choices() const { return choices_; }
 
     QComboBox *cmbFormat, *cmbComma, *cmbNoCp932, *cmbControl, *cmbDuplicate, *cmbGroup;
-    QLabel* lblCounts;
+    QLabel *lblCounts, *lblDetail;
     QTableView* tblRows;
     QPushButton *btnImport, *btnCancel;
 
 private:
     void formatChosen();
     void replan();
+    // The current row's action and the whole of its detail, below the table.
+    void showDetail();
 
     Host& host_;
     std::string bytes_;

@@ -180,6 +180,11 @@ void TMain::createMenus() {
     mnuDelete = item(mnuEdit, "mnuDelete", "削除(&D)", QKeySequence(Qt::Key_Delete), 1);
     image = IconList::Kill;
     mnuKill = item(mnuEdit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, 1);
+    image = IconList::Revert;
+    mnuUndoImport = item(mnuEdit, "mnuUndoImport", "読み込みを取り消す(&Z)", none, 1);
+    // Only until the data changes after the import.
+    connect(mnuEdit, &QMenu::aboutToShow, this,
+            [this] { mnuUndoImport->setEnabled(unlocked_ && importUndoable()); });
     mnuEdit->addSeparator();
     image = IconList::Up;
     mnuUp = item(mnuEdit, "mnuUp", "上へ(&U)", QKeySequence(Qt::CTRL | Qt::Key_Up), 1);
@@ -436,6 +441,7 @@ void TMain::connectCommands() {
     on(mnuWriteCSV, &TMain::mnuWriteCSVClick);
     on(mnuImport, &TMain::mnuImportClick);
     on(mnuExport, &TMain::mnuExportClick);
+    on(mnuUndoImport, &TMain::mnuUndoImportClick);
     on(mnuWindows, &TMain::mnuWindowsClick);
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
     on(mnuDelete, &TMain::mnuDeleteClick);

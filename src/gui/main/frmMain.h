@@ -95,6 +95,9 @@ public:
     // Import from and export for other password managers and browsers.
     void mnuImportClick();
     void mnuExportClick();
+    // Takes the last import back, while the list is as that import left it.
+    void mnuUndoImportClick();
+    bool importUndoable() const;
     // The genre the list is filtered by; empty when it lists every entry.
     std::string shownGenre() const;
     // The add/change dialog: mnuAddClick adds (menu, button, pop-up item, double click on no
@@ -163,7 +166,7 @@ public:
     QAction* mnuHelp;
     QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuImport, *mnuExport, *mnuWindows,
         *mnuExit;
-    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
+    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUndoImport, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
         *mnuDefaultIN, *mnuPrint, *mnuOption;
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
     QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
@@ -217,6 +220,10 @@ private:
     void setGenreSelectorShown(bool shown);
 
     bool unlocked_ = true;
+    // The list before and right after the last import: it can be taken back while the list
+    // holds the very lines the import left (any change since makes them differ).
+    EntryLines beforeImport_, afterImport_;
+    bool importUndoable_ = false;
     // The lock was closed under the password.
     bool guarded_ = false;
     // What the program last put on the clipboard, while its clearing is pending.

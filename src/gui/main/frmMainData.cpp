@@ -138,7 +138,10 @@ void TMain::mnuImportClick() {
                            host.clock.today(), this);
     if (host.dialogs.showModal(preview) != QDialog::Accepted) return;
     const imports::ImportCounts counts = preview.plan().counts;
+    beforeImport_ = EntryList;
     imports::applyImport(preview.plan(), EntryList);
+    afterImport_ = EntryList;
+    importUndoable_ = true;
     LoadData(shownGenre());
     DataModified = true;
     host.dialogs.notice(this, QStringLiteral("%1 件を追加し、%2 件を置き換えました。"
@@ -146,6 +149,27 @@ void TMain::mnuImportClick() {
                                   .arg(counts.added)
                                   .arg(counts.replaced)
                                   .arg(counts.skipped));
+}
+
+bool TMain::importUndoable() const {
+    return importUndoable_ && EntryList.sameLinesAs(afterImport_);
+}
+
+void TMain::mnuUndoImportClick() {
+    if (!importUndoable()) return;
+    if (host.dialogs.message(this, Dialogs::Box::Warning,
+                             QStringLiteral("最後の読み込みを取り消して、読み込む前の状態に戻しますが、"
+                                            "よろしいですか？"),
+                             Dialogs::Yes | Dialogs::Cancel) != Dialogs::Yes)
+        return;
+    // The list may have changed while the question was open.
+    if (!importUndoable()) return;
+    EntryList = beforeImport_;
+    importUndoable_ = false;
+    beforeImport_.clear();
+    afterImport_.clear();
+    LoadData(shownGenre());
+    DataModified = true;
 }
 
 void TMain::mnuExportClick() {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -155,6 +156,88 @@ TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
     EXPECT_EQ(toQString(main->EntryList[0]),
               QStringLiteral("my bank,alice2,new-pw,https://bank.example,a@example.com,Money,"
                              "2020/01/01,2026/12/12"));
+}
+
+// The table is one stop of Tab, reached with Alt+R; the arrows walk its rows and the whole
+// detail of the current row is shown below it.
+TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
+    platform.dialogs.expectOpenFile(file("chrome.csv", kChrome));
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& p = dynamic_cast<TImportPreview&>(d);
+        QTimer::singleShot(0, &p, [&p] {
+            const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+                QTest::keyClick(QApplication::focusWidget(), k, m);
+            };
+            QApplication::setActiveWindow(&p);
+            EXPECT_EQ(p.lblDetail->text(),
+                      QStringLiteral("1 行目: 追加 同じタイトルの項目があるため、番号を付けて"
+                                     "追加します。"));
+            key(Qt::Key_R, Qt::AltModifier);
+            EXPECT_EQ(QApplication::focusWidget(), p.tblRows);
+            key(Qt::Key_Down);
+            key(Qt::Key_Down);
+            EXPECT_EQ(p.lblDetail->text(),
+                      QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"));
+            key(Qt::Key_Tab);
+            EXPECT_NE(QApplication::focusWidget(), p.tblRows);
+            EXPECT_EQ(p.tblRows->currentIndex().row(), 2); // Tab did not walk the cells
+            p.reject();
+        });
+        return p.exec();
+    });
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// 読み込みを取り消す takes back the last import alone, and only while the list is as the
+// import left it.
+TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
+    const auto importChrome = [&] {
+        importThrough(file("chrome.csv", kChrome), [](TImportPreview& p) { p.btnImport->click(); });
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Notice,
+            QStringLiteral("2 件を追加し、0 件を置き換えました。読み込まなかった行は 2 行です。"),
+            Dialogs::Ok, Dialogs::Ok);
+        main->mnuImport->trigger();
+        ASSERT_TRUE(platform.dialogs.done());
+    };
+    const auto undoEnabled = [&] {
+        emit main->mnuEdit->aboutToShow();
+        return main->mnuUndoImport->isEnabled();
+    };
+    EXPECT_FALSE(undoEnabled());
+
+    // An edit before the import stays; the import goes.
+    main->EntryList.set(1, ansi("ソフト,carol,pw-4,www.soft.example,,Game,2020/01/01,2021/01/01"));
+    const EntryLines edited = main->EntryList;
+    importChrome();
+    EXPECT_EQ(main->EntryList.size(), 4u);
+    EXPECT_TRUE(undoEnabled());
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral("最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->EntryList, edited);
+    EXPECT_EQ(main->rowCount(), 2);
+    EXPECT_FALSE(undoEnabled());
+
+    // A change after the import ends the chance: nothing is asked, nothing changes.
+    importChrome();
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning, QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuDataInitialize->trigger();
+    EXPECT_FALSE(undoEnabled());
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+
+    // Locked, it is off.
+    importChrome();
+    main->Enabler(false);
+    EXPECT_FALSE(undoEnabled());
 }
 
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {

@@ -290,7 +290,7 @@ TEST_F(MainWindowTest, LockDisablesExactlyTheTaggedMenuItems) {
     EXPECT_EQ(disabled(),
               (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuImport",
                            "mnuExport", "mnuAdd", "mnuChange",
-                           "mnuDelete", "mnuKill", "mnuUp", "mnuDown", "mnuList", "mnuDefaultIN",
+                           "mnuDelete", "mnuKill", "mnuUndoImport", "mnuUp", "mnuDown", "mnuList", "mnuDefaultIN",
                            "mnuPrint", "mnuFind", "mnuFindB", "mnuFindN", "mnuBuffer"}));
     EXPECT_TRUE(main.mnuHelp->isEnabled());
     EXPECT_TRUE(main.btnUp->isEnabled());
@@ -327,6 +327,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
                         "  変更(&C)|Ctrl+R",
                         "  削除(&D)|Del",
                         "  ﾃﾞｰﾀ全破棄(&K)|",
+                        "  読み込みを取り消す(&Z)|",
                         "  -",
                         "  上へ(&U)|Ctrl+Up",
                         "  下へ(&D)|Ctrl+Down",
