@@ -63,6 +63,42 @@ template <Format format> void BM_Export(benchmark::State& state) {
     setCounters(state, bytes);
 }
 
+// KeePass XML with `depth` groups nested one in another and `entries` entries in the deepest
+// one (the others hold one each). Its genre is the path of names above it, copied into each.
+std::string nestedKeePassXml(std::size_t depth, std::size_t entries) {
+    const std::string entry = "<Entry><String><Key>Title</Key><Value>項目</Value></String>"
+                              "<String><Key>Password</Key><Value>pw</Value></String></Entry>\n";
+    std::string xml = "<KeePassFile><Root>\n";
+    for (std::size_t k = 0; k < depth; ++k)
+        xml += "<Group><Name>グループ" + std::to_string(k) + "</Name>" + entry;
+    for (std::size_t k = 1; k < entries; ++k)
+        xml += entry;
+    for (std::size_t k = 0; k < depth; ++k)
+        xml += "</Group>";
+    return xml + "\n</Root></KeePassFile>\n";
+}
+
+// 10,000 nested groups: refused at the 65th, before the entries get their paths.
+void BM_KeePassNestedGroups(benchmark::State& state) {
+    const std::string xml = nestedKeePassXml(state.range(0), 1);
+    for (auto _ : state) {
+        try {
+            benchmark::DoNotOptimize(readImportFile(xml));
+            state.SkipWithError("read, not refused");
+            break;
+        } catch (const ImportError&) {
+        }
+    }
+}
+
+// The deepest nesting that is read (64 groups) with 10,000 entries in the deepest group.
+void BM_KeePassDeepestGroups(benchmark::State& state) {
+    const std::string xml = nestedKeePassXml(64, state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readImportFile(xml));
+    setCounters(state, xml.size());
+}
+
 } // namespace
 
 #define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -70,6 +106,8 @@ BENCHMARK(BM_Baseline_CountLines) SIZES;
 BENCHMARK(BM_ImportAndPlan<Format::Chrome>) SIZES;
 BENCHMARK(BM_ImportAndPlan<Format::BitwardenJson>) SIZES;
 BENCHMARK(BM_ImportAndPlan<Format::KeePassXml>) SIZES;
+BENCHMARK(BM_KeePassNestedGroups)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeePassDeepestGroups)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<Format::Chrome>) SIZES;
 BENCHMARK(BM_Export<Format::BitwardenJson>) SIZES;
 BENCHMARK(BM_Export<Format::KeePassXml>) SIZES;

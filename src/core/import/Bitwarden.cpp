@@ -18,6 +18,11 @@ using nlohmann::json;
 // such text before it is built into a document.
 constexpr std::size_t MaxDepth = 64;
 
+// The genres of all items together, each a copy of its folder's name, may take this much more
+// than the file: a long folder name over many items is refused, not copied into each.
+constexpr std::size_t GenreBytesPerFileByte = 8;
+constexpr std::size_t GenreBytesBeyondFile = 1 << 20;
+
 // The 1-based line of a byte offset.
 std::size_t lineAt(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
@@ -243,8 +248,16 @@ std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text) {
     const auto folders = namesById(root, "folders");
     const auto collections = namesById(root, "collections");
     std::vector<ImportedEntry> entries;
-    for (const json& item : *items)
-        if (item.is_object()) entries.push_back(mapItem(item, folders, collections));
+    std::size_t genreBytes = 0;
+    for (const json& item : *items) {
+        if (!item.is_object()) continue;
+        entries.push_back(mapItem(item, folders, collections));
+        genreBytes += entries.back().genre.size();
+        if (genreBytes > GenreBytesPerFileByte * utf8Text.size() + GenreBytesBeyondFile)
+            throw ImportError("フォルダー名が長すぎて、項目ごとのジャンルにするとファイルの何倍"
+                              "もの大きさになるため、読み込めません。Bitwarden が書き出した"
+                              "ファイルではないようです。");
+    }
     return entries;
 }
 

@@ -105,12 +105,21 @@ struct EntryRecord {
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 
+// Groups nested deeper than this (the database's root group counted) are refused: no export
+// nests so deep, and every entry carries the whole path of names above it as its genre.
+constexpr std::size_t MaxGroupDepth = 64;
+
+// The genres of all entries together, each a copy of its group's path, may take this much
+// more than the file: a long group name over many entries is refused, not copied into each.
+constexpr std::size_t GenreBytesPerFileByte = 8;
+constexpr std::size_t GenreBytesBeyondFile = 1 << 20;
+
 const std::string ExportHint =
     "KeePass 2 または KeePassXC で XML 形式にエクスポートしたファイルを選んでください。";
 
 class XmlReader {
 public:
-    explicit XmlReader(XML_Parser parser) : parser_(parser) {
+    XmlReader(XML_Parser parser, std::size_t fileSize) : parser_(parser), fileSize_(fileSize) {
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(parser_, &XmlReader::onStart, &XmlReader::onEnd);
         XML_SetCharacterDataHandler(parser_, &XmlReader::onText);
@@ -135,6 +144,7 @@ public:
 
 private:
     XML_Parser parser_;
+    std::size_t fileSize_;
     std::vector<Role> roles_;        // of the open elements, the root first
     std::vector<std::string> names_; // of the open elements
     std::string parentName_;         // the innermost open element's name
@@ -284,6 +294,11 @@ private:
         const Role role = depth == 0 ? Role::Other : roleOf(name, depth);
         switch (role) {
         case Role::Group:
+            if (openGroups_.size() == MaxGroupDepth)
+                return stop("XML の " + std::to_string(line()) +
+                            " 行目でグループの入れ子が深くなりすぎています（" +
+                            std::to_string(MaxGroupDepth) +
+                            " 段まで）。KeePass や KeePassXC が書き出したファイルではないようです。");
             groups_.push_back({openGroups_.empty() ? None : openGroups_.back(), {}, {}});
             openGroups_.push_back(groups_.size() - 1);
             groupDepths_.push_back(depth);
@@ -384,31 +399,53 @@ private:
             entry_->customFields = true;
     }
 
-    bool inRecycleBin(std::size_t group) const {
+    // Per group, whether it is the recycle bin or in it. A group comes after its parent.
+    std::vector<bool> recycleBinGroups() const {
+        std::vector<bool> in(groups_.size(), false);
         if (!recycleBinEnabled_ || recycleBinUuid_.empty() ||
             recycleBinUuid_ == "AAAAAAAAAAAAAAAAAAAAAA==") // the zero UUID: no recycle bin
-            return false;
-        for (; group != None; group = groups_[group].parent)
-            if (groups_[group].uuid == recycleBinUuid_) return true;
-        return false;
+            return in;
+        for (std::size_t g = 0; g < groups_.size(); ++g)
+            in[g] = groups_[g].uuid == recycleBinUuid_ ||
+                    (groups_[g].parent != None && in[groups_[g].parent]);
+        return in;
     }
 
-    std::string genreOf(std::size_t group) const {
-        std::vector<const std::string*> path;
-        for (; group != None && groups_[group].parent != None; group = groups_[group].parent)
-            path.push_back(&groups_[group].name);
-        std::string genre;
-        for (auto it = path.rbegin(); it != path.rend(); ++it) {
-            if (it != path.rbegin()) genre += '/';
-            genre += **it;
+    // Per group, the length of its genre: the names below the root group joined by "/".
+    std::vector<std::size_t> genreLengths() const {
+        std::vector<std::size_t> length(groups_.size(), 0);
+        for (std::size_t g = 0; g < groups_.size(); ++g) {
+            const std::size_t parent = groups_[g].parent;
+            if (parent == None) continue; // the root group names no genre
+            length[g] = length[parent] + (groups_[parent].parent != None) + groups_[g].name.size();
+        }
+        return length;
+    }
+
+    std::string genreOf(std::size_t group, std::size_t length) const {
+        std::string genre(length, '/');
+        for (; group != None && groups_[group].parent != None; group = groups_[group].parent) {
+            const std::string& name = groups_[group].name;
+            length -= name.size();
+            genre.replace(length, name.size(), name);
+            if (length != 0) --length; // the "/" before it
         }
         return genre;
     }
 
     std::vector<ImportedEntry> entries() {
+        const std::vector<bool> inRecycleBin = recycleBinGroups();
+        const std::vector<std::size_t> genreLength = genreLengths();
+        std::size_t genreBytes = 0;
+        for (const EntryRecord& r : records_)
+            if (!inRecycleBin[r.group]) genreBytes += genreLength[r.group];
+        if (genreBytes > GenreBytesPerFileByte * fileSize_ + GenreBytesBeyondFile)
+            throw ImportError("グループ名が長すぎて、項目ごとのジャンルにするとファイルの何倍もの"
+                              "大きさになるため、読み込めません。KeePass や KeePassXC が書き出した"
+                              "ファイルではないようです。");
         std::vector<ImportedEntry> out;
         for (EntryRecord& r : records_) {
-            if (inRecycleBin(r.group)) continue;
+            if (inRecycleBin[r.group]) continue;
             ImportedEntry e = std::move(r.entry);
             takeNotes(e, r.notes);
             if (r.otp) e.notCarried.emplace_back("TOTP");
@@ -416,7 +453,7 @@ private:
             if (r.attachments) e.notCarried.emplace_back("attachments");
             if (r.tags) e.notCarried.emplace_back("tags");
             if (trimmed(e.title).empty()) e.title = hostOf(e.web);
-            e.genre = genreOf(r.group);
+            e.genre = genreOf(r.group, genreLength[r.group]);
             setGenreLast(e, true);
             out.push_back(std::move(e));
         }
@@ -629,7 +666,7 @@ std::vector<ImportedEntry> readKeePassXml(std::string_view bytes) {
         throw ImportError("ファイルが空です。");
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser) throw std::bad_alloc();
-    XmlReader reader(parser.get());
+    XmlReader reader(parser.get(), bytes.size());
     return reader.read(bytes);
 }
 

@@ -253,6 +253,28 @@ TEST(BitwardenJson, ModestNestingInUnknownValuesIsRead) {
     EXPECT_EQ(readBitwardenJson(text).size(), 1u);
 }
 
+TEST(BitwardenJson, LongFolderNamesAreNotCopiedIntoEveryItemWithoutBound) {
+    // Each item refers to its folder by id and gets a copy of the name as its genre: a long
+    // name with many items in it would make far more text than the file holds.
+    auto file = [](std::size_t items) {
+        std::string text = R"({"folders": [{"id": "f", "name": ")" + std::string(200000, 'n') +
+                           R"("}], "items": [)";
+        for (std::size_t k = 0; k < items; ++k)
+            text += std::string(k ? "," : "") + R"({"folderId": "f"})";
+        return text + "]}";
+    };
+    const std::vector<ImportedEntry> few = readBitwardenJson(file(3));
+    ASSERT_EQ(few.size(), 3u);
+    EXPECT_EQ(few[2].genre.size(), 200000u);
+    try {
+        readBitwardenJson(file(100));
+        ADD_FAILURE() << "no error";
+    } catch (const ImportError& e) {
+        EXPECT_NE(std::string(e.what()).find("フォルダー名が長すぎ"), std::string::npos)
+            << e.what();
+    }
+}
+
 // ---- writing ----
 
 // The text with every UUID replaced by <1>, <2>, ... in the order they first appear, so that
