@@ -313,6 +313,18 @@ bool isCsvFormat(Format format) {
     return formatInfo(format).isCsv();
 }
 
+std::size_t datesNotWritten(Format format, const std::vector<ExportEntry>& entries) {
+    const std::vector<int>& lost = formatInfo(format).lostFields;
+    const auto carried = [&](int field) {
+        return std::find(lost.begin(), lost.end(), field) == lost.end();
+    };
+    const auto dropped = [](const std::string& date) { return !date.empty() && !dayOf(date); };
+    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [&](const ExportEntry& e) {
+        return (carried(FieldRegistered) && dropped(e.registered)) ||
+               (carried(FieldUpdated) && dropped(e.updated));
+    }));
+}
+
 std::string exportEntries(Format format, const std::vector<ExportEntry>& entries) {
     const FormatInfo& info = formatInfo(format);
     if (!info.writable()) throw std::logic_error("a format the program does not write");

@@ -78,6 +78,10 @@ struct FormatInfo {
 const std::vector<FormatInfo>& allFormats();
 const FormatInfo& formatInfo(Format format);
 
+// How many entries have a registered or updated date that the format carries but that is
+// not a valid yyyy/mm/dd date: the writers leave such a date out, and the user is told.
+std::size_t datesNotWritten(Format format, const std::vector<ExportEntry>& entries);
+
 // The file's whole text (UTF-8, no byte order mark) in a writable format. Throws ImportError
 // (with a message that can be shown) for an entry the format cannot hold.
 std::string exportEntries(Format format, const std::vector<ExportEntry>& entries);

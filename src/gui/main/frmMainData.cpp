@@ -196,6 +196,7 @@ void TMain::mnuExportClick() {
     std::vector<imports::ExportEntry> entries =
         imports::exportEntriesOf(EntryList, choice.shownGenreOnly() ? genre : std::string());
     const std::size_t count = entries.size();
+    const std::size_t undated = imports::datesNotWritten(format.id, entries);
     std::string text;
     const auto wipeSecrets = [&] {
         imports::wipe(text);
@@ -210,5 +211,10 @@ void TMain::mnuExportClick() {
         return;
     }
     wipeSecrets();
-    host.dialogs.notice(this, QStringLiteral("%1 件を書き出しました。").arg(count));
+    QString done = QStringLiteral("%1 件を書き出しました。").arg(count);
+    if (undated > 0)
+        done += QStringLiteral("\n登録日・更新日が yyyy/mm/dd の形でない %1 件は、その日付を"
+                               "書き出していません。")
+                    .arg(undated);
+    host.dialogs.notice(this, done);
 }

@@ -1,4 +1,5 @@
 #include "core/import/Export.h"
+#include "core/import/Formats.h"
 #include "core/import/Bitwarden.h"
 #include "core/import/BrowserExport.h"
 #include "core/text/Cp932.h"
@@ -205,4 +206,25 @@ TEST(ExportEntries, TakeTheLinesOfTheGenreAsUtf8) {
     EXPECT_EQ(shop[0].title, "店");
     wipe(shop);
     EXPECT_TRUE(shop.empty());
+}
+
+// A date that is not yyyy/mm/dd cannot be written as a time: the writers leave it out, and
+// the count tells the user how many entries lost one, only for formats that carry dates.
+TEST(ExportFormats, DatesThatAreNotDatesAreCounted) {
+    ExportEntry good{"a", "u", "p", "https://a.example", "", "", "2024/01/02", "2024/03/04"};
+    ExportEntry typed = good;
+    typed.updated = "先月";
+    ExportEntry impossible = good;
+    impossible.registered = "2024/02/30";
+    ExportEntry empty = good;
+    empty.registered = empty.updated = "";
+    const std::vector<ExportEntry> entries = {good, typed, impossible, empty};
+    const std::pair<Format, std::size_t> cases[] = {
+        {Format::Chrome, 0},        {Format::Firefox, 2},   {Format::Bitwarden, 0},
+        {Format::BitwardenJson, 2}, {Format::KeePassXC, 2}, {Format::KeePassXml, 2},
+    };
+    for (const auto& [format, count] : cases) {
+        SCOPED_TRACE(formatName(format));
+        EXPECT_EQ(datesNotWritten(format, entries), count);
+    }
 }

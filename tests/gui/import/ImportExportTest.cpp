@@ -493,6 +493,28 @@ TEST_F(ImportExportTest, NoAnswerWritesNothing) {
     EXPECT_FALSE(std::filesystem::exists(name.toStdString()));
 }
 
+TEST_F(ImportExportTest, ADateThatIsNotADateIsNamedWhenLeftOut) {
+    main->EntryList.set(1, ansi("ソフト,carol,pw-3,www.soft.example,,Game,2020/01/01,先月"));
+    const QString name = QString::fromStdString((dir.path() / "dates.xml").string());
+    platform.dialogs.expectModal([](QDialog& d) {
+        auto& e = dynamic_cast<TExport&>(d);
+        e.cmbFormat->setCurrentIndex(
+            e.cmbFormat->findData(static_cast<int>(imports::Format::KeePassXml)));
+        e.btnExport->click();
+        return e.result();
+    });
+    platform.dialogs.expectSaveFile(name);
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
+                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("2 件を書き出しました。\n登録日・更新日が yyyy/mm/dd の形でない 1 件は、"
+                       "その日付を書き出していません。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuExport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
 TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
     TExport window(QString(), 2, 0);
     const auto textFor = [&](imports::Format format) {
