@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         decodeImportText(std::string_view(reinterpret_cast<const char*>(bytes), size));
     std::vector<ImportedEntry> entries;
     try {
-        entries = readBitwardenJson(text);
+        entries = readBitwardenJson(text).entries;
     } catch (const ImportError&) {
         return 0;
     }
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
             {e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered, e.updated});
     std::vector<ImportedEntry> back;
     try {
-        back = readBitwardenJson(writeBitwardenJson(exported));
+        back = readBitwardenJson(writeBitwardenJson(exported)).entries;
     } catch (const ImportError&) {
         std::abort(); // the writer's own text refused
     }

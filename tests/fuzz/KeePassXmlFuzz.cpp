@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const std::string_view text(reinterpret_cast<const char*>(bytes), size);
     std::vector<ImportedEntry> read;
     try {
-        read = readKeePassXml(text);
+        read = readKeePassXml(text).entries;
     } catch (const ImportError&) {
         return 0;
     }
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     }
     std::vector<ImportedEntry> back;
     try {
-        back = readKeePassXml(xml);
+        back = readKeePassXml(xml).entries;
     } catch (const ImportError&) {
         std::abort(); // what the writer wrote is always read
     }

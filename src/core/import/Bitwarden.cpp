@@ -205,6 +205,7 @@ ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>
             if (further) e.notCarried.emplace_back("further URLs");
         }
         noteIfPresent(e, text(*login, "totp"), "TOTP");
+        if (nonEmptyArray(*login, "fido2Credentials")) e.notCarried.emplace_back("passkeys");
     }
     if (nonEmptyArray(item, "attachments")) e.notCarried.emplace_back("attachments");
     if (nonEmptyArray(item, "passwordHistory")) e.notCarried.emplace_back("password history");
@@ -229,7 +230,7 @@ std::optional<std::string> bitwardenTime(std::string_view date) {
 
 } // namespace
 
-std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text) {
+ImportedFile readBitwardenJson(std::string_view utf8Text) {
     if (utf8Text.starts_with("\xEF\xBB\xBF")) utf8Text.remove_prefix(3);
     const json root = parseChecked(utf8Text);
     const json* encrypted = member(root, "encrypted");
@@ -247,10 +248,17 @@ std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text) {
 
     const auto folders = namesById(root, "folders");
     const auto collections = namesById(root, "collections");
-    std::vector<ImportedEntry> entries;
+    ImportedFile file{Format::BitwardenJson, {}, {}};
+    std::vector<ImportedEntry>& entries = file.entries;
     std::size_t genreBytes = 0;
+    std::size_t deleted = 0;
     for (const json& item : *items) {
         if (!item.is_object()) continue;
+        // An item in the trash has the time it was deleted.
+        if (const json* date = member(item, "deletedDate"); date != nullptr && !date->is_null()) {
+            ++deleted;
+            continue;
+        }
         entries.push_back(mapItem(item, folders, collections));
         genreBytes += entries.back().genre.size();
         if (genreBytes > GenreBytesPerFileByte * utf8Text.size() + GenreBytesBeyondFile)
@@ -258,7 +266,9 @@ std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text) {
                               "もの大きさになるため、読み込めません。Bitwarden が書き出した"
                               "ファイルではないようです。");
     }
-    return entries;
+    if (deleted != 0)
+        file.remarks.push_back("ごみ箱の " + std::to_string(deleted) + " 件は読み込みません。");
+    return file;
 }
 
 std::string writeBitwardenJson(const std::vector<ExportEntry>& entries) {

@@ -14,9 +14,11 @@ namespace imports {
 // The items of an unencrypted JSON export (personal or organisation vault), one entry each:
 // a login's name, user name, password and first web address, the folder (or, in an
 // organisation's export, the first collection) as the genre, the creation and revision dates.
-// Throws ImportError for text that is not JSON (naming the line and byte where it breaks), an
-// encrypted export, and JSON that is not an export (no list of items at the top).
-std::vector<ImportedEntry> readBitwardenJson(std::string_view utf8Text);
+// Items in the trash (with a deletedDate) are left out and counted in the remarks. Throws
+// ImportError for text that is not JSON (naming the line and byte where it breaks), an
+// encrypted export, JSON that is not an export (no list of items at the top), and folder names
+// so long that the items' genres would be many times the file.
+ImportedFile readBitwardenJson(std::string_view utf8Text);
 
 // An unencrypted JSON export as Bitwarden imports it: every entry a login item, every distinct
 // genre a folder, the mail address as a line of the notes. Pretty-printed, no byte order mark.

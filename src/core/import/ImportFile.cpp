@@ -32,8 +32,8 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
     if (as && *as != format)
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");
-    if (format == Format::KeePassXml) return {format, readKeePassXml(bytes)};
-    return {format, readBitwardenJson(decodeImportText(bytes))};
+    if (format == Format::KeePassXml) return readKeePassXml(bytes);
+    return readBitwardenJson(decodeImportText(bytes));
 }
 
 } // namespace imports

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include <expat.h>
 #include <sodium.h>
@@ -70,6 +71,7 @@ enum class Role {
     GroupName,
     GroupUuid,
     Entry,
+    EntryUuid,
     String,
     StringKey,
     StringValue,
@@ -81,7 +83,8 @@ enum class Role {
 };
 
 bool collectsText(Role role) {
-    return role == Role::GroupName || role == Role::GroupUuid || role == Role::StringKey ||
+    return role == Role::GroupName || role == Role::GroupUuid || role == Role::EntryUuid ||
+           role == Role::StringKey ||
            role == Role::StringValue || role == Role::CreationTime ||
            role == Role::ModificationTime || role == Role::Tags ||
            role == Role::RecycleBinEnabled || role == Role::RecycleBinUuid;
@@ -97,13 +100,140 @@ struct EntryRecord {
     std::size_t group;
     ImportedEntry entry;
     std::string notes;
+    std::string uuid; // as field references write it: 32 hexadecimal digits, upper case
+    std::size_t historyVersions = 0;
     bool otp = false;
     bool customFields = false;
     bool attachments = false;
     bool tags = false;
+    bool unresolvedReference = false;
 };
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
+constexpr std::size_t npos = std::string_view::npos;
+
+// The hexadecimal form of a UUID that the XML holds in base64; empty when it is none.
+std::string hexUuid(std::string_view base64) {
+    unsigned char bin[16];
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(bin, sizeof bin, base64.data(), base64.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        length != sizeof bin || end != base64.data() + base64.size())
+        return {};
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string hex;
+    for (unsigned char b : bin) {
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    return hex;
+}
+
+// ---- field references ----
+
+// KeePass writes a field that shows another entry's field as {REF:<wanted>@<search>:<text>}:
+// the wanted field of the first entry whose search field is the text. The fields by letter:
+// T title, U user name, P password, A address, N notes, I UUID (hexadecimal).
+constexpr std::string_view ReferenceFields = "TUPANI";
+
+// Deeper than any real chain of references; references that refer to each other end here.
+constexpr int MaxReferenceDepth = 10;
+
+// What resolving may read and write in all (so that references that multiply, each naming a
+// field full of references, end): this much more than the file.
+constexpr std::size_t ReferenceBytesPerFileByte = 4;
+constexpr std::size_t ReferenceBytesBeyondFile = 16 << 20;
+
+// Where "{REF:" (in any letter case) starts in `s` from `from` on.
+std::size_t findReference(std::string_view s, std::size_t from = 0) {
+    for (std::size_t at = s.find('{', from); at != npos; at = s.find('{', at + 1))
+        if (startsNoCase(s.substr(at), "{REF:")) return at;
+    return npos;
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+class References {
+public:
+    References(const std::vector<EntryRecord>& records, std::size_t budget)
+        : records_(records), budget_(budget) {}
+
+    // The text with every reference in it replaced by the field it names; nullopt when one
+    // cannot be resolved (no such entry, a form not understood, too deep, too much).
+    std::optional<std::string> resolve(std::string_view text, int depth = 0) {
+        if (depth > MaxReferenceDepth || !spend(text.size())) return std::nullopt;
+        std::string out;
+        std::size_t done = 0;
+        for (std::size_t at = findReference(text); at != npos; at = findReference(text, done)) {
+            out.append(text.substr(done, at - done));
+            const std::size_t close = text.find('}', at);
+            if (close == npos) return std::nullopt;
+            const std::string_view inner = text.substr(at + 5, close - at - 5); // W@S:text
+            if (inner.size() < 4 || inner[1] != '@' || inner[3] != ':') return std::nullopt;
+            const char wanted = upper(inner[0]);
+            const char search = upper(inner[2]);
+            if (ReferenceFields.find(wanted) == npos || ReferenceFields.find(search) == npos)
+                return std::nullopt;
+            const EntryRecord* target = find(search, inner.substr(4));
+            if (target == nullptr) return std::nullopt;
+            const std::optional<std::string> value = resolve(field(*target, wanted), depth + 1);
+            if (!value || !spend(value->size())) return std::nullopt;
+            out += *value;
+            done = close + 1;
+        }
+        out.append(text.substr(done));
+        return out;
+    }
+
+private:
+    const std::vector<EntryRecord>& records_;
+    std::size_t budget_;
+    // Per search field, its text -> the first entry with it; made when first needed.
+    std::optional<std::unordered_map<std::string_view, const EntryRecord*>>
+        index_[ReferenceFields.size()];
+
+    bool spend(std::size_t bytes) {
+        if (bytes > budget_) {
+            budget_ = 0;
+            return false;
+        }
+        budget_ -= bytes;
+        return true;
+    }
+
+    static std::string_view field(const EntryRecord& r, char letter) {
+        switch (letter) {
+        case 'T':
+            return r.entry.title;
+        case 'U':
+            return r.entry.login;
+        case 'P':
+            return r.entry.password;
+        case 'A':
+            return r.entry.web;
+        case 'N':
+            return r.notes;
+        default:
+            return r.uuid;
+        }
+    }
+
+    const EntryRecord* find(char letter, std::string_view text) {
+        auto& index = index_[ReferenceFields.find(letter)];
+        if (!index) {
+            index.emplace();
+            for (const EntryRecord& r : records_)
+                if (letter != 'I' || !r.uuid.empty()) index->emplace(field(r, letter), &r);
+        }
+        std::string key(text);
+        if (letter == 'I') std::transform(key.begin(), key.end(), key.begin(), upper);
+        const auto found = index->find(key);
+        return found == index->end() ? nullptr : found->second;
+    }
+};
 
 // Groups nested deeper than this (the database's root group counted) are refused: no export
 // nests so deep, and every entry carries the whole path of names above it as its genre.
@@ -127,7 +257,7 @@ public:
         XML_SetEntityDeclHandler(parser_, &XmlReader::onEntity);
     }
 
-    std::vector<ImportedEntry> read(std::string_view bytes) {
+    ImportedFile read(std::string_view bytes) {
         // XML_Parse takes an int length: the bytes go in pieces.
         constexpr std::size_t Piece = 1 << 20;
         std::size_t at = 0;
@@ -139,7 +269,7 @@ public:
                 fail();
             at += n;
         } while (at < bytes.size());
-        return entries();
+        return file();
     }
 
 private:
@@ -257,6 +387,7 @@ private:
             if (below == 1) {
                 if (name == "String") return Role::String;
                 if (name == "Tags") return Role::Tags;
+                if (name == "UUID") return Role::EntryUuid;
                 if (name == "Binary") entry_->attachments = true;
                 return Role::Other;
             }
@@ -268,6 +399,8 @@ private:
                 if (name == "CreationTime") return Role::CreationTime;
                 if (name == "LastModificationTime") return Role::ModificationTime;
             }
+            if (below == 2 && parentName_ == "History" && name == "Entry")
+                ++entry_->historyVersions;
             return Role::Other;
         }
         const bool inGroup = !groupDepths_.empty() && groupDepths_.back() + 1 == depth;
@@ -348,6 +481,9 @@ private:
         case Role::Entry:
             records_.push_back(std::move(*entry_));
             entry_.reset();
+            break;
+        case Role::EntryUuid:
+            entry_->uuid = hexUuid(trimmed(text_));
             break;
         case Role::StringKey:
             key_ = std::move(text_);
@@ -433,7 +569,37 @@ private:
         return genre;
     }
 
-    std::vector<ImportedEntry> entries() {
+    // Resolves the field references of the entries that are read. Every reference reads the
+    // fields as the file has them, so the new values are set only at the end.
+    void resolveReferences(const std::vector<bool>& inRecycleBin) {
+        struct Change {
+            EntryRecord* record;
+            std::string* field;
+            std::optional<std::string> value;
+        };
+        std::vector<Change> changes;
+        References references(records_,
+                              ReferenceBytesBeyondFile + ReferenceBytesPerFileByte * fileSize_);
+        for (EntryRecord& r : records_) {
+            if (inRecycleBin[r.group]) continue;
+            for (std::string* f :
+                 {&r.entry.title, &r.entry.login, &r.entry.password, &r.entry.web, &r.notes})
+                if (findReference(*f) != npos) changes.push_back({&r, f, references.resolve(*f)});
+        }
+        for (Change& c : changes) {
+            // A value that reads as a reference once put together would be taken for one the
+            // next time it is read: it counts as unresolved too.
+            if (c.value && findReference(*c.value) == npos) {
+                *c.field = std::move(*c.value);
+            } else {
+                c.field->clear();
+                c.record->unresolvedReference = true;
+            }
+        }
+    }
+
+    ImportedFile file() {
+        ImportedFile file{Format::KeePassXml, {}, {}};
         const std::vector<bool> inRecycleBin = recycleBinGroups();
         const std::vector<std::size_t> genreLength = genreLengths();
         std::size_t genreBytes = 0;
@@ -443,21 +609,34 @@ private:
             throw ImportError("グループ名が長すぎて、項目ごとのジャンルにするとファイルの何倍もの"
                               "大きさになるため、読み込めません。KeePass や KeePassXC が書き出した"
                               "ファイルではないようです。");
-        std::vector<ImportedEntry> out;
+        resolveReferences(inRecycleBin);
+        std::vector<ImportedEntry>& out = file.entries;
+        std::size_t binned = 0;
+        std::size_t oldVersions = 0;
         for (EntryRecord& r : records_) {
-            if (inRecycleBin[r.group]) continue;
+            if (inRecycleBin[r.group]) {
+                ++binned;
+                continue;
+            }
+            oldVersions += r.historyVersions;
             ImportedEntry e = std::move(r.entry);
             takeNotes(e, r.notes);
             if (r.otp) e.notCarried.emplace_back("TOTP");
             if (r.customFields) e.notCarried.emplace_back("custom fields");
             if (r.attachments) e.notCarried.emplace_back("attachments");
             if (r.tags) e.notCarried.emplace_back("tags");
+            if (r.unresolvedReference) e.notCarried.emplace_back("field reference");
             if (trimmed(e.title).empty()) e.title = hostOf(e.web);
             e.genre = genreOf(r.group, genreLength[r.group]);
             setGenreLast(e, true);
             out.push_back(std::move(e));
         }
-        return out;
+        if (binned != 0)
+            file.remarks.push_back("ごみ箱の " + std::to_string(binned) + " 件は読み込みません。");
+        if (oldVersions != 0)
+            file.remarks.push_back("履歴にある古い版 " + std::to_string(oldVersions) +
+                                   " 件は読み込みません。");
+        return file;
     }
 };
 
@@ -661,7 +840,7 @@ std::string isoOrEmpty(std::string_view date) {
 
 } // namespace
 
-std::vector<ImportedEntry> readKeePassXml(std::string_view bytes) {
+ImportedFile readKeePassXml(std::string_view bytes) {
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ImportError("ファイルが空です。");
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));

@@ -13,12 +13,15 @@ namespace imports {
 
 // The entries of a KeePass 2 / KeePassXC XML export. The XML declaration decides the encoding.
 // The group path below the database's root group becomes the genre; old versions of an entry
-// (its History) and the entries in the recycle bin are left out. Throws ImportError for a file
+// (its History) and the entries in the recycle bin are left out, and counted in the remarks.
+// Field references ({REF:P@I:<UUID>} and the like) are resolved within the file; one that
+// cannot be leaves its field empty, named "field reference". Throws ImportError for a file
 // that is not well-formed XML, is cut short, has another root element than KeePassFile, holds
 // a document type declaration or an entity declaration (refused so that no entity is ever
-// expanded), or holds values still encrypted (Protected="True": a database's inner XML, not an
-// export).
-std::vector<ImportedEntry> readKeePassXml(std::string_view bytes);
+// expanded), holds values still encrypted (Protected="True": a database's inner XML, not an
+// export), nests groups deeper than 64, or has group names so long that the entries' genres
+// would be many times the file.
+ImportedFile readKeePassXml(std::string_view bytes);
 
 // A KeePass 2 XML file that KeePass 2 and KeePassXC import: a root group "Vaultrix", a group
 // per element of a genre's "/"-separated path, the mail address as a note line (mailNote).

@@ -126,6 +126,20 @@ const char* const PersonalExport = R"json({
       "revisionDate": "2024-02-30T00:00:00Z",
       "extra": { "deep": [ [ [ { "x": [ 1, 2.5, true, null ] } ] ] ] }
     },
+    {
+      "type": 1,
+      "name": "パスキー",
+      "deletedDate": null,
+      "login": { "username": "hanako", "password": null,
+                 "fido2Credentials": [ { "credentialId": "Y3JlZA==", "keyType": "public-key" } ] }
+    },
+    {
+      "type": 1,
+      "name": "ごみ箱の項目",
+      "deletedDate": "2024-01-01T00:00:00.000Z",
+      "login": { "username": "old", "password": "old", "fido2Credentials": {} }
+    },
+    { "type": 2, "name": "ごみ箱のメモ", "deletedDate": "2024-01-02T00:00:00.000Z" },
     null,
     5,
     "an item?",
@@ -155,8 +169,13 @@ TEST(BitwardenJson, ReadsEveryItemTypeAndToleratesOddValues) {
         make({.notAPassword = true}),
         // No type, but login data; a folder without a name; an impossible date.
         make({.title = "種類なし", .login = "u"}),
+        make({.title = "パスキー", .login = "hanako", .notCarried = {"passkeys"}}),
     };
-    EXPECT_EQ(readBitwardenJson(PersonalExport), expected);
+    const ImportedFile file = readBitwardenJson(PersonalExport);
+    EXPECT_EQ(file.format, Format::BitwardenJson);
+    EXPECT_EQ(file.entries, expected);
+    // The items in the trash are left out and counted.
+    EXPECT_EQ(file.remarks, std::vector<std::string>{"ごみ箱の 2 件は読み込みません。"});
 }
 
 TEST(BitwardenJson, OrganisationExportTakesTheFirstKnownCollection) {
@@ -180,13 +199,17 @@ TEST(BitwardenJson, OrganisationExportTakesTheFirstKnownCollection) {
         make({.title = "どこにもない"}),
         make({.title = "文字列"}),
     };
-    EXPECT_EQ(readBitwardenJson(text), expected);
+    const ImportedFile file = readBitwardenJson(text);
+    EXPECT_EQ(file.entries, expected);
+    EXPECT_TRUE(file.remarks.empty());
 }
 
 TEST(BitwardenJson, EmptyExportAndByteOrderMark) {
-    EXPECT_TRUE(readBitwardenJson(R"({"encrypted": false, "folders": [], "items": []})").empty());
-    EXPECT_EQ(readBitwardenJson("\xEF\xBB\xBF{\"items\": [{\"type\": 1, \"name\": \"a\"}]}").size(),
-              1u);
+    EXPECT_TRUE(
+        readBitwardenJson(R"({"encrypted": false, "folders": [], "items": []})").entries.empty());
+    EXPECT_EQ(
+        readBitwardenJson("\xEF\xBB\xBF{\"items\": [{\"type\": 1, \"name\": \"a\"}]}").entries.size(),
+        1u);
 }
 
 struct Refusal {
@@ -250,7 +273,7 @@ TEST(BitwardenJson, ModestNestingInUnknownValuesIsRead) {
     // Values the reader ignores may nest, as long as no export would nest deeper.
     const std::string text = "{\"items\": [{\"name\": \"a\", \"x\": " + std::string(50, '[') +
                              std::string(50, ']') + "}]}";
-    EXPECT_EQ(readBitwardenJson(text).size(), 1u);
+    EXPECT_EQ(readBitwardenJson(text).entries.size(), 1u);
 }
 
 TEST(BitwardenJson, LongFolderNamesAreNotCopiedIntoEveryItemWithoutBound) {
@@ -263,7 +286,7 @@ TEST(BitwardenJson, LongFolderNamesAreNotCopiedIntoEveryItemWithoutBound) {
             text += std::string(k ? "," : "") + R"({"folderId": "f"})";
         return text + "]}";
     };
-    const std::vector<ImportedEntry> few = readBitwardenJson(file(3));
+    const std::vector<ImportedEntry> few = readBitwardenJson(file(3)).entries;
     ASSERT_EQ(few.size(), 3u);
     EXPECT_EQ(few[2].genre.size(), 200000u);
     try {

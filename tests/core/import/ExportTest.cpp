@@ -147,7 +147,9 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
     const RoundTrip formats[] = {
         // Bitwarden's JSON carries all eight fields (the mail address in the notes), valid
         // dates only.
-        {"Bitwarden JSON", writeBitwardenJson, readBitwardenJson, {true, true, true, Dates::Valid}},
+        {"Bitwarden JSON", writeBitwardenJson,
+         [](std::string_view text) { return readBitwardenJson(text).entries; },
+         {true, true, true, Dates::Valid}},
         // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a
         // comma would come back split).
         {"Bitwarden CSV", writeBitwardenCsv, readCsvEntries, {true, true, true, Dates::Lost, true}},
@@ -187,7 +189,7 @@ TEST(ExportRoundTrip, EmptyExportsReadBack) {
     EXPECT_EQ(readImportCsv(writeBitwardenCsv({})).format, Format::Bitwarden);
     EXPECT_EQ(readImportCsv(writeChromeCsv({})).format, Format::Chrome);
     EXPECT_EQ(readImportCsv(writeFirefoxCsv({})).format, Format::Firefox);
-    EXPECT_TRUE(readBitwardenJson(writeBitwardenJson({})).empty());
+    EXPECT_TRUE(readBitwardenJson(writeBitwardenJson({})).entries.empty());
 }
 
 } // namespace

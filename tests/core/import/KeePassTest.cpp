@@ -1,7 +1,9 @@
 #include "core/import/KeePass.h"
 
 #include <gtest/gtest.h>
+#include <sodium.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -144,25 +146,36 @@ TEST(KeePassXmlRead, MapsTheFixture) {
         imported("地図", "", "", "", "", "インターネット/買い物", "買い物", "", "", {"TOTP"}),
         imported("社内", "", "", "", "", "仕事", "仕事", "", "", {"TOTP", "custom fields"}),
     };
-    EXPECT_EQ(readKeePassXml(Fixture), expected);
+    const ImportedFile file = readKeePassXml(Fixture);
+    EXPECT_EQ(file.format, Format::KeePassXml);
+    EXPECT_EQ(file.entries, expected);
+    // What is left out is counted: the two entries in the recycle bin (one in a group of it)
+    // and the old version in the bank entry's history.
+    const std::vector<std::string> remarks = {"ごみ箱の 2 件は読み込みません。",
+                                              "履歴にある古い版 1 件は読み込みません。"};
+    EXPECT_EQ(file.remarks, remarks);
 }
 
 TEST(KeePassXmlRead, RecycleBinOnlyWhenEnabled) {
     std::string disabled = Fixture;
     disabled.replace(disabled.find("<RecycleBinEnabled>True"), 23, "<RecycleBinEnabled>False");
     std::set<std::string> titles;
-    for (const ImportedEntry& e : readKeePassXml(disabled))
+    const ImportedFile file = readKeePassXml(disabled);
+    for (const ImportedEntry& e : file.entries)
         titles.insert(e.title);
     EXPECT_TRUE(titles.count("消した項目"));
     EXPECT_TRUE(titles.count("消したグループの項目"));
     EXPECT_FALSE(titles.count("銀行（古い）")); // history stays out whatever
+    EXPECT_EQ(file.remarks, std::vector<std::string>{"履歴にある古い版 1 件は読み込みません。"});
 
     // KeePass's "no recycle bin": the zero UUID. A group with that UUID is not one.
     const std::string zero = "<KeePassFile><Meta><RecycleBinUUID>AAAAAAAAAAAAAAAAAAAAAA=="
                              "</RecycleBinUUID></Meta><Root><Group><UUID>AAAAAAAAAAAAAAAAAAAAAA=="
                              "</UUID><Name>r</Name><Entry><String><Key>Title</Key><Value>x</Value>"
                              "</String></Entry></Group></Root></KeePassFile>";
-    EXPECT_EQ(readKeePassXml(zero).size(), 1u);
+    const ImportedFile noBin = readKeePassXml(zero);
+    EXPECT_EQ(noBin.entries.size(), 1u);
+    EXPECT_TRUE(noBin.remarks.empty());
 }
 
 // One entry in the root group with this text as its CreationTime.
@@ -188,7 +201,7 @@ TEST(KeePassXmlRead, TimeForms) {
         {"", ""},
     };
     for (const auto& [time, date] : cases) {
-        const std::vector<ImportedEntry> entries = readKeePassXml(withCreationTime(time));
+        const std::vector<ImportedEntry> entries = readKeePassXml(withCreationTime(time)).entries;
         ASSERT_EQ(entries.size(), 1u);
         EXPECT_EQ(entries[0].registered, date) << time;
     }
@@ -205,16 +218,17 @@ TEST(KeePassXmlRead, TheDeclaredEncodingIsHonoured) {
         utf16 += static_cast<char>(u & 0xFF);
         utf16 += static_cast<char>(u >> 8);
     }
-    const std::vector<ImportedEntry> fromUtf16 = readKeePassXml(utf16);
+    const std::vector<ImportedEntry> fromUtf16 = readKeePassXml(utf16).entries;
     ASSERT_EQ(fromUtf16.size(), 1u);
     EXPECT_EQ(fromUtf16[0].title, "ゲーム");
     EXPECT_EQ(fromUtf16[0].genre, "趣味");
 
     // ISO-8859-1: the byte E9 is "é".
-    const std::vector<ImportedEntry> latin1 = readKeePassXml(
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KeePassFile><Root><Group><Name>r</Name>"
-        "<Entry><String><Key>Password</Key><Value>caf\xE9</Value></String></Entry></Group></Root>"
-        "</KeePassFile>");
+    const std::vector<ImportedEntry> latin1 =
+        readKeePassXml("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><KeePassFile><Root><Group>"
+                       "<Name>r</Name><Entry><String><Key>Password</Key><Value>caf\xE9</Value>"
+                       "</String></Entry></Group></Root></KeePassFile>")
+            .entries;
     ASSERT_EQ(latin1.size(), 1u);
     EXPECT_EQ(latin1[0].password, "café");
 }
@@ -275,6 +289,145 @@ TEST(KeePassXmlRead, ErrorsCarryTheirLine) {
     }
 }
 
+// ---- field references ----
+
+// The base64 form of a UUID that KeePass's XML holds, from the hexadecimal form that its
+// field references use.
+std::string base64Uuid(const std::string& hex) {
+    unsigned char bytes[16];
+    for (int k = 0; k < 16; ++k)
+        bytes[k] = static_cast<unsigned char>(std::stoi(hex.substr(2 * k, 2), nullptr, 16));
+    char text[sodium_base64_ENCODED_LEN(16, sodium_base64_VARIANT_ORIGINAL)];
+    sodium_bin2base64(text, sizeof text, bytes, sizeof bytes, sodium_base64_VARIANT_ORIGINAL);
+    return text;
+}
+
+// An entry with this UUID (hexadecimal, none when empty) and these strings.
+std::string entryXml(const std::string& uuid,
+                     const std::vector<std::pair<std::string, std::string>>& strings) {
+    std::string xml = "<Entry>";
+    if (!uuid.empty()) xml += "<UUID>" + base64Uuid(uuid) + "</UUID>";
+    for (const auto& [key, value] : strings)
+        xml += "<String><Key>" + key + "</Key><Value>" + value + "</Value></String>";
+    return xml + "</Entry>\n";
+}
+
+const std::string Main = "46C9B1FFBD4ABC4BBB260C6190BAD20C";
+const std::string Binned = "0123456789ABCDEF0123456789ABCDEF";
+
+// The entries in the root group, then one in the recycle bin (Binned: password "捨てた").
+std::string withEntries(const std::vector<std::string>& entries) {
+    std::string xml = "<KeePassFile><Meta><RecycleBinUUID>" + base64Uuid(std::string(32, 'B')) +
+                      "</RecycleBinUUID></Meta><Root><Group><Name>r</Name>\n" +
+                      entryXml(Main, {{"Title", "本体"},
+                                      {"UserName", "taro"},
+                                      {"Password", "secret&amp;1"},
+                                      {"URL", "https://a.example.jp"},
+                                      {"Notes", "メモ"}});
+    for (const std::string& e : entries)
+        xml += e;
+    return xml + "<Group><UUID>" + base64Uuid(std::string(32, 'B')) + "</UUID><Name>ごみ箱</Name>" +
+           entryXml(Binned, {{"Title", "捨てた"}, {"Password", "捨てた"}}) +
+           "</Group></Group></Root></KeePassFile>";
+}
+
+struct Reference {
+    const char* name;
+    std::string value;    // the password of an entry of its own
+    std::string resolved; // empty: it cannot be resolved
+};
+
+TEST(KeePassXmlRead, FieldReferencesAreResolvedWithinTheFile) {
+    const std::string byId = "@I:" + Main + "}";
+    const Reference cases[] = {
+        {"the password, by UUID as KeePass writes it", "{REF:P" + byId, "secret&1"},
+        {"every field that can be wanted",
+         "{REF:T" + byId + "{REF:U" + byId + "{REF:A" + byId + "{REF:N" + byId + "{REF:I" + byId,
+         "本体taro" "https://a.example.jp" "メモ" + Main},
+        {"letters in any case", "{ref:p@i:46c9b1ffbd4abc4bbb260c6190bad20c}", "secret&1"},
+        {"text around it", "前{REF:U" + byId + "後", "前taro後"},
+        {"by title, user name, password, address and notes",
+         "{REF:P@T:本体}{REF:U@U:taro}{REF:T@P:secret&amp;1}{REF:I@A:https://a.example.jp}"
+         "{REF:T@N:メモ}",
+         "secret&1taro本体" + Main + "本体"},
+        {"the first of two with the title", "{REF:U@T:二つ目}", "最初"},
+        {"an entry in the recycle bin", "{REF:P@I:" + Binned + "}", "捨てた"},
+        {"a reference to a reference", "{REF:P@T:参照}", "secret&1"},
+        {"no such UUID", "{REF:P@I:00000000000000000000000000000000}", ""},
+        {"no such title", "{REF:P@T:ない}", ""},
+        {"only partly resolved", "{REF:P" + byId + "{REF:P@T:ない}", ""},
+        {"refers to itself", "{REF:P@T:自分}", ""},
+        {"two that refer to each other", "{REF:P@T:甲}", ""},
+        {"to one that cannot be resolved", "{REF:P@T:解けない}", ""},
+        {"not closed", "{REF:P" + byId.substr(0, byId.size() - 1), ""},
+        {"an unknown wanted field", "{REF:X" + byId, ""},
+        {"a search in other fields", "{REF:P@O:taro}", ""},
+        {"no search field", "{REF:P}", ""},
+    };
+    std::vector<std::string> entries = {
+        entryXml("", {{"Title", "参照"}, {"Password", "{REF:P" + byId}}),
+        entryXml("", {{"Title", "二つ目"}, {"UserName", "最初"}}),
+        entryXml("", {{"Title", "二つ目"}, {"UserName", "次"}}),
+        entryXml("", {{"Title", "自分"}, {"Password", "{REF:P@T:自分}"}}),
+        entryXml("", {{"Title", "甲"}, {"Password", "{REF:P@T:乙}"}}),
+        entryXml("", {{"Title", "乙"}, {"Password", "{REF:P@T:甲}"}}),
+        entryXml("", {{"Title", "解けない"}, {"Password", "a{REF:P@T:ない}"}}),
+    };
+    const std::size_t first = entries.size() + 1;
+    for (const Reference& c : cases)
+        entries.push_back(entryXml("", {{"Title", c.name}, {"Password", c.value}}));
+    const ImportedFile file = readKeePassXml(withEntries(entries));
+    ASSERT_EQ(file.entries.size(), first + std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const ImportedEntry& e = file.entries[first + k];
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_EQ(e.title, cases[k].name);
+        EXPECT_EQ(e.password, cases[k].resolved);
+        const bool named = std::find(e.notCarried.begin(), e.notCarried.end(),
+                                     "field reference") != e.notCarried.end();
+        EXPECT_EQ(named, cases[k].resolved.empty()) << ::testing::PrintToString(e.notCarried);
+    }
+}
+
+TEST(KeePassXmlRead, FieldReferencesInTheOtherFields) {
+    const std::string byId = "@I:" + Main + "}";
+    const ImportedFile file = readKeePassXml(withEntries({
+        entryXml("", {{"Title", "{REF:T" + byId + "の控え"},
+                      {"UserName", "{REF:U" + byId},
+                      {"URL", "{REF:A" + byId},
+                      {"Notes", "{REF:N" + byId + "\nメールアドレス: {REF:U" + byId + "@example.jp"}}),
+        // the title, unresolved, gives way to the host as for an entry without one
+        entryXml("", {{"Title", "{REF:T@I:1}"}, {"URL", "https://b.example.jp/x"}}),
+    }));
+    ASSERT_EQ(file.entries.size(), 3u);
+    const ImportedEntry& copy = file.entries[1];
+    EXPECT_EQ(copy.title, "本体の控え");
+    EXPECT_EQ(copy.login, "taro");
+    EXPECT_EQ(copy.web, "https://a.example.jp");
+    EXPECT_EQ(copy.mail, "taro@example.jp");
+    EXPECT_EQ(copy.notCarried, std::vector<std::string>{"notes"});
+    EXPECT_EQ(file.entries[2].title, "b.example.jp");
+    EXPECT_EQ(file.entries[2].notCarried, std::vector<std::string>{"field reference"});
+}
+
+TEST(KeePassXmlRead, FieldReferencesThatMultiplyAreCutShort) {
+    // Each of X0 ... X9 refers eight times to the next: X0 would be 8^9 copies of X9's value.
+    const std::string xs[] = {"X0", "X1", "X2", "X3", "X4", "X5", "X6", "X7", "X8", "X9"};
+    std::vector<std::string> entries;
+    for (int k = 0; k < 9; ++k) {
+        std::string eight;
+        for (int n = 0; n < 8; ++n)
+            eight += "{REF:P@T:" + xs[k + 1] + "}";
+        entries.push_back(entryXml("", {{"Title", xs[k]}, {"Password", eight}}));
+    }
+    entries.push_back(entryXml("", {{"Title", "X9"}, {"Password", std::string(1000, 'x')}}));
+    const ImportedFile file = readKeePassXml(withEntries(entries));
+    ASSERT_EQ(file.entries.size(), 11u);
+    EXPECT_EQ(file.entries[1].password, "");
+    EXPECT_EQ(file.entries[1].notCarried, std::vector<std::string>{"field reference"});
+    EXPECT_EQ(file.entries[10].password, std::string(1000, 'x'));
+}
+
 // `depth` groups, each in the one before, each with one entry; group k (from 1) opens on line
 // k + 2 and is named "g<k>".
 std::string nestedGroups(std::size_t depth) {
@@ -289,7 +442,7 @@ std::string nestedGroups(std::size_t depth) {
 
 TEST(KeePassXmlRead, GroupNestingIsBounded) {
     // 64 groups deep is read: the deepest entry's genre has the 63 names below the root group.
-    const std::vector<ImportedEntry> entries = readKeePassXml(nestedGroups(64));
+    const std::vector<ImportedEntry> entries = readKeePassXml(nestedGroups(64)).entries;
     ASSERT_EQ(entries.size(), 64u);
     std::string deepest = "g2";
     for (int k = 3; k <= 64; ++k)
@@ -321,7 +474,7 @@ TEST(KeePassXmlRead, LongGroupNamesAreNotCopiedIntoEveryEntryWithoutBound) {
             xml += "<Entry/>";
         return xml + "</Group></Group></Root></KeePassFile>";
     };
-    const std::vector<ImportedEntry> few = readKeePassXml(file(3));
+    const std::vector<ImportedEntry> few = readKeePassXml(file(3)).entries;
     ASSERT_EQ(few.size(), 3u);
     EXPECT_EQ(few[2].genre.size(), 200000u);
     try {
@@ -400,7 +553,7 @@ std::map<std::string, ImportedEntry> byTitle(const std::vector<ImportedEntry>& e
 TEST(KeePassXmlWrite, RoundTrip) {
     const std::vector<ExportEntry> entries = exportCases();
     const std::string xml = writeKeePassXml(entries);
-    const std::vector<ImportedEntry> back = readKeePassXml(xml);
+    const std::vector<ImportedEntry> back = readKeePassXml(xml).entries;
     ASSERT_EQ(back.size(), entries.size());
     const auto got = byTitle(back);
     for (const ExportEntry& want : entries) {
@@ -452,7 +605,7 @@ TEST(KeePassXmlWrite, TheFileKeePassExpects) {
 }
 
 TEST(KeePassXmlWrite, NoEntries) {
-    EXPECT_TRUE(readKeePassXml(writeKeePassXml({})).empty());
+    EXPECT_TRUE(readKeePassXml(writeKeePassXml({})).entries.empty());
 }
 
 TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {

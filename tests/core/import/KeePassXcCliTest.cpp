@@ -117,7 +117,7 @@ TEST(KeePassXcCli, ImportsTheXmlExportAndExportsItAgain) {
     ASSERT_EQ(runShell(run + " export -f xml" + open + " >" + shellQuoted(dir / "out.xml") + log),
               0)
         << readBytes(dir / "log.txt");
-    expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")), "KeePassXC's XML", true);
+    expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")).entries, "KeePassXC's XML", true);
 }
 
 } // namespace
