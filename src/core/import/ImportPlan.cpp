@@ -2,6 +2,7 @@
 
 #include "core/text/Cp932.h"
 
+#include <sodium.h>
 #include <unicode/unistr.h>
 
 #include <unordered_map>
@@ -31,7 +32,7 @@ struct CheckedValue {
 
 CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
     CheckedValue out;
-    const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
+    icu::UnicodeString text = icu::UnicodeString::fromUTF8(
         icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     std::u16string kept;
     kept.reserve(static_cast<std::size_t>(text.length()));
@@ -46,8 +47,22 @@ CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
         i += units;
     }
     if (std::optional<std::string> bytes = cp932::fromUtf16(kept)) out.bytes = std::move(*bytes);
+    // The value may be a password: its UTF-16 copies go with zeros.
+    sodium_memzero(kept.data(), kept.size() * sizeof(char16_t));
+    const int32_t length = text.length();
+    sodium_memzero(text.getBuffer(length), static_cast<std::size_t>(length) * sizeof(UChar));
+    text.releaseBuffer(0);
     return out;
 }
+
+// Wipes the entry's fields (a password among them) when it goes out of scope.
+struct WipedEntry {
+    Entry& entry;
+    ~WipedEntry() {
+        for (std::string& field : entry)
+            wipe(field);
+    }
+};
 
 // The title's " (n)" form whose folded key is free, from the next number tried for the title;
 // `key` is the title's folded key on the way in and the new title's on the way out.
@@ -124,6 +139,7 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             e.updated.empty() ? std::string_view(e.registered) : std::string_view(e.updated),
         };
         Entry fields;
+        const WipedEntry wipeFields{fields};
         for (int f = 0; f < FieldCount; ++f) {
             CheckedValue checked = checkValue(values[f], choices);
             row.faults |= checked.faults;
@@ -162,7 +178,8 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             row.replaces = inList->second;
             // What the file leaves empty keeps the entry's value; the registered date is the
             // entry's unless the file has one of its own.
-            const Entry old = SplitEntry(list[row.replaces]);
+            Entry old = SplitEntry(list[row.replaces]);
+            const WipedEntry wipeOld{old};
             for (int f = FieldLogin; f <= FieldRegistered; ++f) {
                 const bool empty = f == FieldRegistered ? e.registered.empty() : fields[f].empty();
                 if (empty && !old[f].empty() && fields[f] != old[f]) {
