@@ -32,7 +32,8 @@ std::string firstAddress(std::string_view list) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     ImportedFile file;
     try {
-        file = readImportCsv(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        file = readImportFile(std::string_view(reinterpret_cast<const char*>(bytes), size));
+        if (!isCsvFormat(file.format)) return 0;
     } catch (const ImportError&) {
         return 0;
     }
