@@ -99,6 +99,18 @@ void BM_KeePassDeepestGroups(benchmark::State& state) {
     setCounters(state, xml.size());
 }
 
+// A browser's export titles every row after its site's host: rows of one title, each numbered
+// " (2)", " (3)" ... The plan runs again on every choice in the preview.
+void BM_PlanOneTitle(benchmark::State& state) {
+    std::string csv = "name,url,username,password\n";
+    for (std::int64_t k = 0; k < state.range(0); ++k)
+        csv += "example.com,https://example.com,user" + std::to_string(k) + ",pw\n";
+    const ImportedFile read = readImportFile(csv);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(planImport(read.entries, {}, {}, "2026/12/13"));
+    setCounters(state, csv.size());
+}
+
 } // namespace
 
 #define SIZES ->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
@@ -108,6 +120,7 @@ BENCHMARK(BM_ImportAndPlan<Format::BitwardenJson>) SIZES;
 BENCHMARK(BM_ImportAndPlan<Format::KeePassXml>) SIZES;
 BENCHMARK(BM_KeePassNestedGroups)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeePassDeepestGroups)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOneTitle)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Export<Format::Chrome>) SIZES;
 BENCHMARK(BM_Export<Format::BitwardenJson>) SIZES;
 BENCHMARK(BM_Export<Format::KeePassXml>) SIZES;
