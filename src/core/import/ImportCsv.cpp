@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 #include <sodium.h>
 #include <unicode/ustring.h>
@@ -201,11 +202,15 @@ std::string dateOfUnixTime(std::string_view text, bool milliseconds) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
         return {};
-    const std::int64_t seconds = milliseconds ? value / 1000 : value;
-    const std::int64_t days = seconds / 86400;
-    if (days > 2932896) // 9999/12/31
+    // The date where the program runs, as a missing date becomes today's local date.
+    const std::time_t seconds = milliseconds ? value / 1000 : value;
+    std::tm local{};
+    if (seconds > 253402300799 + 86400 || localtime_r(&seconds, &local) == nullptr ||
+        local.tm_year + 1900 > 9999)
         return {};
-    return dateOfDays(days);
+    using namespace std::chrono;
+    const sys_days day{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    return dateOfDays(day.time_since_epoch().count());
 }
 
 std::string dateOfIso(std::string_view text) {
@@ -223,7 +228,51 @@ std::string dateOfIso(std::string_view text) {
     std::string out(text.substr(0, 10));
     out[4] = '/';
     out[7] = '/';
-    return out;
+
+    // A time with a zone ("Z", "+09:00", "-0500", "+09") is a moment: its date is the one
+    // where the program runs, as a missing date becomes today's local date. A time without a
+    // zone is local already and keeps its own date, as does one that is not understood.
+    std::string_view rest = text.size() > 11 ? text.substr(11) : std::string_view();
+    auto number = [&](std::size_t at, std::size_t digits, int limit) {
+        if (rest.size() < at + digits || !isDigits(rest.substr(at, digits))) return -1;
+        const int n = std::stoi(std::string(rest.substr(at, digits)));
+        return n <= limit ? n : -1;
+    };
+    const int hours = number(0, 2, 23);
+    const int minutes = number(3, 2, 59);
+    if (hours < 0 || minutes < 0 || rest[2] != ':') return out;
+    int seconds = 0;
+    std::size_t at = 5;
+    if (rest.size() > at && rest[at] == ':') {
+        seconds = number(at + 1, 2, 60);
+        if (seconds < 0) return out;
+        at += 3;
+        if (rest.size() > at && (rest[at] == '.' || rest[at] == ','))
+            for (++at; rest.size() > at && rest[at] >= '0' && rest[at] <= '9';)
+                ++at;
+    }
+    rest.remove_prefix(at);
+    int east = 0; // the zone's offset from UTC in seconds
+    if (rest == "Z" || rest == "z") {
+        east = 0;
+    } else if (!rest.empty() && (rest[0] == '+' || rest[0] == '-')) {
+        const bool colon = rest.size() == 6 && rest[3] == ':';
+        const int zoneHours = number(1, 2, 23);
+        const int zoneMinutes = rest.size() == 3 ? 0 : number(colon ? 4 : 3, 2, 59);
+        if ((rest.size() != 3 && rest.size() != 5 && !colon) || zoneHours < 0 || zoneMinutes < 0)
+            return out;
+        east = (rest[0] == '-' ? -1 : 1) * (zoneHours * 3600 + zoneMinutes * 60);
+    } else {
+        return out;
+    }
+    const std::time_t moment = sys_days{ymd}.time_since_epoch().count() * std::int64_t{86400} +
+                               hours * 3600 + minutes * 60 + seconds - east;
+    std::tm local{};
+    if (localtime_r(&moment, &local) == nullptr || local.tm_year + 1900 < 1 ||
+        local.tm_year + 1900 > 9999)
+        return {};
+    const sys_days localDay{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday};
+    return dateOfDays(localDay.time_since_epoch().count());
 }
 
 void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <map>
 #include <memory>
@@ -20,6 +21,7 @@ namespace {
 // ---- times ----
 
 // KDBX 4 writes a time as base64 of a little-endian int64: seconds since 0001-01-01 00:00 UTC.
+// Its local date, empty outside the years 1 to 9999.
 std::string dateOfKdbxTime(std::string_view text) {
     unsigned char bin[8];
     std::size_t length = 0;
@@ -31,11 +33,17 @@ std::string dateOfKdbxTime(std::string_view text) {
     std::uint64_t seconds = 0;
     for (int k = 7; k >= 0; --k)
         seconds = seconds << 8 | bin[k];
-    using namespace std::chrono;
     constexpr std::uint64_t lastDay = 3652058; // 9999/12/31, counted from 0001/01/01
     if (seconds / 86400 > lastDay) return {};  // also every negative int64
-    const sys_days first{year{1} / January / 1};
-    return dateOfDay(first + days{static_cast<std::int64_t>(seconds / 86400)});
+    // The date where the program runs, as for the other formats' times.
+    constexpr std::int64_t unixEpoch = 62135596800; // 1970-01-01, counted from 0001-01-01
+    const std::time_t moment = static_cast<std::int64_t>(seconds) - unixEpoch;
+    std::tm local{};
+    if (localtime_r(&moment, &local) == nullptr || local.tm_year + 1900 < 1 ||
+        local.tm_year + 1900 > 9999)
+        return {};
+    using namespace std::chrono;
+    return dateOfDay(sys_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday});
 }
 
 std::string dateOfTime(std::string_view text) {

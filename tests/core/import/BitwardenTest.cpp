@@ -1,6 +1,7 @@
 #include "core/import/Bitwarden.h"
 
 #include "ImportedEntryPrint.h"
+#include "TimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ const char* const PersonalExport = R"json({
 })json";
 
 TEST(BitwardenJson, ReadsEveryItemTypeAndToleratesOddValues) {
+    const ScopedTimeZone utc("UTC0");
     const std::vector<ImportedEntry> expected = {
         make({.title = "社内システム",
               .login = "suzuki",

@@ -1,5 +1,7 @@
 #include "core/import/KeePass.h"
 
+#include "TimeZone.h"
+
 #include <gtest/gtest.h>
 #include <sodium.h>
 
@@ -136,6 +138,7 @@ const std::string Fixture =
     "</KeePassFile>\r\n";
 
 TEST(KeePassXmlRead, MapsTheFixture) {
+    const ScopedTimeZone utc("UTC0");
     const std::vector<ImportedEntry> expected = {
         imported("銀行 <本店>", "taro", "p\rw&\"'", "https://bank.example.jp", "taro@example.jp",
                  "", "", "2023/01/02", "2024/03/05", {"notes", "tags"}),
@@ -185,12 +188,24 @@ std::string withCreationTime(const std::string& time) {
            "</Group></Root></KeePassFile>";
 }
 
+using TimeCases = std::vector<std::pair<const char*, const char*>>;
+
+void expectDates(const TimeCases& cases) {
+    for (const auto& [time, date] : cases) {
+        const std::vector<ImportedEntry> entries = readKeePassXml(withCreationTime(time)).entries;
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].registered, date) << time;
+    }
+}
+
 TEST(KeePassXmlRead, TimeForms) {
-    const std::pair<const char*, const char*> cases[] = {
+    // Both forms are moments in UTC; the date is the local one.
+    const ScopedTimeZone utc("UTC0");
+    expectDates({
         {"2024-03-05T12:34:56Z", "2024/03/05"},
         {" 2024-02-29T00:00:00Z ", "2024/02/29"},
         {"cMZE2w4AAAA=", "2023/01/02"}, // 2023-01-02T12:34:56Z
-        {"/8NC2w4AAAA=", "2022/12/31"}, // 2022-12-31T23:59:59Z: no time zone moves it
+        {"/8NC2w4AAAA=", "2022/12/31"}, // 2022-12-31T23:59:59Z
         {"AAAAAAAAAAA=", "0001/01/01"},
         {"fziGd0kAAAA=", "9999/12/31"},
         {"gDiGd0kAAAA=", ""}, // 10000-01-01
@@ -199,12 +214,23 @@ TEST(KeePassXmlRead, TimeForms) {
         {"2023-02-30T00:00:00Z", ""},
         {"昨日", ""},
         {"", ""},
-    };
-    for (const auto& [time, date] : cases) {
-        const std::vector<ImportedEntry> entries = readKeePassXml(withCreationTime(time)).entries;
-        ASSERT_EQ(entries.size(), 1u);
-        EXPECT_EQ(entries[0].registered, date) << time;
-    }
+    });
+    const ScopedTimeZone japan("JST-9");
+    expectDates({
+        {"2024-03-04T14:59:59Z", "2024/03/04"},
+        {"2024-03-04T15:00:00Z", "2024/03/05"},
+        {"79h33Q4AAAA=", "2024/03/04"}, // 2024-03-04T14:59:59Z
+        {"8Nh33Q4AAAA=", "2024/03/05"}, // 2024-03-04T15:00:00Z
+        {"/8NC2w4AAAA=", "2023/01/01"},
+        {"AAAAAAAAAAA=", "0001/01/01"},
+        {"fziGd0kAAAA=", ""}, // the year 10000 in Japan
+    });
+    const ScopedTimeZone newYork("EST5");
+    expectDates({
+        {"cMZE2w4AAAA=", "2023/01/02"},
+        {"/8NC2w4AAAA=", "2022/12/31"},
+        {"AAAAAAAAAAA=", ""}, // the year 0 there
+    });
 }
 
 TEST(KeePassXmlRead, TheDeclaredEncodingIsHonoured) {
@@ -551,6 +577,9 @@ std::map<std::string, ImportedEntry> byTitle(const std::vector<ImportedEntry>& e
 }
 
 TEST(KeePassXmlWrite, RoundTrip) {
+    // The writers give a date as midnight UTC and the reader takes a time's local date: the
+    // same day in UTC and east of it.
+    const ScopedTimeZone utc("UTC0");
     const std::vector<ExportEntry> entries = exportCases();
     const std::string xml = writeKeePassXml(entries);
     const std::vector<ImportedEntry> back = readKeePassXml(xml).entries;
@@ -639,6 +668,9 @@ TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
 // ---- KeePassXC's CSV ----
 
 TEST(KeePassXcCsvWrite, RoundTripThroughTheCsvReader) {
+    // The writers give a date as midnight UTC and the reader takes a time's local date: the
+    // same day in UTC and east of it.
+    const ScopedTimeZone utc("UTC0");
     const std::vector<ExportEntry> entries = exportCases();
     const std::string csv = writeKeePassXcCsv(entries);
     EXPECT_TRUE(csv.starts_with("\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\","
