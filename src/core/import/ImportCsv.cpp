@@ -92,7 +92,14 @@ std::string decodeImportText(std::string_view bytes) {
 
 std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
     std::vector<CsvRow> rows;
-    if (text.empty()) return rows;
+    forEachCsvRow(text, headerWide, [&](CsvRow& row) { rows.push_back(std::move(row)); });
+    return rows;
+}
+
+void forEachCsvRow(std::string_view text, bool headerWide,
+                   const std::function<void(CsvRow&)>& onRow) {
+    if (text.empty()) return;
+    std::size_t rowsRead = 0, headerFields = 0;
     CsvRow row;
     std::string field;
     std::size_t line = 1;
@@ -102,11 +109,11 @@ std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
     const auto checkWidth = [&] {
         if (!headerWide) return;
         const std::size_t fields = row.size() + 2;
-        if (rows.empty() && fields > MaxColumns)
+        if (rowsRead == 0 && fields > MaxColumns)
             throw ImportError("CSV の 1 行目の見出しの項目が多すぎます（" +
                                   std::to_string(MaxColumns) + " 個まで）。",
                               1);
-        if (!rows.empty() && fields > rows.front().size())
+        if (rowsRead > 0 && fields > headerFields)
             throw ImportError("CSV の " + std::to_string(line) +
                                   " 行目に、見出しより多くの項目があります。",
                               line);
@@ -114,7 +121,8 @@ std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
     auto endRow = [&] {
         row.push_back(std::move(field));
         field.clear();
-        rows.push_back(std::move(row));
+        if (rowsRead++ == 0) headerFields = row.size();
+        onRow(row);
         row.clear();
     };
     for (;;) {
@@ -159,7 +167,7 @@ std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
         // At the end of a field.
         if (i >= n) {
             endRow();
-            return rows;
+            return;
         }
         char c = text[i++];
         if (c == ',') {
@@ -177,7 +185,7 @@ std::vector<CsvRow> readCsv(std::string_view text, bool headerWide) {
         }
         endRow();
         ++line;
-        if (i >= n) return rows; // the last row ended with a line break
+        if (i >= n) return; // the last row ended with a line break
     }
 }
 
@@ -472,55 +480,63 @@ std::string hostOf(std::string_view url) {
 }
 
 ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as) {
-    std::string text = decodeImportText(bytes);
-    std::vector<CsvRow> rows;
-    try {
-        rows = readCsv(text, true);
-    } catch (...) {
-        wipe(text);
-        throw;
-    }
-    wipe(text);
-    // The rows hold every password of the file: wiped however this ends.
-    struct WipeRows {
-        std::vector<CsvRow>& rows;
-        ~WipeRows() {
-            for (CsvRow& row : rows)
-                for (std::string& field : row)
-                    wipe(field);
-        }
-    } wipeRows{rows};
-
-    if (rows.empty() || (rows.size() == 1 && rows[0].size() == 1 && rows[0][0].empty()))
-        throw ImportError("ファイルが空です。");
-    const CsvRow& header = rows.front();
     if (as && !isCsvFormat(*as))
         throw ImportError("このファイルは CSV ファイルです。" + std::string(formatName(*as)) +
                           " の形式としては読めません。");
-    const std::optional<Format> format = as ? as : recognizeHeader(header);
-    if (!format)
-        throw ImportError("1 行目の見出しに、タイトルまたは URL、ユーザー名、パスワードの列が"
-                          "見つかりません。パスワード管理ソフトやブラウザーが書き出した CSV "
-                          "ファイルをそのまま選んでください。",
-                          1);
-    const CsvMapping mapping(*format, header);
-    if (const std::vector<std::string_view> missing =
-            missingKeys(formatInfo(*format).columns, mapping.header());
-        !missing.empty()) {
-        std::string names;
-        for (std::string_view name : missing)
-            names += std::string(names.empty() ? "" : "、") + "「" + std::string(name) + "」";
-        throw ImportError("このファイルの見出しには、" + std::string(formatName(*format)) +
-                              " の形式に要る列 " + names + " がありません。",
-                          1);
-    }
-    ImportedFile file{*format, {}, {}};
-    file.entries.reserve(rows.size() - 1);
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const CsvRow& row = rows[r];
-        if (row.size() == 1 && row[0].empty()) continue; // an empty line
-        file.entries.push_back(mapping.map(row));
-    }
+    // The decoded text and each row hold passwords: wiped however this ends. Each row is
+    // mapped as soon as it is read, so the file's rows are never held all at once.
+    struct Wiped {
+        std::string text;
+        CsvRow row;
+        ~Wiped() {
+            wipe(text);
+            for (std::string& field : row)
+                wipe(field);
+        }
+    } held{decodeImportText(bytes), {}};
+
+    ImportedFile file{Format::GenericCsv, {}, {}};
+    // At most a row per line: one allocation instead of a doubling that holds two copies.
+    file.entries.reserve(
+        static_cast<std::size_t>(std::count(held.text.begin(), held.text.end(), '\n')));
+    std::optional<CsvMapping> mapping;
+    bool emptyHeader = false; // a first line with nothing on it
+    const auto takeHeader = [&](const CsvRow& header) {
+        const std::optional<Format> format = as ? as : recognizeHeader(header);
+        if (!format)
+            throw ImportError("1 行目の見出しに、タイトルまたは URL、ユーザー名、パスワードの列が"
+                              "見つかりません。パスワード管理ソフトやブラウザーが書き出した CSV "
+                              "ファイルをそのまま選んでください。",
+                              1);
+        mapping.emplace(*format, header);
+        const std::vector<std::string_view> missing =
+            missingKeys(formatInfo(*format).columns, mapping->header());
+        if (!missing.empty()) {
+            std::string names;
+            for (std::string_view name : missing)
+                names += std::string(names.empty() ? "" : "、") + "「" + std::string(name) + "」";
+            throw ImportError("このファイルの見出しには、" + std::string(formatName(*format)) +
+                                  " の形式に要る列 " + names + " がありません。",
+                              1);
+        }
+        file.format = *format;
+    };
+    forEachCsvRow(held.text, true, [&](CsvRow& row) {
+        held.row = std::move(row);
+        const bool emptyLine = held.row.size() == 1 && held.row[0].empty();
+        if (!mapping && !emptyHeader) {
+            if (emptyLine)
+                emptyHeader = true;
+            else
+                takeHeader(held.row);
+            return;
+        }
+        if (!mapping) takeHeader({""}); // refused: rows under an empty first line
+        if (!emptyLine) file.entries.push_back(mapping->map(held.row));
+        for (std::string& field : held.row)
+            wipe(field);
+    });
+    if (!mapping) throw ImportError("ファイルが空です。");
     return file;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,6 +42,9 @@ using CsvRow = std::vector<std::string>;
 // row more than it, checked while reading (a row of millions of commas is refused before it
 // takes memory).
 std::vector<CsvRow> readCsv(std::string_view text, bool headerWide = false);
+// The same, handing each row to `onRow` as soon as it is read (which may take its fields).
+void forEachCsvRow(std::string_view text, bool headerWide,
+                   const std::function<void(CsvRow&)>& onRow);
 inline constexpr std::size_t MaxColumns = 1000;
 
 // The formats of other programs (their details: Formats.h).
