@@ -297,10 +297,6 @@ bool isDigits(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-} // namespace
-
-namespace {
-
 // The usual names of the columns a generic CSV file is read from, as the generic format's
 // mapping names them.
 struct GenericColumn {
