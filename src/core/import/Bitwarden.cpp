@@ -1,6 +1,7 @@
 #include "core/import/Bitwarden.h"
 
 #include "core/import/Uuid.h"
+#include "core/import/Wiping.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,7 +13,11 @@ namespace imports {
 
 namespace {
 
-using nlohmann::json;
+// The document of the file, which holds every value of it, passwords among them: its texts,
+// lists and objects are wiped when freed, as is the text the parser reads a string into.
+using json = nlohmann::basic_json<std::map, std::vector, SecretString, bool, std::int64_t,
+                                  std::uint64_t, double, WipingAllocator>;
+using Names = std::map<std::string, std::string, std::less<>>;
 
 // Deeper than any export nests (root, items, an item, its fields, a field): the reader refuses
 // such text before it is built into a document.
@@ -30,26 +35,27 @@ std::size_t lineAt(std::string_view text, std::size_t offset) {
 }
 
 // A first pass over the text that builds nothing: it finds where the text stops being JSON and
-// stops at nesting deeper than MaxDepth.
-class Checker : public nlohmann::json_sax<json> {
+// stops at nesting deeper than MaxDepth. (Not a json_sax: the parser's readers of binary
+// formats, built along with it, hand a number's text over as a std::string or a literal.)
+class Checker {
 public:
     bool tooDeep = false;
     bool broken = false;
     std::size_t position = 0; // bytes read when the text broke
 
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool key(string_t&) override { return true; }
-    bool start_object(std::size_t) override { return enter(); }
-    bool end_object() override { return leave(); }
-    bool start_array(std::size_t) override { return enter(); }
-    bool end_array() override { return leave(); }
-    bool parse_error(std::size_t at, const std::string&, const json::exception&) override {
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    template <typename Text> bool number_float(json::number_float_t, const Text&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool start_object(std::size_t) { return enter(); }
+    bool end_object() { return leave(); }
+    bool start_array(std::size_t) { return enter(); }
+    bool end_array() { return leave(); }
+    bool parse_error(std::size_t at, const std::string&, const json::exception&) {
         broken = true;
         position = at;
         return false;
@@ -137,7 +143,7 @@ const json* member(const json& value, const char* key) {
 // A member that is a string; anything else (missing, null, a number ...) counts as empty.
 std::string_view text(const json& value, const char* key) {
     const json* v = member(value, key);
-    return v != nullptr && v->is_string() ? std::string_view(v->get_ref<const std::string&>())
+    return v != nullptr && v->is_string() ? std::string_view(v->get_ref<const json::string_t&>())
                                           : std::string_view();
 }
 
@@ -148,37 +154,34 @@ bool nonEmptyArray(const json& value, const char* key) {
 }
 
 // id -> name of the folders (or collections) listed under `key`.
-std::map<std::string, std::string> namesById(const json& root, const char* key) {
-    std::map<std::string, std::string> names;
+Names namesById(const json& root, const char* key) {
+    Names names;
     const json* list = member(root, key);
     if (list == nullptr || !list->is_array()) return names;
     for (const json& item : *list) {
         const json* id = member(item, "id");
         if (id != nullptr && id->is_string())
-            names.emplace(id->get<std::string>(), std::string(text(item, "name")));
+            names.emplace(std::string(text(item, "id")), std::string(text(item, "name")));
     }
     return names;
 }
 
-std::string genreOf(const json& item, const std::map<std::string, std::string>& folders,
-                    const std::map<std::string, std::string>& collections) {
+std::string genreOf(const json& item, const Names& folders, const Names& collections) {
     const json* folderId = member(item, "folderId");
     if (folderId != nullptr && folderId->is_string())
-        if (auto it = folders.find(folderId->get_ref<const std::string&>()); it != folders.end())
+        if (auto it = folders.find(text(item, "folderId")); it != folders.end())
             return it->second;
     const json* ids = member(item, "collectionIds");
     if (ids != nullptr && ids->is_array())
         for (const json& id : *ids)
             if (id.is_string())
-                if (auto it = collections.find(id.get_ref<const std::string&>());
+                if (auto it = collections.find(std::string_view(id.get_ref<const json::string_t&>()));
                     it != collections.end())
                     return it->second;
     return {};
 }
 
-ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>& folders,
-                      const std::map<std::string, std::string>& collections) {
-    ImportedEntry e;
+void mapItem(ImportedEntry& e, const json& item, const Names& folders, const Names& collections) {
     const json* login = member(item, "login");
     const json* type = member(item, "type");
     if (type != nullptr && type->is_number_integer())
@@ -216,7 +219,6 @@ ImportedEntry mapItem(const json& item, const std::map<std::string, std::string>
     e.updated = dateOfIso(text(item, "revisionDate"));
     // An entry needs a title; an item without a name is called after its web site's host.
     if (trimmed(e.title).empty()) e.title = hostOf(e.web);
-    return e;
 }
 
 // Midnight UTC of an entry's date as Bitwarden writes times ("2024-03-05T00:00:00.000Z").
@@ -250,6 +252,7 @@ ImportedFile readBitwardenJson(std::string_view utf8Text) {
     const auto collections = namesById(root, "collections");
     ImportedFile file{Format::BitwardenJson, {}, {}};
     std::vector<ImportedEntry>& entries = file.entries;
+    entries.reserve(items->size()); // a list that grows would leave copies behind
     std::size_t genreBytes = 0;
     std::size_t deleted = 0;
     for (const json& item : *items) {
@@ -259,7 +262,7 @@ ImportedFile readBitwardenJson(std::string_view utf8Text) {
             ++deleted;
             continue;
         }
-        entries.push_back(mapItem(item, folders, collections));
+        mapItem(entries.emplace_back(), item, folders, collections);
         genreBytes += entries.back().genre.size();
         if (genreBytes > GenreBytesPerFileByte * utf8Text.size() + GenreBytesBeyondFile)
             throw ImportError("フォルダー名が長すぎて、項目ごとのジャンルにするとファイルの何倍"

@@ -17,7 +17,8 @@ namespace imports {
 // Items in the trash (with a deletedDate) are left out and counted in the remarks. Throws
 // ImportError for text that is not JSON (naming the line and byte where it breaks), an
 // encrypted export, JSON that is not an export (no list of items at the top), and folder names
-// so long that the items' genres would be many times the file.
+// so long that the items' genres would be many times the file. The parsed document is
+// overwritten before it is freed (not the parser's copy of the token it reads last).
 ImportedFile readBitwardenJson(std::string_view utf8Text);
 
 // An unencrypted JSON export as Bitwarden imports it: every entry a login item, every distinct

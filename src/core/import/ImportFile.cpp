@@ -2,6 +2,7 @@
 
 #include "core/import/Bitwarden.h"
 #include "core/import/KeePass.h"
+#include "core/import/Wiping.h"
 
 #include <algorithm>
 #include <string>
@@ -123,12 +124,25 @@ bool isArmouredOpenPgp(std::string_view text) {
            text.substr(first).starts_with("-----BEGIN PGP MESSAGE-----");
 }
 
+// Wipes a text that may hold passwords when it goes, also when an error is thrown.
+class WipedOnExit {
+public:
+    explicit WipedOnExit(std::string& text) : text_(text) {}
+    ~WipedOnExit() { wipeWhole(text_); }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+private:
+    std::string& text_;
+};
+
 } // namespace
 
 ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
     refuseKeePassDatabase(bytes);
     if (isBinaryOpenPgp(bytes)) throw ImportError(OpenPgpMessage);
-    const std::string start = decodeImportText(bytes.substr(0, 4096));
+    std::string start = decodeImportText(bytes.substr(0, 4096));
+    const WipedOnExit wipeStart(start);
     if (isArmouredOpenPgp(start)) throw ImportError(OpenPgpMessage);
     // No export holds a NUL character; a file that does is an image, an archive, a database.
     if (start.find('\0') != std::string::npos)
@@ -142,7 +156,9 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");
     if (format == Format::KeePassXml) return readKeePassXml(bytes);
-    return readBitwardenJson(decodeImportText(bytes));
+    std::string text = decodeImportText(bytes);
+    const WipedOnExit wipeText(text);
+    return readBitwardenJson(text);
 }
 
 } // namespace imports

@@ -1,9 +1,13 @@
 #include "core/import/KeePass.h"
 
+#include "core/import/Wiping.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <map>
@@ -115,7 +119,17 @@ struct EntryRecord {
     bool attachments = false;
     bool tags = false;
     bool unresolvedReference = false;
+
+    // Overwrites every text, also those moved out (a short one stays in the object).
+    void wipe() {
+        for (std::string* s : {&entry.title, &entry.login, &entry.password, &entry.web,
+                               &entry.mail, &entry.genre, &entry.genreLast, &notes})
+            wipeWhole(*s);
+    }
 };
+
+// The entries as read; the list's memory is wiped when it grows and at the end.
+using Records = std::vector<EntryRecord, WipingAllocator<EntryRecord>>;
 
 constexpr std::size_t None = static_cast<std::size_t>(-1);
 constexpr std::size_t npos = std::string_view::npos;
@@ -166,14 +180,14 @@ char upper(char c) {
 
 class References {
 public:
-    References(const std::vector<EntryRecord>& records, std::size_t budget)
+    References(const Records& records, std::size_t budget)
         : records_(records), budget_(budget) {}
 
     // The text with every reference in it replaced by the field it names; nullopt when one
     // cannot be resolved (no such entry, a form not understood, too deep, too much).
-    std::optional<std::string> resolve(std::string_view text, int depth = 0) {
+    std::optional<SecretString> resolve(std::string_view text, int depth = 0) {
         if (depth > MaxReferenceDepth || !spend(text.size())) return std::nullopt;
-        std::string out;
+        SecretString out;
         std::size_t done = 0;
         for (std::size_t at = findReference(text); at != npos; at = findReference(text, done)) {
             out.append(text.substr(done, at - done));
@@ -187,7 +201,7 @@ public:
                 return std::nullopt;
             const EntryRecord* target = find(search, inner.substr(4));
             if (target == nullptr) return std::nullopt;
-            const std::optional<std::string> value = resolve(field(*target, wanted), depth + 1);
+            const std::optional<SecretString> value = resolve(field(*target, wanted), depth + 1);
             if (!value || !spend(value->size())) return std::nullopt;
             out += *value;
             done = close + 1;
@@ -197,7 +211,7 @@ public:
     }
 
 private:
-    const std::vector<EntryRecord>& records_;
+    const Records& records_;
     std::size_t budget_;
     // Per search field, its text -> the first entry with it; made when first needed.
     std::optional<std::unordered_map<std::string_view, const EntryRecord*>>
@@ -236,7 +250,7 @@ private:
             for (const EntryRecord& r : records_)
                 if (letter != 'I' || !r.uuid.empty()) index->emplace(field(r, letter), &r);
         }
-        std::string key(text);
+        SecretString key(text);
         if (letter == 'I') std::transform(key.begin(), key.end(), key.begin(), upper);
         const auto found = index->find(key);
         return found == index->end() ? nullptr : found->second;
@@ -264,6 +278,15 @@ public:
         XML_SetStartDoctypeDeclHandler(parser_, &XmlReader::onDoctype);
         XML_SetEntityDeclHandler(parser_, &XmlReader::onEntity);
     }
+    ~XmlReader() {
+        wipeWhole(text_);
+        wipeWhole(key_);
+        wipeWhole(value_);
+        for (EntryRecord& r : records_)
+            r.wipe();
+    }
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
 
     ImportedFile read(std::string_view bytes) {
         // XML_Parse takes an int length: the bytes go in pieces.
@@ -286,7 +309,7 @@ private:
     std::vector<Role> roles_;        // of the open elements, the root first
     std::vector<std::string> names_; // of the open elements
     std::string parentName_;         // the innermost open element's name
-    std::string text_;               // the text of a leaf role
+    SecretString text_;              // the text of a leaf role
     bool sawRoot_ = false;
     std::optional<ImportError> error_;
     std::exception_ptr exception_;
@@ -294,10 +317,10 @@ private:
     std::vector<GroupRecord> groups_;
     std::vector<std::size_t> openGroups_; // indexes into groups_
     std::vector<std::size_t> groupDepths_;
-    std::vector<EntryRecord> records_;
-    std::optional<EntryRecord> entry_;
+    Records records_;
+    EntryRecord* entry_ = nullptr; // the one being read, the last of records_
     std::size_t entryDepth_ = 0;
-    std::string key_, value_;
+    SecretString key_, value_;
     bool recycleBinEnabled_ = true; // KeePass's default when Meta does not say
     std::string recycleBinUuid_;
 
@@ -445,7 +468,7 @@ private:
             groupDepths_.push_back(depth);
             break;
         case Role::Entry:
-            entry_.emplace();
+            entry_ = &records_.emplace_back();
             entry_->group = openGroups_.back();
             entryDepth_ = depth;
             break;
@@ -481,14 +504,13 @@ private:
             groupDepths_.pop_back();
             break;
         case Role::GroupName:
-            groups_[openGroups_.back()].name = std::move(text_);
+            groups_[openGroups_.back()].name.assign(text_.data(), text_.size());
             break;
         case Role::GroupUuid:
             groups_[openGroups_.back()].uuid = trimmed(text_);
             break;
         case Role::Entry:
-            records_.push_back(std::move(*entry_));
-            entry_.reset();
+            entry_ = nullptr;
             break;
         case Role::EntryUuid:
             entry_->uuid = hexUuid(trimmed(text_));
@@ -525,16 +547,17 @@ private:
 
     void takeString() {
         ImportedEntry& e = entry_->entry;
+        auto take = [&](std::string& field) { field.assign(value_.data(), value_.size()); };
         if (key_ == "Title")
-            e.title = std::move(value_);
+            take(e.title);
         else if (key_ == "UserName")
-            e.login = std::move(value_);
+            take(e.login);
         else if (key_ == "Password")
-            e.password = std::move(value_);
+            take(e.password);
         else if (key_ == "URL")
-            e.web = std::move(value_);
+            take(e.web);
         else if (key_ == "Notes")
-            entry_->notes = std::move(value_);
+            take(entry_->notes);
         else if (trimmed(value_).empty())
             return;
         else if (isOtpKey(key_))
@@ -583,9 +606,9 @@ private:
         struct Change {
             EntryRecord* record;
             std::string* field;
-            std::optional<std::string> value;
+            std::optional<SecretString> value;
         };
-        std::vector<Change> changes;
+        std::vector<Change, WipingAllocator<Change>> changes;
         References references(records_,
                               ReferenceBytesBeyondFile + ReferenceBytesPerFileByte * fileSize_);
         for (EntryRecord& r : records_) {
@@ -598,7 +621,7 @@ private:
             // A value that reads as a reference once put together would be taken for one the
             // next time it is read: it counts as unresolved too.
             if (c.value && findReference(*c.value) == npos) {
-                *c.field = std::move(*c.value);
+                c.field->assign(c.value->data(), c.value->size());
             } else {
                 c.field->clear();
                 c.record->unresolvedReference = true;
@@ -619,15 +642,15 @@ private:
                               "ファイルではないようです。");
         resolveReferences(inRecycleBin);
         std::vector<ImportedEntry>& out = file.entries;
-        std::size_t binned = 0;
+        const std::size_t binned = static_cast<std::size_t>(std::count_if(
+            records_.begin(), records_.end(),
+            [&](const EntryRecord& r) { return inRecycleBin[r.group]; }));
+        out.reserve(records_.size() - binned); // a list that grows would leave copies behind
         std::size_t oldVersions = 0;
         for (EntryRecord& r : records_) {
-            if (inRecycleBin[r.group]) {
-                ++binned;
-                continue;
-            }
+            if (inRecycleBin[r.group]) continue;
             oldVersions += r.historyVersions;
-            ImportedEntry e = std::move(r.entry);
+            ImportedEntry& e = out.emplace_back(std::move(r.entry));
             takeNotes(e, r.notes);
             if (r.otp) e.notCarried.emplace_back("TOTP");
             if (r.customFields) e.notCarried.emplace_back("custom fields");
@@ -637,7 +660,6 @@ private:
             if (trimmed(e.title).empty()) e.title = hostOf(e.web);
             e.genre = genreOf(r.group, genreLength[r.group]);
             setGenreLast(e, true);
-            out.push_back(std::move(e));
         }
         if (binned != 0)
             file.remarks.push_back("ごみ箱の " + std::to_string(binned) + " 件は読み込みません。");
@@ -647,6 +669,37 @@ private:
         return file;
     }
 };
+
+// Expat's memory (the file's bytes it copies in, the text it decodes) is wiped when given
+// back. Each block keeps its size in front of it.
+struct alignas(std::max_align_t) BlockHead {
+    std::size_t size;
+};
+
+void* wipingMalloc(std::size_t size) {
+    auto* head = static_cast<BlockHead*>(std::malloc(sizeof(BlockHead) + size));
+    if (head == nullptr) return nullptr;
+    head->size = size;
+    return head + 1;
+}
+
+void wipingFree(void* block) {
+    if (block == nullptr) return;
+    BlockHead* head = static_cast<BlockHead*>(block) - 1;
+    sodium_memzero(block, head->size);
+    std::free(head);
+}
+
+void* wipingRealloc(void* block, std::size_t size) {
+    if (block == nullptr) return wipingMalloc(size);
+    void* moved = wipingMalloc(size);
+    if (moved == nullptr) return nullptr;
+    std::memcpy(moved, block, std::min(size, (static_cast<BlockHead*>(block) - 1)->size));
+    wipingFree(block);
+    return moved;
+}
+
+const XML_Memory_Handling_Suite WipingMemory = {wipingMalloc, wipingRealloc, wipingFree};
 
 struct ParserFree {
     void operator()(XML_Parser p) const { XML_ParserFree(p); }
@@ -851,7 +904,8 @@ std::string isoOrEmpty(std::string_view date) {
 ImportedFile readKeePassXml(std::string_view bytes) {
     if (bytes.find_first_not_of(" \t\r\n") == std::string_view::npos)
         throw ImportError("ファイルが空です。");
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(
+        XML_ParserCreate_MM(nullptr, &WipingMemory, nullptr));
     if (!parser) throw std::bad_alloc();
     XmlReader reader(parser.get(), bytes.size());
     return reader.read(bytes);

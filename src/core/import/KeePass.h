@@ -20,7 +20,8 @@ namespace imports {
 // a document type declaration or an entity declaration (refused so that no entity is ever
 // expanded), holds values still encrypted (Protected="True": a database's inner XML, not an
 // export), nests groups deeper than 64, or has group names so long that the entries' genres
-// would be many times the file.
+// would be many times the file. What the reader holds on the way (expat's memory, the texts
+// of the entries it reads or leaves out) is overwritten before it is freed.
 ImportedFile readKeePassXml(std::string_view bytes);
 
 // A KeePass 2 XML file that KeePass 2 and KeePassXC import: a root group "Vaultrix", a group
