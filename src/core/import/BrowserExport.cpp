@@ -15,14 +15,14 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Midnight UTC of an entry's date in Unix milliseconds; nothing for a date that is not valid
-// or lies before 1970.
+// The local start of an entry's date in Unix milliseconds; nothing for a date that is not
+// valid or starts before 1970.
 std::optional<std::string> unixMilliseconds(std::string_view date) {
     const auto day = dayOf(date);
     if (!day) return std::nullopt;
-    const long long days = day->time_since_epoch().count();
-    if (days < 0) return std::nullopt;
-    return std::to_string(days * 86'400'000LL);
+    const std::int64_t seconds = localMidnightOf(*day);
+    if (seconds < 0) return std::nullopt;
+    return std::to_string(seconds * 1000);
 }
 
 // A row as Firefox writes it: every value in quotes, a value it does not have (nullopt) empty.

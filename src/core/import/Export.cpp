@@ -8,6 +8,7 @@
 #include <unicode/unistr.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace imports {
 
@@ -87,12 +88,24 @@ std::string dateOfDay(std::chrono::sys_days day) {
     return buffer;
 }
 
-std::string isoTimeOf(std::chrono::sys_days day) {
+std::int64_t localMidnightOf(std::chrono::sys_days day) {
     using namespace std::chrono;
     const year_month_day ymd{day};
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT00:00:00Z", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    std::tm local{};
+    local.tm_year = static_cast<int>(ymd.year()) - 1900;
+    local.tm_mon = static_cast<int>(static_cast<unsigned>(ymd.month())) - 1;
+    local.tm_mday = static_cast<int>(static_cast<unsigned>(ymd.day()));
+    local.tm_isdst = -1; // as the zone has it that day
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+std::string isoTimeOf(std::chrono::sys_days day) {
+    const std::time_t time = static_cast<std::time_t>(localMidnightOf(day));
+    std::tm utc{};
+    gmtime_r(&time, &utc);
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900,
+                  utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
     return buffer;
 }
 

@@ -3,6 +3,7 @@
 #include "core/entries/EntryLines.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,7 +44,11 @@ void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
 std::optional<std::chrono::sys_days> dayOf(std::string_view date);
 // The day as an entry's date field holds it: yyyy/mm/dd (the inverse of dayOf).
 std::string dateOfDay(std::chrono::sys_days day);
-// Midnight UTC of the day in ISO 8601: "2024-03-05T00:00:00Z".
+// The start of the day where the program runs, in seconds since 1970 (UTC). The readers
+// take a time back as the local date, so a date written so comes back as the same date.
+std::int64_t localMidnightOf(std::chrono::sys_days day);
+// The start of the day where the program runs, as a UTC time in ISO 8601:
+// "2024-03-04T15:00:00Z" for 2024/03/05 in Japan.
 std::string isoTimeOf(std::chrono::sys_days day);
 
 } // namespace imports

@@ -49,23 +49,23 @@ struct CsvColumns {
 };
 
 struct FormatInfo {
-    Format id;
-    std::string_view name; // the exporting program, in messages and the preview's list
-    FileKind kind;
-    bool nested; // its groups nest; their paths are written with "/"
+    Format id = Format::GenericCsv;
+    std::string_view name = {}; // the exporting program, in messages and the preview's list
+    FileKind kind = FileKind::Csv;
+    bool nested = false; // its groups nest; their paths are written with "/"
 
     // Reading a CSV format: its columns and the mapping of a data row (the title of a row
     // without one, the last group and the columns not known are done by the caller).
-    CsvColumns columns;
+    CsvColumns columns = {};
     void (*mapRow)(const RowView& row, ImportedEntry& entry) = nullptr;
 
     // Writing: null when the program does not write the format.
     std::string (*write)(const std::vector<ExportEntry>& entries) = nullptr;
-    std::string_view exportName; // as the export window lists it: "Chrome・Edge など (CSV)"
-    std::string_view suffix;     // of the file name, without the dot
+    std::string_view exportName = {}; // as the export window lists it: "Chrome・Edge など (CSV)"
+    std::string_view suffix = {}; // of the file name, without the dot
     // The entry fields (EntryField numbers) the written file has no place for; the mail
     // address among them only when `mail` is Lost.
-    std::vector<int> lostFields;
+    std::vector<int> lostFields = {};
     MailPlace mail = MailPlace::Notes;
     // The importing program takes a password only with a full address ("https://...").
     bool needsFullAddress = false;

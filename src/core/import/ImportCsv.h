@@ -86,7 +86,7 @@ struct ImportedEntry {
     // for the others both are the same. The user chooses which one becomes the genre.
     std::string genre;
     std::string genreLast;
-    std::string registered; // yyyy/mm/dd (UTC) where the format has times, else empty
+    std::string registered; // yyyy/mm/dd (the local date) where the format has times, else empty
     std::string updated;
     // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
     // "further login names", "custom fields", "tags", "HTTP realm", "attachments" ..., and
@@ -117,11 +117,12 @@ ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as = {}
 // Helpers of the readers.
 // The text without spaces and tabs at either end.
 std::string_view trimmed(std::string_view s);
-// A Unix time (seconds or milliseconds since 1970, UTC) as yyyy/mm/dd; empty when the text is
-// not such a number or lies outside the years 1970 to 9999.
+// A Unix time (seconds or milliseconds since 1970, UTC) as the yyyy/mm/dd of the local date;
+// empty when the text is not such a number or lies outside the years 1970 to 9999.
 std::string dateOfUnixTime(std::string_view text, bool milliseconds);
-// An ISO 8601 time ("2024-03-05T12:34:56Z") as the yyyy/mm/dd of its date part; empty when the
-// text does not start with a valid date.
+// An ISO 8601 time as yyyy/mm/dd: a time with a zone ("2024-03-05T12:34:56Z", "+09:00") as the
+// local date, one without as the date it names; empty when the text does not start with a
+// valid date.
 std::string dateOfIso(std::string_view text);
 // Notes `what` as not carried when `value` holds more than spaces.
 void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what);

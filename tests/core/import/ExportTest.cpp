@@ -5,6 +5,7 @@
 #include "core/text/Cp932.h"
 
 #include "ImportedEntryPrint.h"
+#include "TimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -126,7 +127,7 @@ std::vector<ExportEntry> roundTripEntries() {
         {"銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "taro@example.jp", "金融",
          "2023/01/02", "2024/03/05"},
         {" 前後に空白 ", " 山田 太郎 ", " p w ", " https://shop.example.jp/a?b=1&c=2 ",
-         " m@example.jp ", " 仕事/社内/経理 ", "2024/02/29", "1970/01/01"},
+         " m@example.jp ", " 仕事/社内/経理 ", "2024/02/29", "1970/01/02"},
         {"引用符\"と,コンマ", "\"quoted\"", "\"", "https://[2001:db8::1]:8443/", "", "趣味",
          "2023/02/30", "昨日"},
         {"メモ", "", "", "", "", "", "", ""},
@@ -159,8 +160,12 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
         {"Firefox", writeFirefoxCsv, readCsvEntries, {false, false, false, Dates::ValidFrom1970}},
     };
     const std::vector<ExportEntry> entries = roundTripEntries();
+    // Dates are written as times and read back as the local date: the same date, east or
+    // west of UTC.
+    for (const char* zone : {"UTC0", "JST-9", "EST5EDT", "HST10", "NZST-12NZDT"})
     for (const RoundTrip& format : formats) {
-        SCOPED_TRACE(format.name);
+        SCOPED_TRACE(std::string(format.name) + " in " + zone);
+        const ScopedTimeZone local(zone);
         const std::vector<ImportedEntry> back = format.read(format.write(entries));
         ASSERT_EQ(back.size(), entries.size());
         for (std::size_t k = 0; k < entries.size(); ++k) {

@@ -3,6 +3,8 @@
 
 #include "ImportedEntryPrint.h"
 
+#include "TimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -268,6 +270,7 @@ std::vector<FormatCase> formatCases() {
 }
 
 TEST(ImportFormats, RecognizesAndMapsEachFormat) {
+    const ScopedTimeZone utc("UTC0"); // the fixtures' times are read as dates in UTC
     for (const FormatCase& c : formatCases()) {
         SCOPED_TRACE(c.name);
         const ImportedFile file = readImportCsv(c.csv);
