@@ -319,10 +319,11 @@ std::size_t datesNotWritten(Format format, const std::vector<ExportEntry>& entri
         return std::find(lost.begin(), lost.end(), field) == lost.end();
     };
     const auto dropped = [](const std::string& date) { return !date.empty() && !dayOf(date); };
-    return static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), [&](const ExportEntry& e) {
-        return (carried(FieldRegistered) && dropped(e.registered)) ||
-               (carried(FieldUpdated) && dropped(e.updated));
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [&](const ExportEntry& e) {
+            return (carried(FieldRegistered) && dropped(e.registered)) ||
+                   (carried(FieldUpdated) && dropped(e.updated));
+        }));
 }
 
 std::string exportEntries(Format format, const std::vector<ExportEntry>& entries) {

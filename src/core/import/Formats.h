@@ -62,7 +62,7 @@ struct FormatInfo {
     // Writing: null when the program does not write the format.
     std::string (*write)(const std::vector<ExportEntry>& entries) = nullptr;
     std::string_view exportName = {}; // as the export window lists it: "Chrome・Edge など (CSV)"
-    std::string_view suffix = {}; // of the file name, without the dot
+    std::string_view suffix = {};     // of the file name, without the dot
     // The entry fields (EntryField numbers) the written file has no place for; the mail
     // address among them only when `mail` is Lost.
     std::vector<int> lostFields = {};

@@ -315,7 +315,8 @@ const std::vector<GenericColumn>& genericColumns() {
           "user id", "ユーザー名", "ユーザ名", "ログイン名", "ログインid", "id"}},
         {"password", {"password", "pass", "passwd", "login_password", "パスワード"}},
         {"email", {"email", "e-mail", "mail", "email address", "メール", "メールアドレス"}},
-        {"group", {"group", "folder", "category", "grouping", "グループ", "フォルダー", "ジャンル"}},
+        {"group",
+         {"group", "folder", "category", "grouping", "グループ", "フォルダー", "ジャンル"}},
         {"notes", {"notes", "note", "memo", "comment", "comments", "extra", "メモ", "備考"}},
     };
     return columns;
@@ -338,8 +339,7 @@ CsvRow genericHeader(const CsvRow& header) {
             if (std::find(column.aliases.begin(), column.aliases.end(), name) ==
                 column.aliases.end())
                 continue;
-            if (std::find(out.begin(), out.end(), column.name) == out.end())
-                out[k] = column.name;
+            if (std::find(out.begin(), out.end(), column.name) == out.end()) out[k] = column.name;
             break;
         }
     }

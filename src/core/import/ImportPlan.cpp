@@ -189,9 +189,9 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             }
             for (int f = FieldTitle; f <= FieldRegistered; ++f)
                 if (fields[f] != old[f]) row.changedFields |= 1u << f;
-            if (e.updated.empty()) fields[FieldUpdated] = row.changedFields ? today : old[FieldUpdated];
-            if (fields[FieldUpdated] != old[FieldUpdated])
-                row.changedFields |= 1u << FieldUpdated;
+            if (e.updated.empty())
+                fields[FieldUpdated] = row.changedFields ? today : old[FieldUpdated];
+            if (fields[FieldUpdated] != old[FieldUpdated]) row.changedFields |= 1u << FieldUpdated;
         } else if (row.duplicate) {
             numbering.number(fields[FieldTitle], key, taken);
             row.renamed = true;
@@ -300,9 +300,8 @@ std::string describeRow(const ImportedEntry& entry, const PlannedRow& row) {
             parts.emplace_back("同じタイトルの項目があります");
         } else if (row.action == RowAction::Replace) {
             parts.emplace_back("同じタイトルの項目を置き換えます");
-            parts.push_back(row.changedFields
-                                ? "変わる項目: " + fieldText(row.changedFields)
-                                : std::string("今の項目と内容は同じです"));
+            parts.push_back(row.changedFields ? "変わる項目: " + fieldText(row.changedFields)
+                                              : std::string("今の項目と内容は同じです"));
             if (row.keptFields)
                 parts.push_back("ファイルで空の" + fieldText(row.keptFields) +
                                 "は、今の値のままです");

@@ -238,9 +238,9 @@ void TImportPreview::showDetail() {
         return;
     }
     const QString detail = model_->index(row, 4).data().toString();
-    lblDetail->setText(QStringLiteral("%1 行目: %2 %3")
-                           .arg(row + 1)
-                           .arg(model_->index(row, 3).data().toString(),
-                                detail.isEmpty() ? QStringLiteral("そのまま取り込みます。")
-                                                 : detail));
+    lblDetail->setText(
+        QStringLiteral("%1 行目: %2 %3")
+            .arg(row + 1)
+            .arg(model_->index(row, 3).data().toString(),
+                 detail.isEmpty() ? QStringLiteral("そのまま取り込みます。") : detail));
 }

@@ -166,8 +166,8 @@ public:
     QAction* mnuHelp;
     QAction *mnuDataInitialize, *mnuReadCSV, *mnuWriteCSV, *mnuImport, *mnuExport, *mnuWindows,
         *mnuExit;
-    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUndoImport, *mnuUp, *mnuDown, *mnuViewPW, *mnuList,
-        *mnuDefaultIN, *mnuPrint, *mnuOption;
+    QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUndoImport, *mnuUp, *mnuDown, *mnuViewPW,
+        *mnuList, *mnuDefaultIN, *mnuPrint, *mnuOption;
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
     QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
 

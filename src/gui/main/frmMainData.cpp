@@ -157,10 +157,11 @@ bool TMain::importUndoable() const {
 
 void TMain::mnuUndoImportClick() {
     if (!importUndoable()) return;
-    if (host.dialogs.message(this, Dialogs::Box::Warning,
-                             QStringLiteral("最後の読み込みを取り消して、読み込む前の状態に戻しますが、"
-                                            "よろしいですか？"),
-                             Dialogs::Yes | Dialogs::Cancel) != Dialogs::Yes)
+    if (host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("最後の読み込みを取り消して、読み込む前の状態に戻しますが、"
+                           "よろしいですか？"),
+            Dialogs::Yes | Dialogs::Cancel) != Dialogs::Yes)
         return;
     // The list may have changed while the question was open.
     if (!importUndoable()) return;
@@ -181,9 +182,8 @@ void TMain::mnuExportClick() {
     const QString suffix = QString::fromUtf8(format.suffix);
     const QString name = host.dialogs.saveFileName(
         this,
-        {QString(),
-         QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(format.exportName), suffix), suffix,
-         QString()});
+        {QString(), QStringLiteral("%1 (*.%2)").arg(QString::fromUtf8(format.exportName), suffix),
+         suffix, QString()});
     if (name.isEmpty()) return;
     if (host.dialogs.message(
             this, Dialogs::Box::Warning,

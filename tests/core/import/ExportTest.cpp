@@ -1,7 +1,7 @@
 #include "core/import/Export.h"
-#include "core/import/Formats.h"
 #include "core/import/Bitwarden.h"
 #include "core/import/BrowserExport.h"
+#include "core/import/Formats.h"
 #include "core/text/Cp932.h"
 
 #include "ImportedEntryPrint.h"
@@ -148,7 +148,8 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
     const RoundTrip formats[] = {
         // Bitwarden's JSON carries all eight fields (the mail address in the notes), valid
         // dates only.
-        {"Bitwarden JSON", writeBitwardenJson,
+        {"Bitwarden JSON",
+         writeBitwardenJson,
          [](std::string_view text) { return readBitwardenJson(text).entries; },
          {true, true, true, Dates::Valid}},
         // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a
@@ -163,28 +164,28 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
     // Dates are written as times and read back as the local date: the same date, east or
     // west of UTC.
     for (const char* zone : {"UTC0", "JST-9", "EST5EDT", "HST10", "NZST-12NZDT"})
-    for (const RoundTrip& format : formats) {
-        SCOPED_TRACE(std::string(format.name) + " in " + zone);
-        const ScopedTimeZone local(zone);
-        const std::vector<ImportedEntry> back = format.read(format.write(entries));
-        ASSERT_EQ(back.size(), entries.size());
-        for (std::size_t k = 0; k < entries.size(); ++k) {
-            const ExportEntry& in = entries[k];
-            ImportedEntry expected;
-            expected.title = format.carried.title ? in.title : hostOf(in.web);
-            expected.login = in.login;
-            expected.password = in.password;
-            expected.web = format.carried.webTrimmed ? trimmed(in.web) : in.web;
-            if (format.carried.mail) expected.mail = in.mail;
-            if (format.carried.genre) {
-                expected.genre = in.genre;
-                expected.genreLast = in.genre.substr(in.genre.rfind('/') + 1);
+        for (const RoundTrip& format : formats) {
+            SCOPED_TRACE(std::string(format.name) + " in " + zone);
+            const ScopedTimeZone local(zone);
+            const std::vector<ImportedEntry> back = format.read(format.write(entries));
+            ASSERT_EQ(back.size(), entries.size());
+            for (std::size_t k = 0; k < entries.size(); ++k) {
+                const ExportEntry& in = entries[k];
+                ImportedEntry expected;
+                expected.title = format.carried.title ? in.title : hostOf(in.web);
+                expected.login = in.login;
+                expected.password = in.password;
+                expected.web = format.carried.webTrimmed ? trimmed(in.web) : in.web;
+                if (format.carried.mail) expected.mail = in.mail;
+                if (format.carried.genre) {
+                    expected.genre = in.genre;
+                    expected.genreLast = in.genre.substr(in.genre.rfind('/') + 1);
+                }
+                expected.registered = dateBack(in.registered, format.carried.dates);
+                expected.updated = dateBack(in.updated, format.carried.dates);
+                EXPECT_EQ(back[k], expected) << "entry " << k;
             }
-            expected.registered = dateBack(in.registered, format.carried.dates);
-            expected.updated = dateBack(in.updated, format.carried.dates);
-            EXPECT_EQ(back[k], expected) << "entry " << k;
         }
-    }
 }
 
 // Text from the program is UTF-8 by then; the CSV writers' files are recognised by their header

@@ -313,7 +313,8 @@ TEST(ImportFormats, HeaderVariants) {
         ImportedEntry entry;
     };
     const Case cases[] = {
-        {"KeePassXC 2.6 and older", "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\","
+        {"KeePassXC 2.6 and older",
+         "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\","
          "\"Notes\"\n\"Root/仕事\",\"社内\",\"sato\",\"pw\",\"https://in.example.jp\",\"\"\n",
          Format::KeePassXC, entry("社内", "sato", "pw", "https://in.example.jp", "仕事")},
         {"Bitwarden without reprompt",
@@ -328,8 +329,9 @@ TEST(ImportFormats, HeaderVariants) {
         {"LastPass without totp",
          "url,username,password,extra,name,grouping,fav\nhttps://in.example.jp,sato,pw,,社内,,0\n",
          Format::LastPass, entry("社内", "sato", "pw", "https://in.example.jp")},
-        {"Chrome in another order", "url,password,username,name\nhttps://in.example.jp,pw,sato,社内\n",
-         Format::Chrome, entry("社内", "sato", "pw", "https://in.example.jp")},
+        {"Chrome in another order",
+         "url,password,username,name\nhttps://in.example.jp,pw,sato,社内\n", Format::Chrome,
+         entry("社内", "sato", "pw", "https://in.example.jp")},
         {"Chrome with a column of its own",
          "name,url,username,password,note,passwordLastChanged\n社内,https://in.example.jp,sato,pw,,"
          "1700000000\n",
@@ -338,7 +340,8 @@ TEST(ImportFormats, HeaderVariants) {
         {"1Password archived",
          "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
          "社内,https://in.example.jp,sato,pw,,false,true,,\n",
-         Format::OnePassword, entry("社内", "sato", "pw", "https://in.example.jp", "", {"archived"})},
+         Format::OnePassword,
+         entry("社内", "sato", "pw", "https://in.example.jp", "", {"archived"})},
         // No program's header: read by the usual names of the columns.
         {"generic, Japanese names",
          "サイト名,ログインID,パスワード,URL,備考,会員番号\n社内,sato,pw,https://in.example.jp,"
@@ -368,10 +371,10 @@ TEST(ImportFormats, HeaderVariants) {
 TEST(ImportFormats, TakenAsAnotherFormat) {
     const std::string chrome = "name,url,username,password,note\n店,https://s.example,u,pw,会員\n";
     EXPECT_EQ(readImportCsv(chrome, Format::LastPass).entries,
-              std::vector<ImportedEntry>{
-                  entry("店", "u", "pw", "https://s.example", "", {std::string(ColumnPrefix) + "note"})});
-    for (Format format : {Format::OnePassword, Format::Apple, Format::KeePassXC,
-                          Format::Bitwarden}) {
+              std::vector<ImportedEntry>{entry("店", "u", "pw", "https://s.example", "",
+                                               {std::string(ColumnPrefix) + "note"})});
+    for (Format format :
+         {Format::OnePassword, Format::Apple, Format::KeePassXC, Format::Bitwarden}) {
         SCOPED_TRACE(formatName(format));
         try {
             readImportCsv(chrome, format);

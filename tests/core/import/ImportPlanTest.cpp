@@ -355,8 +355,8 @@ TEST(ImportPlan, ReplaceKeepsWhatTheFileDoesNotCarryAndEveryAccount) {
         return e;
     };
     const std::vector<ImportedEntry> rows = {browserRow("alice", "a1"), browserRow("bob", "b1")};
-    const EntryLines vault = listOf(
-        {"example.com,olduser,oldpw,https://example.com,me@example.jp,買い物,2019/05/06,2020/01/01"});
+    const EntryLines vault = listOf({"example.com,olduser,oldpw,https://"
+                                     "example.com,me@example.jp,買い物,2019/05/06,2020/01/01"});
     struct Case {
         const char* name;
         EntryLines list;
@@ -419,7 +419,8 @@ TEST(ImportPlan, ATitleOfStrippedCharactersOnlyTakesTheHost) {
     ImportedEntry noWeb = row("🐱");
     noWeb.web.clear();
     const ImportPlan plan = planImport({emoji, noWeb}, {}, strip, kToday);
-    EXPECT_EQ(entryField(plan.rows[0].line, FieldTitle), cp932::fromUtf8("pets.example.jp [文字削除]"));
+    EXPECT_EQ(entryField(plan.rows[0].line, FieldTitle),
+              cp932::fromUtf8("pets.example.jp [文字削除]"));
     EXPECT_EQ(entryField(plan.rows[1].line, FieldTitle), cp932::fromUtf8("（無題） [文字削除]"));
 }
 

@@ -215,7 +215,8 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     EXPECT_TRUE(undoEnabled());
     platform.dialogs.expectMessage(
         Dialogs::Box::Warning,
-        QStringLiteral("最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        QStringLiteral(
+            "最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
         Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
     main->mnuUndoImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
@@ -308,8 +309,8 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
     };
     const Case cases[] = {
         // 1Password's columns are "Title" and "Url": "URL" is not read, and named.
-        {"apple as 1Password", apple, "Apple", "1Password", "",
-         "列「URL」は取り込まれません。", "店,u,pw,,,,2026/12/12,2026/12/12"},
+        {"apple as 1Password", apple, "Apple", "1Password", "", "列「URL」は取り込まれません。",
+         "店,u,pw,,,,2026/12/12,2026/12/12"},
         // LastPass has no note column: the note is named as not carried.
         {"chrome as LastPass", chrome, "Chrome", "LastPass", "",
          "同じタイトルの項目があるため、番号を付けて追加します。列「note」は取り込まれません。",
@@ -368,6 +369,24 @@ QString clearTextQuestion(const QString& name) {
         .arg(name);
 }
 
+// Scripts an export as `format` into `name`, answered Yes, ending with the notice `done`;
+// `inWindow` may look at the window (the format chosen) and choose the scope before 書き出す.
+void expectExport(
+    FakeDialogs& dialogs, imports::Format format, const QString& name, const QString& done,
+    const std::function<void(TExport&)>& inWindow = [](TExport&) {}) {
+    dialogs.expectModal([format, inWindow](QDialog& d) {
+        auto& e = dynamic_cast<TExport&>(d);
+        e.cmbFormat->setCurrentIndex(e.cmbFormat->findData(static_cast<int>(format)));
+        inWindow(e);
+        e.btnExport->click();
+        return e.result();
+    });
+    dialogs.expectSaveFile(name);
+    dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
+                          Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    dialogs.expectMessage(Dialogs::Box::Notice, done, Dialogs::Ok, Dialogs::Ok);
+}
+
 } // namespace
 
 TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
@@ -394,27 +413,21 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         const imports::FormatInfo& info = imports::formatInfo(c.format);
         const QString formatName = QString::fromUtf8(info.exportName);
         SCOPED_TRACE(formatName.toStdString());
-        const QString name = QString::fromStdString(
-            (dir.path() / ("out." + std::string(info.suffix))).string());
-        platform.dialogs.expectModal([&](QDialog& d) {
-            auto& e = dynamic_cast<TExport&>(d);
-            EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
-            e.cmbFormat->setCurrentIndex(e.cmbFormat->findText(formatName));
-            // The window names what is lost.
-            const QString lost = e.lblLost->text();
-            EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title) << lost.toStdString();
-            EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre) << lost.toStdString();
-            EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
-                << lost.toStdString();
-            e.btnExport->click();
-            return e.result();
-        });
-        platform.dialogs.expectSaveFile(name);
-        platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
-                                       Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-        platform.dialogs.expectMessage(Dialogs::Box::Notice,
-                                       QStringLiteral("2 件を書き出しました。"), Dialogs::Ok,
-                                       Dialogs::Ok);
+        const QString name =
+            QString::fromStdString((dir.path() / ("out." + std::string(info.suffix))).string());
+        expectExport(platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
+                     [&](TExport& e) {
+                         EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
+                         EXPECT_EQ(e.cmbFormat->currentText(), formatName);
+                         // The window names what is lost.
+                         const QString lost = e.lblLost->text();
+                         EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title)
+                             << lost.toStdString();
+                         EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre)
+                             << lost.toStdString();
+                         EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
+                             << lost.toStdString();
+                     });
         main->mnuExport->trigger();
         ASSERT_TRUE(platform.dialogs.done());
         EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
@@ -451,21 +464,13 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
 TEST_F(ImportExportTest, TheShownGenreAloneCanBeExported) {
     main->LoadData(ansi("Game"));
     const QString name = QString::fromStdString((dir.path() / "game.xml").string());
-    platform.dialogs.expectModal([](QDialog& d) {
-        auto& e = dynamic_cast<TExport&>(d);
-        EXPECT_EQ(e.cmbScope->itemText(0), QStringLiteral("すべての項目（2 件）"));
-        EXPECT_EQ(e.cmbScope->itemText(1), QStringLiteral("表示中のｼﾞｬﾝﾙ「Game」の項目（1 件）"));
-        e.cmbScope->setCurrentIndex(1);
-        e.cmbFormat->setCurrentIndex(
-            e.cmbFormat->findData(static_cast<int>(imports::Format::KeePassXml)));
-        e.btnExport->click();
-        return e.result();
-    });
-    platform.dialogs.expectSaveFile(name);
-    platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-    platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("1 件を書き出しました。"),
-                                   Dialogs::Ok, Dialogs::Ok);
+    expectExport(platform.dialogs, imports::Format::KeePassXml, name,
+                 QStringLiteral("1 件を書き出しました。"), [](TExport& e) {
+                     EXPECT_EQ(e.cmbScope->itemText(0), QStringLiteral("すべての項目（2 件）"));
+                     EXPECT_EQ(e.cmbScope->itemText(1),
+                               QStringLiteral("表示中のｼﾞｬﾝﾙ「Game」の項目（1 件）"));
+                     e.cmbScope->setCurrentIndex(1);
+                 });
     main->mnuExport->trigger();
     ASSERT_TRUE(platform.dialogs.done());
     const imports::ImportedFile back = imports::readImportFile(readBytes(name.toStdString()));
@@ -496,21 +501,9 @@ TEST_F(ImportExportTest, NoAnswerWritesNothing) {
 TEST_F(ImportExportTest, ADateThatIsNotADateIsNamedWhenLeftOut) {
     main->EntryList.set(1, ansi("ソフト,carol,pw-3,www.soft.example,,Game,2020/01/01,先月"));
     const QString name = QString::fromStdString((dir.path() / "dates.xml").string());
-    platform.dialogs.expectModal([](QDialog& d) {
-        auto& e = dynamic_cast<TExport&>(d);
-        e.cmbFormat->setCurrentIndex(
-            e.cmbFormat->findData(static_cast<int>(imports::Format::KeePassXml)));
-        e.btnExport->click();
-        return e.result();
-    });
-    platform.dialogs.expectSaveFile(name);
-    platform.dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Notice,
-        QStringLiteral("2 件を書き出しました。\n登録日・更新日が yyyy/mm/dd の形でない 1 件は、"
-                       "その日付を書き出していません。"),
-        Dialogs::Ok, Dialogs::Ok);
+    expectExport(platform.dialogs, imports::Format::KeePassXml, name,
+                 QStringLiteral("2 件を書き出しました。\n登録日・更新日が yyyy/mm/dd の形でない "
+                                "1 件は、その日付を書き出していません。"));
     main->mnuExport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
 }
