@@ -29,6 +29,10 @@ TEST(AnsiText, ValidatorRefusesCharactersWithoutCp932Form) {
     EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
     edit.insert(QStringLiteral("x\U0001F600"));
     EXPECT_EQ(edit.text(), QStringLiteral("aア①"));
+    // Mapped one way by a CP932 converter: stored, ¥ would come back as a backslash and −
+    // as the full-width minus, another password.
+    typeInto(&edit, QStringLiteral("¥−〜＼－～"));
+    EXPECT_EQ(edit.text(), QStringLiteral("aア①＼－～"));
 }
 
 // One field of one line: control characters are dropped, typed or pasted; the cursor stays
