@@ -40,8 +40,15 @@ constexpr std::size_t SoughtSize = sizeof Marker - 2;
 std::atomic<bool> watching{false};
 std::atomic<std::size_t> unwiped{0};
 
+// While watching, counts the block if it holds the password; otherwise zeros it, so that a
+// block the test itself freed unwiped (while building a file) leaves nothing behind for a later,
+// shorter use of the same memory to be mistaken for.
 void look(void* block) {
-    if (block == nullptr || !watching.load(std::memory_order_relaxed)) return;
+    if (block == nullptr) return;
+    if (!watching.load(std::memory_order_relaxed)) {
+        std::memset(block, 0, malloc_usable_size(block));
+        return;
+    }
     if (memmem(block, malloc_usable_size(block), Sought, SoughtSize) != nullptr) ++unwiped;
 }
 
@@ -69,10 +76,9 @@ void free(void* block) {
     __libc_free(block);
 }
 
-// A block that realloc moves is given back as it is, so it is looked into as well.
+// A block that realloc moves is given back as it is, so it goes through free() as well.
 void* realloc(void* block, std::size_t size) {
-    if (block == nullptr || !watching.load(std::memory_order_relaxed))
-        return __libc_realloc(block, size);
+    if (block == nullptr) return __libc_realloc(block, size);
     void* moved = __libc_malloc(std::max<std::size_t>(size, 1));
     if (moved == nullptr) return nullptr;
     std::memcpy(moved, block, std::min(size, malloc_usable_size(block)));
