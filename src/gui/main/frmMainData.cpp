@@ -136,7 +136,8 @@ void TMain::mnuImportClick() {
     }
     TImportPreview preview(host, name, std::move(bytes), std::move(file), EntryList,
                            host.clock.today(), this);
-    if (host.dialogs.showModal(preview) != QDialog::Accepted) return;
+    // Nothing changes under a lock that closed while the preview was open.
+    if (host.dialogs.showModal(preview) != QDialog::Accepted || !unlocked_) return;
     const imports::ImportCounts counts = preview.plan().counts;
     beforeImport_ = EntryList;
     imports::applyImport(preview.plan(), EntryList);
@@ -163,8 +164,8 @@ void TMain::mnuUndoImportClick() {
                            "よろしいですか？"),
             Dialogs::Yes | Dialogs::Cancel) != Dialogs::Yes)
         return;
-    // The list may have changed while the question was open.
-    if (!importUndoable()) return;
+    // The list may have changed, or the lock closed, while the question was open.
+    if (!unlocked_ || !importUndoable()) return;
     EntryList = beforeImport_;
     importUndoable_ = false;
     beforeImport_.clear();

@@ -241,6 +241,18 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     EXPECT_FALSE(undoEnabled());
 }
 
+// The idle lock may close while the preview is open: 読み込む then changes nothing.
+TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
+    importThrough(file("chrome.csv", kChrome), [this](TImportPreview& p) {
+        main->Enabler(false);
+        p.btnImport->click();
+    });
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done()); // no notice
+    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->DataModified);
+}
+
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
     const QString name = file("chrome.csv", kChrome);
     importThrough(name, [](TImportPreview& p) { p.btnCancel->click(); });
