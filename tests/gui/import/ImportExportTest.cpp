@@ -40,6 +40,11 @@ const std::string kChrome = "name,url,username,password,note\r\n"
                             "コンマ,https://c.example,u,\"a,b\",\r\n"
                             "猫🐱,https://cat.example,neko,pw-c,\r\n";
 
+// A key sent where the focus is, as a user's keys go.
+void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, modifiers);
+}
+
 class ImportExportTest : public ProgramTest {
 protected:
     ImportExportTest() { startWith(kEntries); }
@@ -59,6 +64,19 @@ protected:
             drive(preview);
             preview.hide();
             return preview.result();
+        });
+    }
+
+    // The real preview of `name` in its real modal loop: `drive` runs once it shows.
+    void previewInItsLoop(const QString& name, const std::function<void(TImportPreview&)>& drive) {
+        platform.dialogs.expectOpenFile(name);
+        platform.dialogs.expectModal([drive](QDialog& d) {
+            auto& p = dynamic_cast<TImportPreview&>(d);
+            QTimer::singleShot(0, &p, [&p, drive] {
+                QApplication::setActiveWindow(&p); // as the window manager does
+                drive(p);
+            });
+            return p.exec();
         });
     }
 
@@ -122,27 +140,16 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
 }
 
 TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
-    // The real preview in its real modal loop, keys sent where the focus is.
-    platform.dialogs.expectOpenFile(file("chrome.csv", kChrome));
-    platform.dialogs.expectModal([](QDialog& d) {
-        auto& p = dynamic_cast<TImportPreview&>(d);
-        QTimer::singleShot(0, &p, [&p] {
-            const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-                QTest::keyClick(QApplication::focusWidget(), k, m);
-            };
-            QApplication::setActiveWindow(&p); // as the window manager does
-            EXPECT_EQ(QApplication::focusWidget(), p.cmbFormat);
-            // Alt+D goes to the duplicate choice, Down picks "置き換える", Alt+I imports.
-            key(Qt::Key_D, Qt::AltModifier);
-            EXPECT_EQ(QApplication::focusWidget(), p.cmbDuplicate);
-            key(Qt::Key_Down);
-            EXPECT_EQ(p.cmbDuplicate->currentIndex(), 2);
-            EXPECT_EQ(p.tblRows->model()->index(0, 3).data().toString(),
-                      QStringLiteral("置き換え"));
-            if (QApplication::focusWidget() != p.cmbDuplicate) p.reject(); // never hang
-            key(Qt::Key_I, Qt::AltModifier);
-        });
-        return p.exec();
+    previewInItsLoop(file("chrome.csv", kChrome), [](TImportPreview& p) {
+        EXPECT_EQ(QApplication::focusWidget(), p.cmbFormat);
+        // Alt+D goes to the duplicate choice, Down picks "置き換える", Alt+I imports.
+        key(Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), p.cmbDuplicate);
+        key(Qt::Key_Down);
+        EXPECT_EQ(p.cmbDuplicate->currentIndex(), 2);
+        EXPECT_EQ(p.tblRows->model()->index(0, 3).data().toString(), QStringLiteral("置き換え"));
+        if (QApplication::focusWidget() != p.cmbDuplicate) p.reject(); // never hang
+        key(Qt::Key_I, Qt::AltModifier);
     });
     platform.dialogs.expectMessage(
         Dialogs::Box::Notice,
@@ -161,29 +168,20 @@ TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
 // The table is one stop of Tab, reached with Alt+R; the arrows walk its rows and the whole
 // detail of the current row is shown below it.
 TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
-    platform.dialogs.expectOpenFile(file("chrome.csv", kChrome));
-    platform.dialogs.expectModal([](QDialog& d) {
-        auto& p = dynamic_cast<TImportPreview&>(d);
-        QTimer::singleShot(0, &p, [&p] {
-            const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-                QTest::keyClick(QApplication::focusWidget(), k, m);
-            };
-            QApplication::setActiveWindow(&p);
-            EXPECT_EQ(p.lblDetail->text(),
-                      QStringLiteral("1 行目: 追加 同じタイトルの項目があるため、番号を付けて"
-                                     "追加します。"));
-            key(Qt::Key_R, Qt::AltModifier);
-            EXPECT_EQ(QApplication::focusWidget(), p.tblRows);
-            key(Qt::Key_Down);
-            key(Qt::Key_Down);
-            EXPECT_EQ(p.lblDetail->text(),
-                      QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"));
-            key(Qt::Key_Tab);
-            EXPECT_NE(QApplication::focusWidget(), p.tblRows);
-            EXPECT_EQ(p.tblRows->currentIndex().row(), 2); // Tab did not walk the cells
-            p.reject();
-        });
-        return p.exec();
+    previewInItsLoop(file("chrome.csv", kChrome), [](TImportPreview& p) {
+        EXPECT_EQ(p.lblDetail->text(),
+                  QStringLiteral("1 行目: 追加 同じタイトルの項目があるため、番号を付けて"
+                                 "追加します。"));
+        key(Qt::Key_R, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), p.tblRows);
+        key(Qt::Key_Down);
+        key(Qt::Key_Down);
+        EXPECT_EQ(p.lblDetail->text(),
+                  QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"));
+        key(Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), p.tblRows);
+        EXPECT_EQ(p.tblRows->currentIndex().row(), 2); // Tab did not walk the cells
+        p.reject();
     });
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
