@@ -75,7 +75,7 @@ std::optional<std::chrono::sys_days> dayOf(std::string_view date) {
         }
     const year_month_day ymd{year{parts[0]}, month{static_cast<unsigned>(parts[1])},
                              day{static_cast<unsigned>(parts[2])}};
-    if (!ymd.ok()) return std::nullopt;
+    if (!ymd.ok() || ymd.year() < year{1}) return std::nullopt; // there is no year 0
     return sys_days{ymd};
 }
 

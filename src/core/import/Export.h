@@ -40,7 +40,7 @@ void wipe(std::vector<ExportEntry>& entries);
 void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
                   bool quoteAll = false);
 
-// The day of an entry's date field, nullopt when it is not a valid yyyy/mm/dd.
+// The day of an entry's date field, nullopt when it is not a valid yyyy/mm/dd from year 1.
 std::optional<std::chrono::sys_days> dayOf(std::string_view date);
 // The day as an entry's date field holds it: yyyy/mm/dd (the inverse of dayOf).
 std::string dateOfDay(std::chrono::sys_days day);

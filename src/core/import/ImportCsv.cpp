@@ -236,6 +236,8 @@ std::string dateOfIso(std::string_view text) {
     std::string out(text.substr(0, 10));
     out[4] = '/';
     out[7] = '/';
+    // There is no year 0: its date is no date, unless a zone moves the time into year 1.
+    if (ymd.year() < year{1}) out.clear();
 
     // A time with a zone ("Z", "+09:00", "-0500", "+09") is a moment: its date is the one
     // where the program runs, as a missing date becomes today's local date. A time without a

@@ -43,9 +43,17 @@ TEST(ExportDates, DayOfTakesOnlyValidDates) {
     EXPECT_EQ(dayOf("2024/02/29"), sys_days{2024y / February / 29});
     EXPECT_EQ(dayOf("1970/01/01"), sys_days{1970y / January / 1});
     for (const char* text : {"2023/02/29", "2024/13/01", "2024/00/10", "2024-03-05", "2024/3/5",
-                             " 2024/03/05", "2024/03/05 ", "２０２４/03/05", "昨日", ""})
+                             " 2024/03/05", "2024/03/05 ", "２０２４/03/05", "昨日", "",
+                             "0000/01/01"})
         EXPECT_FALSE(dayOf(text)) << text;
-    EXPECT_EQ(isoTimeOf(sys_days{2024y / March / 5}), "2024-03-05T00:00:00Z");
+    // The start of the day where the program runs.
+    {
+        const ScopedTimeZone utc("UTC0");
+        EXPECT_EQ(isoTimeOf(sys_days{2024y / March / 5}), "2024-03-05T00:00:00Z");
+    }
+    const ScopedTimeZone japan("JST-9");
+    EXPECT_EQ(isoTimeOf(sys_days{2024y / March / 5}), "2024-03-04T15:00:00Z");
+    EXPECT_EQ(isoTimeOf(sys_days{1y / January / 1}), "0000-12-31T15:00:00Z");
 }
 
 TEST(BrowserExport, OriginOfAWebAddress) {

@@ -71,6 +71,9 @@ TEST(ImportDates, IsoTimesWithAZoneGiveTheLocalDate) {
         {"9999-12-31T15:00:00Z", ""},
         {"2024/03/04", ""},
         {"", ""},
+        // There is no year 0: a date of it is no date, however the time reads.
+        {"0000-12-31", ""},
+        {"0000-12-31T00:00:)0Z", ""},
     };
     for (const DateCase& c : cases)
         EXPECT_EQ(dateOfIso(c.time), c.date) << c.time;
