@@ -96,8 +96,7 @@ enum class Role {
 
 bool collectsText(Role role) {
     return role == Role::GroupName || role == Role::GroupUuid || role == Role::EntryUuid ||
-           role == Role::StringKey ||
-           role == Role::StringValue || role == Role::CreationTime ||
+           role == Role::StringKey || role == Role::StringValue || role == Role::CreationTime ||
            role == Role::ModificationTime || role == Role::Tags ||
            role == Role::RecycleBinEnabled || role == Role::RecycleBinUuid;
 }
@@ -122,8 +121,8 @@ struct EntryRecord {
 
     // Overwrites every text, also those moved out (a short one stays in the object).
     void wipe() {
-        for (std::string* s : {&entry.title, &entry.login, &entry.password, &entry.web,
-                               &entry.mail, &entry.genre, &entry.genreLast, &notes})
+        for (std::string* s : {&entry.title, &entry.login, &entry.password, &entry.web, &entry.mail,
+                               &entry.genre, &entry.genreLast, &notes})
             wipeWhole(*s);
     }
 };
@@ -180,8 +179,7 @@ char upper(char c) {
 
 class References {
 public:
-    References(const Records& records, std::size_t budget)
-        : records_(records), budget_(budget) {}
+    References(const Records& records, std::size_t budget) : records_(records), budget_(budget) {}
 
     // The text with every reference in it replaced by the field it names; nullopt when one
     // cannot be resolved (no such entry, a form not understood, too deep, too much).
@@ -459,10 +457,11 @@ private:
         switch (role) {
         case Role::Group:
             if (openGroups_.size() == MaxGroupDepth)
-                return stop("XML の " + std::to_string(line()) +
-                            " 行目でグループの入れ子が深くなりすぎています（" +
-                            std::to_string(MaxGroupDepth) +
-                            " 段まで）。KeePass や KeePassXC が書き出したファイルではないようです。");
+                return stop(
+                    "XML の " + std::to_string(line()) +
+                    " 行目でグループの入れ子が深くなりすぎています（" +
+                    std::to_string(MaxGroupDepth) +
+                    " 段まで）。KeePass や KeePassXC が書き出したファイルではないようです。");
             groups_.push_back({openGroups_.empty() ? None : openGroups_.back(), {}, {}});
             openGroups_.push_back(groups_.size() - 1);
             groupDepths_.push_back(depth);
@@ -642,9 +641,9 @@ private:
                               "ファイルではないようです。");
         resolveReferences(inRecycleBin);
         std::vector<ImportedEntry>& out = file.entries;
-        const std::size_t binned = static_cast<std::size_t>(std::count_if(
-            records_.begin(), records_.end(),
-            [&](const EntryRecord& r) { return inRecycleBin[r.group]; }));
+        const std::size_t binned = static_cast<std::size_t>(
+            std::count_if(records_.begin(), records_.end(),
+                          [&](const EntryRecord& r) { return inRecycleBin[r.group]; }));
         out.reserve(records_.size() - binned); // a list that grows would leave copies behind
         std::size_t oldVersions = 0;
         for (EntryRecord& r : records_) {
@@ -809,8 +808,11 @@ std::vector<GroupNode> groupTree(const std::vector<ExportEntry>& entries) {
         const std::string& genre = entries[k].genre;
         if (!genre.empty()) {
             std::size_t start = 0;
-            for (;;) {
-                const std::size_t slash = genre.find('/', start);
+            // Under the group "Vaultrix", as deep as the reader takes groups; the deepest one
+            // is named with the rest of the path, which reads back as the same genre.
+            for (std::size_t level = 1;; ++level) {
+                const std::size_t slash =
+                    level + 1 < MaxGroupDepth ? genre.find('/', start) : std::string::npos;
                 std::string name = genre.substr(start, slash - start);
                 auto found = nodes[node].named.find(name);
                 if (found == nodes[node].named.end()) {

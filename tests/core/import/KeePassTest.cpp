@@ -369,7 +369,10 @@ TEST(KeePassXmlRead, FieldReferencesAreResolvedWithinTheFile) {
         {"the password, by UUID as KeePass writes it", "{REF:P" + byId, "secret&1"},
         {"every field that can be wanted",
          "{REF:T" + byId + "{REF:U" + byId + "{REF:A" + byId + "{REF:N" + byId + "{REF:I" + byId,
-         "本体taro" "https://a.example.jp" "メモ" + Main},
+         "本体taro"
+         "https://a.example.jp"
+         "メモ" +
+             Main},
         {"letters in any case", "{ref:p@i:46c9b1ffbd4abc4bbb260c6190bad20c}", "secret&1"},
         {"text around it", "前{REF:U" + byId + "後", "前taro後"},
         {"by title, user name, password, address and notes",
@@ -409,8 +412,8 @@ TEST(KeePassXmlRead, FieldReferencesAreResolvedWithinTheFile) {
         SCOPED_TRACE(cases[k].name);
         EXPECT_EQ(e.title, cases[k].name);
         EXPECT_EQ(e.password, cases[k].resolved);
-        const bool named = std::find(e.notCarried.begin(), e.notCarried.end(),
-                                     "field reference") != e.notCarried.end();
+        const bool named = std::find(e.notCarried.begin(), e.notCarried.end(), "field reference") !=
+                           e.notCarried.end();
         EXPECT_EQ(named, cases[k].resolved.empty()) << ::testing::PrintToString(e.notCarried);
     }
 }
@@ -418,10 +421,11 @@ TEST(KeePassXmlRead, FieldReferencesAreResolvedWithinTheFile) {
 TEST(KeePassXmlRead, FieldReferencesInTheOtherFields) {
     const std::string byId = "@I:" + Main + "}";
     const ImportedFile file = readKeePassXml(withEntries({
-        entryXml("", {{"Title", "{REF:T" + byId + "の控え"},
-                      {"UserName", "{REF:U" + byId},
-                      {"URL", "{REF:A" + byId},
-                      {"Notes", "{REF:N" + byId + "\nメールアドレス: {REF:U" + byId + "@example.jp"}}),
+        entryXml("",
+                 {{"Title", "{REF:T" + byId + "の控え"},
+                  {"UserName", "{REF:U" + byId},
+                  {"URL", "{REF:A" + byId},
+                  {"Notes", "{REF:N" + byId + "\nメールアドレス: {REF:U" + byId + "@example.jp"}}),
         // the title, unresolved, gives way to the host as for an entry without one
         entryXml("", {{"Title", "{REF:T@I:1}"}, {"URL", "https://b.example.jp/x"}}),
     }));
@@ -631,6 +635,22 @@ TEST(KeePassXmlWrite, TheFileKeePassExpects) {
     EXPECT_EQ(uuids.size(), 11u + 7u);
     for (const std::string& uuid : uuids)
         EXPECT_EQ(uuid.size(), 24u) << uuid;
+}
+
+// A genre of more elements than the reader takes nested groups: the groups nest as deep as
+// the reader takes them, the last one named with the rest of the path, which reads back whole.
+TEST(KeePassXmlWrite, AGenreDeeperThanTheNestingReadsBackWhole) {
+    for (std::size_t elements : {62u, 63u, 64u, 200u}) {
+        SCOPED_TRACE(elements);
+        std::string genre = "g0";
+        for (std::size_t k = 1; k < elements; ++k)
+            genre += "/g" + std::to_string(k);
+        const std::vector<ImportedEntry> back =
+            readKeePassXml(writeKeePassXml({{"t", "u", "p", "", "", genre, "", ""}})).entries;
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_EQ(back[0].genre, genre);
+        EXPECT_EQ(back[0].genreLast, "g" + std::to_string(elements - 1));
+    }
 }
 
 TEST(KeePassXmlWrite, NoEntries) {
