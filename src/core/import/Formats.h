@@ -77,6 +77,9 @@ struct FormatInfo {
 // Every format, in the order the windows list them.
 const std::vector<FormatInfo>& allFormats();
 const FormatInfo& formatInfo(Format format);
+// formatInfo(format).name and .isCsv(), for short.
+std::string_view formatName(Format format);
+bool isCsvFormat(Format format);
 
 // How many entries have a registered or updated date that the format carries but that is
 // not a valid yyyy/mm/dd date: the writers leave such a date out, and the user is told.

@@ -2,6 +2,7 @@
 
 #include "core/import/Export.h"
 #include "core/import/Formats.h"
+#include "core/import/Wiping.h"
 
 #include "core/text/Cp932.h"
 
@@ -12,7 +13,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include <sodium.h>
 #include <unicode/ustring.h>
 
 namespace imports {
@@ -460,8 +460,7 @@ void setGenreLast(ImportedEntry& entry, bool nestedGroups) {
 }
 
 void wipe(std::string& text) {
-    sodium_memzero(text.data(), text.size());
-    text.clear();
+    wipeWhole(text);
 }
 
 std::string hostOf(std::string_view url) {
@@ -483,20 +482,14 @@ ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as) {
                           " の形式としては読めません。");
     // The decoded text and each row hold passwords: wiped however this ends. Each row is
     // mapped as soon as it is read, so the file's rows are never held all at once.
-    struct Wiped {
-        std::string text;
-        CsvRow row;
-        ~Wiped() {
-            wipe(text);
-            for (std::string& field : row)
-                wipe(field);
-        }
-    } held{decodeImportText(bytes), {}};
+    std::string text = decodeImportText(bytes);
+    const WipedOnExit wipeText(text);
+    CsvRow row;
+    const WipedOnExit wipeRow(row);
 
     ImportedFile file{Format::GenericCsv, {}, {}};
     // At most a row per line: one allocation instead of a doubling that holds two copies.
-    file.entries.reserve(
-        static_cast<std::size_t>(std::count(held.text.begin(), held.text.end(), '\n')));
+    file.entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     std::optional<CsvMapping> mapping;
     bool emptyHeader = false; // a first line with nothing on it
     const auto takeHeader = [&](const CsvRow& header) {
@@ -519,19 +512,19 @@ ImportedFile readImportCsv(std::string_view bytes, std::optional<Format> as) {
         }
         file.format = *format;
     };
-    forEachCsvRow(held.text, true, [&](CsvRow& row) {
-        held.row = std::move(row);
-        const bool emptyLine = held.row.size() == 1 && held.row[0].empty();
+    forEachCsvRow(text, true, [&](CsvRow& read) {
+        row = std::move(read);
+        const bool emptyLine = row.size() == 1 && row[0].empty();
         if (!mapping && !emptyHeader) {
             if (emptyLine)
                 emptyHeader = true;
             else
-                takeHeader(held.row);
+                takeHeader(row);
             return;
         }
         if (!mapping) takeHeader({""}); // refused: rows under an empty first line
-        if (!emptyLine) file.entries.push_back(mapping->map(held.row));
-        for (std::string& field : held.row)
+        if (!emptyLine) file.entries.push_back(mapping->map(row));
+        for (std::string& field : row)
             wipe(field);
     });
     if (!mapping) throw ImportError("ファイルが空です。");

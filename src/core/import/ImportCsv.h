@@ -69,11 +69,6 @@ enum class Format {
 // names in any letter case); else nullopt.
 std::optional<Format> recognizeHeader(const CsvRow& header);
 
-// What the name of the exporting program is, for messages.
-std::string_view formatName(Format format);
-// Whether the format's files are CSV.
-bool isCsvFormat(Format format);
-
 // One row of an export, in the fields of an entry.
 struct ImportedEntry {
     std::string title;
@@ -139,7 +134,8 @@ void takeNotes(ImportedEntry& entry, std::string_view notes);
 // Sets `genreLast` from `genre`: its last "/"-separated element for nested groups.
 void setGenreLast(ImportedEntry& entry, bool nestedGroups);
 
-// Overwrites the text's bytes with zeros and empties it: for texts that held passwords.
+// Overwrites the text's memory with zeros (its whole capacity) and empties it: for texts that
+// held passwords.
 void wipe(std::string& text);
 
 // The host of a web address ("https://user@www.example.com:8080/x" -> "www.example.com"),

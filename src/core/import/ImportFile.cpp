@@ -1,6 +1,7 @@
 #include "core/import/ImportFile.h"
 
 #include "core/import/Bitwarden.h"
+#include "core/import/Formats.h"
 #include "core/import/KeePass.h"
 #include "core/import/Wiping.h"
 
@@ -124,18 +125,6 @@ bool isArmouredOpenPgp(std::string_view text) {
            text.substr(first).starts_with("-----BEGIN PGP MESSAGE-----");
 }
 
-// Wipes a text that may hold passwords when it goes, also when an error is thrown.
-class WipedOnExit {
-public:
-    explicit WipedOnExit(std::string& text) : text_(text) {}
-    ~WipedOnExit() { wipeWhole(text_); }
-    WipedOnExit(const WipedOnExit&) = delete;
-    WipedOnExit& operator=(const WipedOnExit&) = delete;
-
-private:
-    std::string& text_;
-};
-
 } // namespace
 
 ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
@@ -150,8 +139,7 @@ ImportedFile readImportFile(std::string_view bytes, std::optional<Format> as) {
                           "書き出したファイルを選んでください。");
     const Kind kind = kindOf(start);
     if (kind == Kind::Csv) return readImportCsv(bytes, as);
-    const Format format =
-        kind == Kind::Json ? Format::BitwardenJson : Format::KeePassXml;
+    const Format format = kind == Kind::Json ? Format::BitwardenJson : Format::KeePassXml;
     if (as && *as != format)
         throw ImportError("このファイルは " + std::string(formatName(format)) +
                           " の形式です。ほかの形式としては読めません。");

@@ -1,5 +1,6 @@
 #include "core/import/ImportPlan.h"
 
+#include "core/import/Wiping.h"
 #include "core/text/Cp932.h"
 
 #include <sodium.h>
@@ -54,15 +55,6 @@ CheckedValue checkValue(std::string_view utf8, const ImportChoices& choices) {
     text.releaseBuffer(0);
     return out;
 }
-
-// Wipes the entry's fields (a password among them) when it goes out of scope.
-struct WipedEntry {
-    Entry& entry;
-    ~WipedEntry() {
-        for (std::string& field : entry)
-            wipe(field);
-    }
-};
 
 // The title's " (n)" form whose folded key is free, from the next number tried for the title;
 // `key` is the title's folded key on the way in and the new title's on the way out.
@@ -139,7 +131,7 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             e.updated.empty() ? std::string_view(e.registered) : std::string_view(e.updated),
         };
         Entry fields;
-        const WipedEntry wipeFields{fields};
+        const WipedOnExit wipeFields(fields);
         for (int f = 0; f < FieldCount; ++f) {
             CheckedValue checked = checkValue(values[f], choices);
             row.faults |= checked.faults;
@@ -179,7 +171,7 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             // What the file leaves empty keeps the entry's value; the registered date is the
             // entry's unless the file has one of its own.
             Entry old = SplitEntry(list[row.replaces]);
-            const WipedEntry wipeOld{old};
+            const WipedOnExit wipeOld(old);
             for (int f = FieldLogin; f <= FieldRegistered; ++f) {
                 const bool empty = f == FieldRegistered ? e.registered.empty() : fields[f].empty();
                 if (empty && !old[f].empty() && fields[f] != old[f]) {

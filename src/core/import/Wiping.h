@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 // For the readers' own copies of what a file holds, passwords among it: memory that is
 // overwritten with zeros before it is given back.
@@ -24,9 +25,7 @@ template <typename T> struct WipingAllocator {
         std::allocator<T>().deallocate(p, n);
     }
 
-    template <typename U> bool operator==(const WipingAllocator<U>&) const noexcept {
-        return true;
-    }
+    template <typename U> bool operator==(const WipingAllocator<U>&) const noexcept { return true; }
 };
 
 using SecretString = std::basic_string<char, std::char_traits<char>, WipingAllocator<char>>;
@@ -39,5 +38,24 @@ template <typename String> void wipeWhole(String& s) {
     sodium_memzero(s.data(), s.size());
     s.clear();
 }
+
+// Wipes a string, or each string of a list, when it goes out of scope, also when an error is
+// thrown.
+template <typename Held> class WipedOnExit {
+public:
+    explicit WipedOnExit(Held& held) : held_(held) {}
+    ~WipedOnExit() {
+        if constexpr (std::is_same_v<Held, std::string>)
+            wipeWhole(held_);
+        else
+            for (std::string& s : held_)
+                wipeWhole(s);
+    }
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+
+private:
+    Held& held_;
+};
 
 } // namespace imports

@@ -1,4 +1,5 @@
 #include "core/import/ImportCsv.h"
+#include "core/import/Formats.h"
 #include "core/text/Cp932.h"
 
 #include "ImportedEntryPrint.h"
