@@ -6,6 +6,12 @@
 
 #include <stdexcept>
 
+bool storable(std::string_view character) {
+    if (character.size() != 1) return true; // a double-byte character: no comma, no control
+    const auto c = static_cast<unsigned char>(character[0]);
+    return c != ',' && c >= 0x20 && c != 0x7F;
+}
+
 std::vector<std::string> buildAlphabet(const GeneratorSettings& settings) {
     std::vector<std::string> alphabet;
     const auto addAll = [&](std::string_view chars) {
@@ -17,7 +23,7 @@ std::vector<std::string> buildAlphabet(const GeneratorSettings& settings) {
     if (settings.digits) addAll("0123456789");
     if (settings.marks) {
         for (const std::string& c : cp932::characters(settings.markText))
-            alphabet.push_back(c);
+            if (storable(c)) alphabet.push_back(c);
     }
     return alphabet;
 }

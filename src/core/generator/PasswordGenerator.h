@@ -15,9 +15,15 @@ struct GeneratorSettings {
     int length = 8;                   // 0: 8 to 12, a new length for every password
 };
 
+// Whether a character (one CP932 character) can be part of a generated password: a password
+// is stored as a field of a comma-joined entry line, so a comma would cut it and a control
+// character (a line break, a tab) would split or spoil the line.
+bool storable(std::string_view character);
+
 // The characters drawn from, in the fixed order a-z, A-Z, 0-9, marks; one element per
-// character, so a double-byte mark is drawn whole. Nothing is de-duplicated: a character
-// that occurs twice is drawn twice as often.
+// character, so a double-byte mark is drawn whole. Marks that are not storable (a comma, a
+// control character: an older options file may hold them) are left out. Nothing is
+// de-duplicated: a character that occurs twice is drawn twice as often.
 std::vector<std::string> buildAlphabet(const GeneratorSettings& settings);
 
 // One password, every draw from the system's cryptographic generator (libsodium's

@@ -226,6 +226,15 @@ bool TOption::saveOptions() {
 }
 
 void TOption::btnOKClick() {
+    // A comma would end up in generated passwords, which the entry line cuts at its commas
+    // (the generator leaves it out in any case; here the user learns why).
+    if (txtUseMark->text().contains(QLatin1Char(','))) {
+        host.dialogs.message(this, Dialogs::Box::Warning,
+                             QStringLiteral("使用記号に「,」(ｶﾝﾏ)は使えません。「,」を消して下さい。"),
+                             Dialogs::Ok);
+        txtUseMark->setFocus();
+        return;
+    }
     if (!saveOptions()) return;
     // Only here does the user's choice change the vault; the next save writes it so.
     if (Main && Main->DataFileSealed != chkEncrypt->isChecked()) {

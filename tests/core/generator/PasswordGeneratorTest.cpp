@@ -1,5 +1,6 @@
 #include "core/generator/PasswordGenerator.h"
 
+#include "core/entries/EntryData.h"
 #include "core/text/Cp932.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,53 @@ TEST(PasswordGenerator, DoubleByteMarksAreDrawnWhole) {
             ASSERT_NE(std::find(alphabet.begin(), alphabet.end(), c), alphabet.end());
         ASSERT_EQ(cp932::fromUtf16(cp932::toUtf16(p)),
                   std::optional<std::string>(p)); // valid CP932
+    }
+}
+
+// A password is stored as a field of a comma-joined entry line, one line per entry: a comma
+// in the marks (typed into the options, or in an older option.dat) would cut the password at
+// the comma when the line is read back, a line break would split the line. Such characters
+// are never drawn, and every password drawn reads back whole from a data file's text.
+TEST(PasswordGenerator, EveryPasswordSurvivesTheEntryLine) {
+    struct Case {
+        const char* what;
+        std::string marks; // UTF-8
+        std::string drawn; // the marks the alphabet keeps, UTF-8
+    };
+    const Case cases[] = {
+        {"comma alone", ",", ""},
+        {"comma among marks", "!,#", "!#"},
+        {"commas and double-byte marks", ",★,ソ,", "★ソ"},
+        {"control characters", "a\tb\r\nc\x7f\x01", "abc"},
+        {"every printable ASCII mark", "!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+         "!\"#$%&'()*+-./:;<=>?@[\\]^_`{|}~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneratorSettings settings = only(false, false, false, true, 12);
+        settings.markText = cp932::fromUtf8(c.marks);
+        std::string alphabet;
+        for (const std::string& ch : buildAlphabet(settings))
+            alphabet += ch;
+        EXPECT_EQ(alphabet, cp932::fromUtf8(c.drawn));
+
+        settings.lowerCase = settings.digits = true;
+        const auto drawnFrom = buildAlphabet(settings);
+        MainData data;
+        std::vector<std::string> passwords;
+        for (int i = 0; i < 200; ++i) {
+            passwords.push_back(generatePassword(drawnFrom, 12));
+            data.EntryList.push_back(JoinEntry({"title", "login", passwords.back(), "web", "mail",
+                                                "genre", "2024/01/01", "2024/01/02"}));
+        }
+        MainData read;
+        parseDataText(buildDataText(data), read);
+        ASSERT_EQ(read.EntryList.size(), passwords.size());
+        for (std::size_t i = 0; i < passwords.size(); ++i) {
+            const Entry entry = SplitEntry(read.EntryList[i]);
+            ASSERT_EQ(entry[FieldPassword], passwords[i]);
+            ASSERT_EQ(entry[FieldWeb], "web");
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
+#include "TypeText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -185,4 +186,32 @@ TEST_F(OptionTest, ChangePasswordAndHelpButtons) {
     ASSERT_EQ(platform.help.shown.size(), 1u);
     EXPECT_EQ(platform.help.shown[0].topic, 6);
     EXPECT_EQ(platform.help.shown[0].file, dir / "vrix.html");
+}
+
+// A comma among the marks would put a comma into generated passwords, which the entry line
+// (its fields joined by commas) cuts. Typed or pasted, OK refuses it with a message, keeps
+// the dialog open on the mark box and writes nothing; without the comma OK goes through.
+TEST_F(OptionTest, OkRefusesACommaAmongTheMarks) {
+    TOption& o = open();
+    o.show();
+    const QString refusal = QStringLiteral("使用記号に「,」(ｶﾝﾏ)は使えません。"
+                                           "「,」を消して下さい。");
+    for (const char* typed : {",", "!#,$", ",,", "\xEF\xBC\x8C,"}) { // also a full-width one
+        SCOPED_TRACE(typed);
+        o.txtUseMark->clear();
+        o.txtUseMark->setFocus();
+        typeInto(o.txtUseMark, QString::fromUtf8(typed));
+        ASSERT_EQ(o.txtUseMark->text(), QString::fromUtf8(typed)); // typing takes it
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, refusal, Dialogs::Ok, Dialogs::Ok);
+        o.btnOK->click();
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_TRUE(o.isVisible());
+        EXPECT_NE(o.result(), QDialog::Accepted);
+        EXPECT_FALSE(std::filesystem::exists(file()));
+        EXPECT_EQ(o.focusWidget(), o.txtUseMark);
+    }
+    o.txtUseMark->setText(QString::fromUtf8("!\xEF\xBC\x8C#")); // a full-width comma is no comma
+    o.btnOK->click();
+    EXPECT_EQ(o.result(), QDialog::Accepted);
+    EXPECT_NE(readBytes(file()).find("[txtUseMark]\r\nText=!\x81\x43#\r\n"), std::string::npos);
 }
