@@ -75,6 +75,9 @@ struct MainData {
     // only when the user confirms the options; a save writes the file so. And what a seal costs.
     bool DataFileSealed = false;
     sealed::KdfCost SealCost = sealed::defaultCost();
+    // Wrong master passwords typed in a row at a login of this run (the start's or the
+    // lock's); the right one sets it back to 0.
+    int WrongPasswords = 0;
 
 private:
     struct ChoiceLists {

@@ -1,5 +1,6 @@
 #include "gui/main/frmLogin.h"
 
+#include "core/sealing/SamePassword.h"
 #include "gui/main/FormStyle.h"
 #include "gui/platform/AnsiText.h"
 
@@ -17,9 +18,12 @@ namespace {
 constexpr int kClientWidth = 335;
 constexpr int kClientHeight = 149;
 constexpr QRect kPasswordBox(16, 44, 303, 22);
+// Wrong tries in a row that go without a wait; each one after them waits a second.
+constexpr int kFreeTries = 3;
+constexpr int kRetryWait = 1000;
 } // namespace
 
-TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
+TLogin::TLogin(Host& h, MainData& data, QWidget* parent)
     : QDialog(parent), host(h), data_(data) {
     FormStyle::setUpDialog(this, "TLogin", QStringLiteral("Vaultrix（ﾛｸﾞｲﾝ画面）"),
                            FormStyle::dialogFont());
@@ -57,12 +61,22 @@ TLogin::TLogin(Host& h, const MainData& data, QWidget* parent)
     tmrError->setInterval(750);
     tmrError->setSingleShot(true);
 
+    tmrRetry = new QTimer(this);
+    tmrRetry->setObjectName(QStringLiteral("tmrRetry"));
+    tmrRetry->setInterval(kRetryWait);
+    tmrRetry->setSingleShot(true);
+
     connect(btnOK, &QPushButton::clicked, this, &TLogin::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(tmrError, &QTimer::timeout, this, &TLogin::tmrErrorTimer);
+    connect(tmrRetry, &QTimer::timeout, this, &TLogin::tmrRetryTimer);
 
     txtPassword->setFocus();
-    Accepts = [this](const std::string& typed) { return typed == data_.MasterPassword; };
+    Accepts = [this](const std::string& typed) {
+        return samePassword(typed, data_.MasterPassword);
+    };
+    // A login left with Exit and opened again waits as the last try would have.
+    waitIfTooMany();
 }
 
 void TLogin::showEvent(QShowEvent* event) {
@@ -74,15 +88,30 @@ void TLogin::showEvent(QShowEvent* event) {
 }
 
 void TLogin::btnOKClick() {
+    if (tmrRetry->isActive()) return; // Enter during the wait
     const std::optional<std::string> typed = toAnsi(txtPassword->text());
     if (typed && Accepts(*typed)) {
+        data_.WrongPasswords = 0;
         accept();
         return;
     }
+    ++data_.WrongPasswords;
+    waitIfTooMany();
     // Pressed again while the notice shows, it keeps its first time: the notice goes 750 ms
     // after it first appeared.
     pnlError->show();
     if (!tmrError->isActive()) tmrError->start();
+}
+
+void TLogin::waitIfTooMany() {
+    if (data_.WrongPasswords < kFreeTries) return;
+    btnOK->setEnabled(false);
+    tmrRetry->start();
+}
+
+void TLogin::tmrRetryTimer() {
+    tmrRetry->stop();
+    btnOK->setEnabled(true);
 }
 
 void TLogin::tmrErrorTimer() {

@@ -15,13 +15,15 @@ class QLineEdit;
 class QPushButton;
 class QTimer;
 
-// Asks for the master password at start-up. Accepted only with the right password; Exit and
-// the close box reject, and the caller then ends the program. A wrong password shows a short
-// notice over the password box and lets the user try again, as often as they like.
+// Asks for the master password at start-up and at the lock. Accepted only with the right
+// password; Exit and the close box reject. A wrong password shows a short notice over the
+// password box and lets the user try again, as often as they like; from the third wrong
+// password in a row on (counted in the run's data, so across logins) each next try waits a
+// second (tmrRetry), OK and Enter doing nothing meanwhile.
 class TLogin : public QDialog {
     Q_OBJECT
 public:
-    TLogin(Host& host, const MainData& data, QWidget* parent = nullptr);
+    TLogin(Host& host, MainData& data, QWidget* parent = nullptr);
 
     Host& host;
 
@@ -33,6 +35,8 @@ public:
     void btnOKClick();
     // Ends the error notice: hides it and empties the password box for the next try.
     void tmrErrorTimer();
+    // Ends the wait between tries: OK takes a try again.
+    void tmrRetryTimer();
 
     QLabel* Label1;
     QLineEdit* txtPassword;
@@ -40,6 +44,7 @@ public:
     QFrame* pnlError;
     QLabel* lblError;
     QTimer* tmrError;
+    QTimer* tmrRetry;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,5 +54,8 @@ private:
     // Enter in the password box presses OK. Returns whether the key was consumed.
     bool txtPasswordKeyPress(QKeyEvent* event);
 
-    const MainData& data_;
+    // Starts the wait between tries when the wrong tries have reached their number.
+    void waitIfTooMany();
+
+    MainData& data_;
 };

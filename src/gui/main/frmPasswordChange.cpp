@@ -1,5 +1,6 @@
 #include "gui/main/frmPasswordChange.h"
 
+#include "core/sealing/SamePassword.h"
 #include "gui/main/FormStyle.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
@@ -73,7 +74,8 @@ TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent)
 }
 
 void TPasswordChange::Button1Click() {
-    if (!data_.MasterPassword.empty() && toAnsi(txtOld->text()) != data_.MasterPassword) {
+    const std::optional<std::string> old = toAnsi(txtOld->text());
+    if (!data_.MasterPassword.empty() && (!old || !samePassword(*old, data_.MasterPassword))) {
         host.dialogs.notice(this, QStringLiteral("昔のパスワードが間違っています。"));
         txtOld->clear();
         txtOld->setFocus();

@@ -24,8 +24,10 @@ namespace {
 
 class LoginTest : public testing::Test {
 protected:
-    // A shown and active login window asking for `master` (CP932).
+    // A shown and active login window asking for `master` (CP932), of a run that had no
+    // wrong tries before.
     TLogin& open(const std::string& master) {
+        data = MainData();
         data.MasterPassword = master;
         login = std::make_unique<TLogin>(host, data);
         login->show();
@@ -176,4 +178,72 @@ TEST_F(LoginTest, EnterInThePasswordBoxPressesOK) {
         EXPECT_EQ(accepted.count(), 1);
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
     }
+}
+
+// After three wrong passwords in a row, each next try waits a second: OK (and Enter) do
+// nothing until the wait's timer has run out. The count belongs to the run, not to one
+// window: leaving the lock's login with Exit and opening it again does not start afresh.
+// The right password ends the count.
+TEST_F(LoginTest, AfterThreeWrongPasswordsEachTryWaitsASecond) {
+    data.MasterPassword = "Secret";
+    auto dialog = std::make_unique<TLogin>(host, data);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QSignalSpy accepted(dialog.get(), &QDialog::accepted);
+    const auto tryPassword = [&](TLogin& d, const QString& typed, bool enter = false) {
+        d.txtPassword->clear();
+        QTest::keyClicks(d.txtPassword, typed);
+        if (enter)
+            QTest::keyClick(d.txtPassword, Qt::Key_Return);
+        else
+            d.btnOK->click();
+    };
+    EXPECT_EQ(dialog->tmrRetry->interval(), 1000);
+    EXPECT_TRUE(dialog->tmrRetry->isSingleShot());
+    for (int i = 1; i <= 2; ++i) {
+        tryPassword(*dialog, QStringLiteral("wrong"));
+        EXPECT_TRUE(dialog->btnOK->isEnabled()) << i;
+        EXPECT_FALSE(dialog->tmrRetry->isActive()) << i;
+    }
+    tryPassword(*dialog, QStringLiteral("wrong"));
+    EXPECT_FALSE(dialog->btnOK->isEnabled());
+    EXPECT_TRUE(dialog->tmrRetry->isActive());
+    EXPECT_TRUE(dialog->pnlError->isVisible());
+
+    // Even the right password waits.
+    tryPassword(*dialog, QStringLiteral("Secret"));
+    tryPassword(*dialog, QStringLiteral("Secret"), true);
+    EXPECT_EQ(accepted.count(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+
+    dialog->tmrRetryTimer();
+    EXPECT_TRUE(dialog->btnOK->isEnabled());
+    EXPECT_FALSE(dialog->tmrRetry->isActive());
+    tryPassword(*dialog, QStringLiteral("wrong again"), true);
+    EXPECT_FALSE(dialog->btnOK->isEnabled());
+    EXPECT_TRUE(dialog->tmrRetry->isActive());
+
+    // Exit, and the login again: it waits first.
+    dialog->btnCancel->click();
+    dialog = std::make_unique<TLogin>(host, data);
+    dialog->show();
+    EXPECT_FALSE(dialog->btnOK->isEnabled());
+    EXPECT_TRUE(dialog->tmrRetry->isActive());
+    QSignalSpy acceptedAgain(dialog.get(), &QDialog::accepted);
+    tryPassword(*dialog, QStringLiteral("Secret"), true);
+    EXPECT_EQ(acceptedAgain.count(), 0);
+    dialog->tmrRetryTimer();
+    tryPassword(*dialog, QStringLiteral("Secret"), true);
+    EXPECT_EQ(acceptedAgain.count(), 1);
+
+    // The right password ended the count: the next login does not wait, nor do two wrong
+    // tries.
+    dialog = std::make_unique<TLogin>(host, data);
+    dialog->show();
+    EXPECT_TRUE(dialog->btnOK->isEnabled());
+    EXPECT_FALSE(dialog->tmrRetry->isActive());
+    tryPassword(*dialog, QStringLiteral("wrong"));
+    tryPassword(*dialog, QStringLiteral("wrong"));
+    EXPECT_TRUE(dialog->btnOK->isEnabled());
+    EXPECT_TRUE(dialogs.log.isEmpty());
 }
