@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;
-    TOption option(host, &mainWindow);
+    TOption option(mainWindow.host, &mainWindow);
     // Asked to end from outside (SIGTERM, SIGHUP, the desktop session ending): the clipboard
     // and the workbooks are cleaned up, then the main window closes as by the user.
     OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });

@@ -29,13 +29,15 @@ FakeDialogs& FakeDialogs::expectInput(const QString& caption, const QString& pro
     return *this;
 }
 
-FakeDialogs& FakeDialogs::expectOpenFile(QString answer) {
-    script_.push_back({Call::OpenFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}});
+FakeDialogs& FakeDialogs::expectOpenFile(QString answer, std::function<void()> meanwhile) {
+    script_.push_back({Call::OpenFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}, {},
+                       std::move(meanwhile)});
     return *this;
 }
 
-FakeDialogs& FakeDialogs::expectSaveFile(QString answer) {
-    script_.push_back({Call::SaveFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}});
+FakeDialogs& FakeDialogs::expectSaveFile(QString answer, std::function<void()> meanwhile) {
+    script_.push_back({Call::SaveFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}, {},
+                       std::move(meanwhile)});
     return *this;
 }
 
@@ -77,8 +79,8 @@ std::optional<FakeDialogs::Expected> FakeDialogs::next(Call call, const QString&
 
 Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Buttons buttons) {
     log << title(kind) + QStringLiteral(": ") + text;
-    if (whileMessage) whileMessage();
     const auto e = next(Call::Message, text);
+    if (whileMessage) whileMessage(); // may expect more calls: this one is taken first
     if (!e) return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
     EXPECT_EQ(static_cast<int>(e->kind), static_cast<int>(kind)) << text.toStdString();
     EXPECT_EQ(e->text.toStdString(), text.toStdString());
@@ -100,12 +102,14 @@ std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption,
 QString FakeDialogs::openFileName(QWidget*, const FileRequest& request) {
     fileRequests.push_back(request);
     const auto e = next(Call::OpenFile, request.title);
+    if (e && e->meanwhile) e->meanwhile();
     return e ? e->input.value_or(QString()) : QString();
 }
 
 QString FakeDialogs::saveFileName(QWidget*, const FileRequest& request) {
     fileRequests.push_back(request);
     const auto e = next(Call::SaveFile, request.title);
+    if (e && e->meanwhile) e->meanwhile();
     return e ? e->input.value_or(QString()) : QString();
 }
 

@@ -21,8 +21,9 @@ public:
     // Expects an input box with this caption and prompt; answers `answer` (nullopt: cancel).
     FakeDialogs& expectInput(const QString& caption, const QString& prompt,
                              std::optional<QString> answer);
-    FakeDialogs& expectOpenFile(QString answer);
-    FakeDialogs& expectSaveFile(QString answer);
+    // `meanwhile` runs while the dialog is open, before it answers (the idle lock closing).
+    FakeDialogs& expectOpenFile(QString answer, std::function<void()> meanwhile = {});
+    FakeDialogs& expectSaveFile(QString answer, std::function<void()> meanwhile = {});
     // Expects a modal window; `drive` receives the real dialog, works its widgets and returns
     // the result code.
     FakeDialogs& expectModal(std::function<int(QDialog&)> drive);
@@ -60,6 +61,7 @@ private:
         std::optional<QString> input;
         std::function<int(QDialog&)> drive;
         std::function<bool(QPrinter&)> choose;
+        std::function<void()> meanwhile;
     };
     std::optional<Expected> next(Call call, const QString& what);
     std::deque<Expected> script_;

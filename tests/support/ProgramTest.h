@@ -26,7 +26,7 @@ protected:
         data.EntryList = entries;
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
         main = std::make_unique<TMain>(platform.host);
-        option = std::make_unique<TOption>(platform.host, main.get());
+        option = std::make_unique<TOption>(main->host, main.get());
         main->show();
         QApplication::setActiveWindow(main.get());
     }

@@ -1,6 +1,7 @@
 #include "gui/main/WindowCovers.h"
 
 #include "gui/main/IconList.h"
+#include "gui/platform/ShownWhileLocked.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -108,14 +109,15 @@ private:
 };
 
 bool coverable(const QWidget* window, const QWidget* main) {
-    if (window == main || !window->isVisible()) return false;
+    if (window == main || !window->isVisible() || shownWhileLocked(window)) return false;
     const Qt::WindowType type = window->windowType();
     return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
 }
 
 } // namespace
 
-WindowCovers::WindowCovers(QWidget* main, std::function<void()> unlock) {
+WindowCovers::WindowCovers(QWidget* main, std::function<void()> unlock)
+    : main_(main), unlock_(std::move(unlock)) {
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     QToolTip::hideText();
@@ -123,27 +125,46 @@ WindowCovers::WindowCovers(QWidget* main, std::function<void()> unlock) {
     if (!active) active = QApplication::activeWindow();
     QPushButton* focusButton = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (!coverable(window, main)) continue;
-        Covered c;
-        c.window = window;
-        for (QWidget* w = window->focusWidget(); w && w != window; w = w->parentWidget())
-            c.focus.emplace_back(w);
-        auto* cover = new Cover(window, unlock);
-        c.cover = cover;
-        for (QWidget* part : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (part == cover || part->isWindow() || part->testAttribute(Qt::WA_ForceDisabled))
-                continue;
-            part->setEnabled(false);
-            c.disabled.emplace_back(part);
-        }
-        cover->button()->setFocus();
-        if (window == active) focusButton = cover->button();
-        covered_.push_back(std::move(c));
+        if (!cover(window)) continue;
+        if (window == active) focusButton = static_cast<Cover*>(covered_.back().cover.data())->button();
     }
     if (focusButton) focusButton->setFocus();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool WindowCovers::cover(QWidget* window) {
+    if (!coverable(window, main_)) return false;
+    for (const Covered& c : covered_)
+        if (c.window == window && c.cover) return false;
+    Covered c;
+    c.window = window;
+    for (QWidget* w = window->focusWidget(); w && w != window; w = w->parentWidget())
+        c.focus.emplace_back(w);
+    auto* cover = new Cover(window, unlock_);
+    c.cover = cover;
+    for (QWidget* part : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (part == cover || part->isWindow() || part->testAttribute(Qt::WA_ForceDisabled))
+            continue;
+        part->setEnabled(false);
+        c.disabled.emplace_back(part);
+    }
+    cover->button()->setFocus();
+    covered_.push_back(std::move(c));
+    return true;
+}
+
+bool WindowCovers::eventFilter(QObject* watched, QEvent* event) {
+    // A window that shows while locked (one a command opened before the lock, the close's
+    // question) is covered before the user can see it.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (window->isWindow()) cover(window);
+    }
+    return false;
 }
 
 WindowCovers::~WindowCovers() {
+    QCoreApplication::instance()->removeEventFilter(this);
     for (Covered& c : covered_) {
         if (!c.window) continue;
         if (c.cover) static_cast<Cover*>(c.cover.data())->release();

@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -84,7 +85,11 @@ private:
 
 } // namespace
 
-TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
+TMain::TMain(Host& h, QWidget* parent)
+    : QMainWindow(parent), lockGuard(h.dialogs),
+      clipboard(h.clipboard, [] { return Option ? Option->updClipboardClear->value() : 0; }),
+      host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
+           h.clock,   h.memory,  h.automation, h.AppDir, h.ProgramDir} {
     Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));
@@ -109,9 +114,8 @@ TMain::TMain(Host& h, QWidget* parent) : QMainWindow(parent), host(h) {
 
     tmrViewPW = new QTimer(this);
     tmrViewPW->setObjectName(QStringLiteral("tmrViewPW"));
-    tmrClipboardClear = new QTimer(this);
+    tmrClipboardClear = &clipboard.timer();
     tmrClipboardClear->setObjectName(QStringLiteral("tmrClipboardClear"));
-    tmrClipboardClear->setSingleShot(true);
     tmrIdleLock = new QTimer(this);
     tmrIdleLock->setObjectName(QStringLiteral("tmrIdleLock"));
     tmrIdleLock->setSingleShot(true);
@@ -129,124 +133,149 @@ TMain::~TMain() {
 }
 
 void TMain::createMenus() {
-    int image = -1;
-    auto item = [&](QMenu* menu, const char* name, const char* caption, QKeySequence shortcut,
-                    int tag) {
-        auto* action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(shortcut);
-        action->setProperty("Tag", tag);
-        if (image >= 0) action->setIcon(IconList::icon(image));
-        image = -1;
-        return action;
+    const QKeySequence none;
+    const auto key = [](int k) { return QKeySequence(k); };
+    // Where a command's item goes.
+    enum Place { File, Edit, Search, ClipBoard, MenuBar, Nowhere };
+    struct Row {
+        QAction* TMain::*member; // nullptr: a separator
+        Place place;
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+        int image;
+        void (TMain::*run)();
+        WhileLocked whileLocked;
     };
-    auto menu = [&](QMenu*& member, const char* name, const char* caption) {
+    constexpr int noImage = -1;
+    constexpr auto separator = [](Place place) {
+        return Row{nullptr, place, nullptr, nullptr, {}, noImage, nullptr, WhileLocked::No};
+    };
+    using W = WhileLocked;
+    // Every command of the window: its menu item, caption, key, icon and whether it works
+    // while locked. Tool-bar buttons and clickable labels trigger these same actions.
+    const Row rows[] = {
+        {&TMain::mnuDataInitialize, File, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_R), IconList::Revert, &TMain::mnuDataInitializeClick,
+         W::No},
+        separator(File),
+        {&TMain::mnuReadCSV, File, "mnuReadCSV", "CSV からの読み込み(&L)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_L), IconList::ReadCsv, &TMain::mnuReadCSVClick, W::No},
+        {&TMain::mnuWriteCSV, File, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_S), IconList::WriteCsv, &TMain::mnuWriteCSVClick, W::No},
+        {&TMain::mnuImport, File, "mnuImport", "他のｿﾌﾄからの読み込み(&I)...", none,
+         IconList::Import, &TMain::mnuImportClick, W::No},
+        {&TMain::mnuExport, File, "mnuExport", "他のｿﾌﾄ向けの書き出し(&E)...", none,
+         IconList::Export, &TMain::mnuExportClick, W::No},
+        separator(File),
+        {&TMain::mnuWindows, File, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_P), IconList::OnTop, &TMain::mnuWindowsClick, W::Glance},
+        separator(File),
+        {&TMain::mnuExit, File, "mnuExit", "終了(&Q)", key(Qt::CTRL | Qt::Key_Q), IconList::Exit,
+         &TMain::mnuExitClick, W::Always},
+
+        {&TMain::mnuAdd, Edit, "mnuAdd", "追加(&A)", key(Qt::CTRL | Qt::Key_A), IconList::Add,
+         &TMain::mnuAddClick, W::No},
+        {&TMain::mnuChange, Edit, "mnuChange", "変更(&C)", key(Qt::CTRL | Qt::Key_R),
+         IconList::Change, &TMain::mnuChangeClick, W::No},
+        {&TMain::mnuDelete, Edit, "mnuDelete", "削除(&D)", key(Qt::Key_Delete), IconList::Delete,
+         &TMain::mnuDeleteClick, W::No},
+        {&TMain::mnuKill, Edit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, IconList::Kill,
+         &TMain::mnuKillClick, W::No},
+        {&TMain::mnuUndoImport, Edit, "mnuUndoImport", "読み込みを取り消す(&Z)", none,
+         IconList::Revert, &TMain::mnuUndoImportClick, W::No},
+        separator(Edit),
+        {&TMain::mnuUp, Edit, "mnuUp", "上へ(&U)", key(Qt::CTRL | Qt::Key_Up), IconList::Up,
+         &TMain::mnuUpClick, W::No},
+        {&TMain::mnuDown, Edit, "mnuDown", "下へ(&D)", key(Qt::CTRL | Qt::Key_Down),
+         IconList::Down, &TMain::mnuDownClick, W::No},
+        separator(Edit),
+        // Not shown in the menu: Qt disables hidden actions and ignores their shortcuts, so
+        // Shift+Enter reaches it through window shortcuts (below).
+        {&TMain::mnuViewPW, Edit, "mnuViewPW", "一時表示", none, noImage, &TMain::mnuViewPWClick,
+         W::No},
+        {&TMain::mnuList, Edit, "mnuList", "一括ﾘｽﾄ(&L)", key(Qt::CTRL | Qt::Key_T),
+         IconList::List, &TMain::mnuListClick, W::No},
+        {&TMain::mnuDefaultIN, Edit, "mnuDefaultIN", "入力初期設定(&I)", key(Qt::CTRL | Qt::Key_I),
+         IconList::Default, &TMain::mnuDefaultINClick, W::No},
+        separator(Edit),
+        // Ctrl+Alt+P belongs to mnuWindows, the first item that carries it; this item only
+        // shows it.
+        {&TMain::mnuPrint, Edit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, IconList::Print,
+         &TMain::mnuListClick, W::No},
+        separator(Edit),
+        {&TMain::mnuOption, Edit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", key(Qt::CTRL | Qt::Key_O),
+         IconList::Option, &TMain::mnuOptionClick, W::No},
+
+        {&TMain::mnuFind, Search, "mnuFind", "ﾘｽﾄ内検索(&F)", key(Qt::CTRL | Qt::Key_F),
+         IconList::Find, &TMain::mnuFindClick, W::No},
+        {&TMain::mnuFindB, Search, "mnuFindB", "前を検索 (&B)", key(Qt::CTRL | Qt::Key_B),
+         IconList::FindPrev, &TMain::mnuFindBClick, W::No},
+        {&TMain::mnuFindN, Search, "mnuFindN", "次を検索(&N)", key(Qt::CTRL | Qt::Key_N),
+         IconList::FindNext, &TMain::mnuFindNClick, W::No},
+        {&TMain::mnuBuffer, Search, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", key(Qt::CTRL | Qt::Key_E),
+         IconList::Buffer, &TMain::mnuBufferClick, W::No},
+
+        {&TMain::mnuCopyLogin, ClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", key(Qt::Key_F1),
+         IconList::Copy, &TMain::mnuCopyLoginClick, W::Glance},
+        {&TMain::mnuCopyPassword, ClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)",
+         key(Qt::Key_F2), IconList::Copy, &TMain::mnuCopyPasswordClick, W::Glance},
+        {&TMain::mnuCopyMail, ClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", key(Qt::Key_F4),
+         IconList::Copy, &TMain::mnuCopyMailClick, W::Glance},
+        {&TMain::mnuCopyURL, ClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", key(Qt::Key_F6),
+         IconList::Copy, &TMain::mnuCopyURLClick, W::Glance},
+        separator(ClipBoard),
+        {&TMain::mnuJump, ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", key(Qt::Key_F3),
+         IconList::Jump, &TMain::mnuJumpClick, W::Glance},
+        separator(ClipBoard),
+        {&TMain::mnuAppHelp, ClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", key(Qt::Key_F5), IconList::Help,
+         &TMain::btnHelpClick, W::Always},
+
+        // The last title of the menu bar is a command itself.
+        {&TMain::mnuHelp, MenuBar, "mnuHelp", "ｿﾌﾄについて(&W)", none, noImage,
+         &TMain::mnuHelpClick, W::No},
+        // The lock button's command, in no menu.
+        {&TMain::mnuLock, Nowhere, "mnuLock", "ﾛｯｸ", none, noImage, &TMain::btnlockClick,
+         W::Always},
+    };
+
+    const auto addMenu = [&](QMenu*& member, const char* name, const char* caption) {
         member = menuBar()->addMenu(QString::fromUtf8(caption));
         member->setObjectName(QLatin1String(name));
-        return member;
     };
-    const QKeySequence none;
+    addMenu(mnuFile, "mnuFile", "ﾌｧｲﾙ(&F)");
+    addMenu(mnuEdit, "mnuEdit", "編集(&E)");
+    addMenu(mnuSearch, "mnuSearch", "検索(&S)");
+    addMenu(mnuClipBoard, "mnuClipBoard", "ﾌｧﾝｸｼｮﾝ(&F)");
+    QMenu* const menus[] = {mnuFile, mnuEdit, mnuSearch, mnuClipBoard};
 
-    menu(mnuFile, "mnuFile", "ﾌｧｲﾙ(&F)");
-    image = IconList::Revert;
-    mnuDataInitialize = item(mnuFile, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
-                             QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_R), 1);
-    mnuFile->addSeparator();
-    image = IconList::ReadCsv;
-    mnuReadCSV = item(mnuFile, "mnuReadCSV", "CSV からの読み込み(&L)",
-                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), 1);
-    image = IconList::WriteCsv;
-    mnuWriteCSV = item(mnuFile, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
-                       QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 1);
-    image = IconList::Import;
-    mnuImport = item(mnuFile, "mnuImport", "他のｿﾌﾄからの読み込み(&I)...", none, 1);
-    image = IconList::Export;
-    mnuExport = item(mnuFile, "mnuExport", "他のｿﾌﾄ向けの書き出し(&E)...", none, 1);
-    mnuFile->addSeparator();
-    image = IconList::OnTop;
-    mnuWindows = item(mnuFile, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
-                      QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P), 0);
-    mnuWindows->setCheckable(true);
-    mnuFile->addSeparator();
-    image = IconList::Exit;
-    mnuExit = item(mnuFile, "mnuExit", "終了(&Q)", QKeySequence(Qt::CTRL | Qt::Key_Q), 0);
-
-    menu(mnuEdit, "mnuEdit", "編集(&E)");
-    image = IconList::Add;
-    mnuAdd = item(mnuEdit, "mnuAdd", "追加(&A)", QKeySequence(Qt::CTRL | Qt::Key_A), 1);
-    image = IconList::Change;
-    mnuChange = item(mnuEdit, "mnuChange", "変更(&C)", QKeySequence(Qt::CTRL | Qt::Key_R), 1);
-    image = IconList::Delete;
-    mnuDelete = item(mnuEdit, "mnuDelete", "削除(&D)", QKeySequence(Qt::Key_Delete), 1);
-    image = IconList::Kill;
-    mnuKill = item(mnuEdit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, 1);
-    image = IconList::Revert;
-    mnuUndoImport = item(mnuEdit, "mnuUndoImport", "読み込みを取り消す(&Z)", none, 1);
-    // Only until the data changes after the import.
-    connect(mnuEdit, &QMenu::aboutToShow, this,
-            [this] { mnuUndoImport->setEnabled(unlocked_ && importUndoable()); });
-    mnuEdit->addSeparator();
-    image = IconList::Up;
-    mnuUp = item(mnuEdit, "mnuUp", "上へ(&U)", QKeySequence(Qt::CTRL | Qt::Key_Up), 1);
-    image = IconList::Down;
-    mnuDown = item(mnuEdit, "mnuDown", "下へ(&D)", QKeySequence(Qt::CTRL | Qt::Key_Down), 1);
-    mnuEdit->addSeparator();
-    // Not shown in the menu. Qt disables hidden actions and ignores their shortcuts, so
-    // Shift+Enter reaches it through a window shortcut that the lock turns off.
-    mnuViewPW = item(mnuEdit, "mnuViewPW", "一時表示", none, 1);
-    mnuViewPW->setVisible(false);
-    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | key), this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (unlocked_) emit mnuViewPW->triggered();
+    for (const Row& row : rows) {
+        if (!row.member) {
+            menus[row.place]->addSeparator();
+            continue;
+        }
+        const QString caption = QString::fromUtf8(row.caption);
+        QAction* action = row.place == MenuBar   ? menuBar()->addAction(caption)
+                          : row.place == Nowhere ? new QAction(caption, this)
+                                                 : menus[row.place]->addAction(caption);
+        action->setObjectName(QLatin1String(row.name));
+        action->setShortcut(row.shortcut);
+        if (row.image != noImage) action->setIcon(IconList::icon(row.image));
+        this->*row.member = action;
+        commands_.push_back({action, row.whileLocked});
+        connect(action, &QAction::triggered, this, [this, action, run = row.run] {
+            if (allowedNow(action)) (this->*run)();
         });
     }
-    image = IconList::List;
-    mnuList = item(mnuEdit, "mnuList", "一括ﾘｽﾄ(&L)", QKeySequence(Qt::CTRL | Qt::Key_T), 1);
-    image = IconList::Default;
-    mnuDefaultIN =
-        item(mnuEdit, "mnuDefaultIN", "入力初期設定(&I)", QKeySequence(Qt::CTRL | Qt::Key_I), 1);
-    mnuEdit->addSeparator();
-    // Ctrl+Alt+P belongs to mnuWindows, the first item that carries it; this item only shows it.
-    image = IconList::Print;
-    mnuPrint = item(mnuEdit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, 1);
-    mnuEdit->addSeparator();
-    image = IconList::Option;
-    mnuOption = item(mnuEdit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", QKeySequence(Qt::CTRL | Qt::Key_O), 0);
-
-    menu(mnuSearch, "mnuSearch", "検索(&S)");
-    image = IconList::Find;
-    mnuFind = item(mnuSearch, "mnuFind", "ﾘｽﾄ内検索(&F)", QKeySequence(Qt::CTRL | Qt::Key_F), 1);
-    image = IconList::FindPrev;
-    mnuFindB = item(mnuSearch, "mnuFindB", "前を検索 (&B)", QKeySequence(Qt::CTRL | Qt::Key_B), 1);
-    image = IconList::FindNext;
-    mnuFindN = item(mnuSearch, "mnuFindN", "次を検索(&N)", QKeySequence(Qt::CTRL | Qt::Key_N), 1);
-    image = IconList::Buffer;
-    mnuBuffer =
-        item(mnuSearch, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", QKeySequence(Qt::CTRL | Qt::Key_E), 1);
-
-    menu(mnuClipBoard, "mnuClipBoard", "ﾌｧﾝｸｼｮﾝ(&F)");
-    image = IconList::Copy;
-    mnuCopyLogin =
-        item(mnuClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", QKeySequence(Qt::Key_F1), 0);
-    image = IconList::Copy;
-    mnuCopyPassword =
-        item(mnuClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)", QKeySequence(Qt::Key_F2), 0);
-    image = IconList::Copy;
-    mnuCopyMail =
-        item(mnuClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", QKeySequence(Qt::Key_F4), 0);
-    image = IconList::Copy;
-    mnuCopyURL = item(mnuClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", QKeySequence(Qt::Key_F6), 0);
-    mnuClipBoard->addSeparator();
-    image = IconList::Jump;
-    mnuJump = item(mnuClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", QKeySequence(Qt::Key_F3), 0);
-    mnuClipBoard->addSeparator();
-    image = IconList::Help;
-    mnuAppHelp = item(mnuClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", QKeySequence(Qt::Key_F5), 0);
-
-    // The last title of the menu bar is a command itself.
-    mnuHelp = menuBar()->addAction(QStringLiteral("ｿﾌﾄについて(&W)"));
-    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    mnuWindows->setCheckable(true);
+    mnuViewPW->setVisible(false);
+    for (int k : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | k), this);
+        connect(shortcut, &QShortcut::activated, mnuViewPW, &QAction::trigger);
+    }
+    // Only until the data changes after the import.
+    connect(mnuEdit, &QMenu::aboutToShow, this,
+            [this] { mnuUndoImport->setEnabled(allowedNow(mnuUndoImport) && importUndoable()); });
 }
 
 void TMain::createToolBars() {
@@ -426,81 +455,74 @@ void TMain::createListAndDetail() {
 }
 
 void TMain::connectCommands() {
-    // One handler serves a menu item, tool-bar buttons and clickable labels alike.
-    const auto on = [this](auto* sender, void (TMain::*handler)()) {
-        using Sender = std::remove_pointer_t<decltype(sender)>;
-        if constexpr (std::is_same_v<Sender, QAction>)
-            connect(sender, &QAction::triggered, this, handler);
-        else if constexpr (std::is_same_v<Sender, ClickLabel>)
-            connect(sender, &ClickLabel::clicked, this, handler);
+    // A button or a clickable label is one more way to trigger a command: it runs the action
+    // and is enabled as the action is.
+    const auto trigger = [this](auto* control, QAction* action) {
+        using Control = std::remove_pointer_t<decltype(control)>;
+        if constexpr (std::is_same_v<Control, QAction>)
+            connect(control, &QAction::triggered, action, &QAction::trigger);
+        else if constexpr (std::is_same_v<Control, ClickLabel>)
+            connect(control, &ClickLabel::clicked, action, &QAction::trigger);
         else
-            connect(sender, &QAbstractButton::clicked, this, handler);
+            connect(control, &QAbstractButton::clicked, action, &QAction::trigger);
+        control->setEnabled(action->isEnabled());
+        connect(action, &QAction::enabledChanged, control, [control](bool enabled) {
+            control->setEnabled(enabled);
+        });
     };
-    on(mnuDataInitialize, &TMain::mnuDataInitializeClick);
-    on(mnuReadCSV, &TMain::mnuReadCSVClick);
-    on(mnuWriteCSV, &TMain::mnuWriteCSVClick);
-    on(mnuImport, &TMain::mnuImportClick);
-    on(mnuExport, &TMain::mnuExportClick);
-    on(mnuUndoImport, &TMain::mnuUndoImportClick);
-    on(mnuWindows, &TMain::mnuWindowsClick);
-    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
-    on(mnuDelete, &TMain::mnuDeleteClick);
-    on(btnDelete, &TMain::mnuDeleteClick);
-    on(popDelete, &TMain::mnuDeleteClick);
-    on(mnuKill, &TMain::mnuKillClick);
-    on(mnuUp, &TMain::mnuUpClick);
-    on(btnUp, &TMain::mnuUpClick);
-    on(mnuDown, &TMain::mnuDownClick);
-    on(btnDown, &TMain::mnuDownClick);
-    on(mnuViewPW, &TMain::mnuViewPWClick);
+    trigger(btnAdd, mnuAdd);
+    trigger(popNew, mnuAdd);
+    trigger(btnChange, mnuChange);
+    trigger(popChange, mnuChange);
+    trigger(btnDelete, mnuDelete);
+    trigger(popDelete, mnuDelete);
+    trigger(btnUp, mnuUp);
+    trigger(btnDown, mnuDown);
+    trigger(btnlock, mnuLock);
+    trigger(btnList, mnuList);
+    trigger(Label1, mnuList);
+    trigger(Image1, mnuList);
+    trigger(btnDefault, mnuDefaultIN);
+    trigger(btnOption, mnuOption);
+    trigger(btnHelp, mnuAppHelp);
+    trigger(btnF1, mnuCopyLogin);
+    trigger(lblCopyLogin, mnuCopyLogin);
+    trigger(imgCopyLogin, mnuCopyLogin);
+    trigger(btnF2, mnuCopyPassword);
+    trigger(lblCopyPassword, mnuCopyPassword);
+    trigger(imgCopyPassword, mnuCopyPassword);
+    trigger(btnF3, mnuJump);
+    trigger(lblJump, mnuJump);
+    trigger(imgJump, mnuJump);
+    trigger(btnF4, mnuCopyMail);
+    trigger(lblCopyMail, mnuCopyMail);
+    trigger(imgCopyMail, mnuCopyMail);
+    trigger(btnF5, mnuHelp);
+    // The genre tab only filters the list, which the lock covers with it.
+    connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
+    connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
     connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
-    connect(tmrClipboardClear, &QTimer::timeout, this, &TMain::tmrClipboardClearTimer);
     connect(tmrIdleLock, &QTimer::timeout, this, &TMain::tmrIdleLockTimer);
-    on(mnuOption, &TMain::mnuOptionClick);
-    on(mnuDefaultIN, &TMain::mnuDefaultINClick);
-    on(mnuAdd, &TMain::mnuAddClick);
-    on(btnAdd, &TMain::mnuAddClick);
-    on(popNew, &TMain::mnuAddClick);
-    on(mnuChange, &TMain::mnuChangeClick);
-    on(btnChange, &TMain::mnuChangeClick);
-    on(popChange, &TMain::mnuChangeClick);
-    on(btnDefault, &TMain::mnuDefaultINClick);
-    on(btnOption, &TMain::mnuOptionClick);
-    on(mnuFind, &TMain::mnuFindClick);
-    on(mnuFindN, &TMain::mnuFindNClick);
-    on(mnuFindB, &TMain::mnuFindBClick);
-    on(mnuBuffer, &TMain::mnuBufferClick);
-    on(mnuCopyLogin, &TMain::mnuCopyLoginClick);
-    on(btnF1, &TMain::mnuCopyLoginClick);
-    on(lblCopyLogin, &TMain::mnuCopyLoginClick);
-    on(imgCopyLogin, &TMain::mnuCopyLoginClick);
-    on(mnuCopyPassword, &TMain::mnuCopyPasswordClick);
-    on(btnF2, &TMain::mnuCopyPasswordClick);
-    on(lblCopyPassword, &TMain::mnuCopyPasswordClick);
-    on(imgCopyPassword, &TMain::mnuCopyPasswordClick);
-    on(mnuCopyMail, &TMain::mnuCopyMailClick);
-    on(btnF4, &TMain::mnuCopyMailClick);
-    on(lblCopyMail, &TMain::mnuCopyMailClick);
-    on(imgCopyMail, &TMain::mnuCopyMailClick);
-    on(mnuCopyURL, &TMain::mnuCopyURLClick);
-    on(mnuJump, &TMain::mnuJumpClick);
-    on(btnF3, &TMain::mnuJumpClick);
-    on(lblJump, &TMain::mnuJumpClick);
-    on(imgJump, &TMain::mnuJumpClick);
-    on(mnuAppHelp, &TMain::btnHelpClick);
-    on(btnHelp, &TMain::btnHelpClick);
-    on(btnlock, &TMain::btnlockClick);
-    on(imgGenre, &TMain::lblGenreClick);
-    on(mnuHelp, &TMain::mnuHelpClick);
-    on(btnF5, &TMain::mnuHelpClick);
-    on(mnuList, &TMain::mnuListClick);
-    on(btnList, &TMain::mnuListClick);
-    on(Label1, &TMain::mnuListClick);
-    on(Image1, &TMain::mnuListClick);
-    on(mnuPrint, &TMain::mnuListClick);
-    on(lblGenre, &TMain::lblGenreClick);
     // A double click anywhere in the list, on a row or not (see eventFilter).
     lsvData->viewport()->installEventFilter(this);
+}
+
+bool TMain::allowedNow(const QAction* action) const {
+    if (!lockGuard.locked()) return true;
+    for (const Command& c : commands_)
+        if (c.action == action)
+            return c.whileLocked == WhileLocked::Always ||
+                   (c.whileLocked == WhileLocked::Glance && !guarded_);
+    return false;
+}
+
+void TMain::enableCommands() {
+    for (const Command& c : commands_)
+        c.action->setEnabled(allowedNow(c.action));
+}
+
+void TMain::mnuExitClick() {
+    close();
 }
 
 int TMain::LoadData(std::string_view genre) {
@@ -530,7 +552,7 @@ void TMain::lsvDataClick() {
     txtGenre->setText(toQString(f[FieldGenre]));
     for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
         box->setCursorPosition(0);
-    if (Option && Option->chkCopyPW->isChecked()) setClipboard(txtPassword->text(), true);
+    if (Option && Option->chkCopyPW->isChecked()) host.clipboard.setText(txtPassword->text(), true);
 }
 
 void TMain::cmbGenreChange() {
@@ -592,18 +614,6 @@ void TMain::mnuUpClick() {
 void TMain::mnuDownClick() {
     const int row = selectedRow();
     if (row >= 0 && row < rowCount() - 1) ListViewExchange(row, row + 1, row + 1);
-}
-
-void TMain::Enabler(bool unlocked) {
-    unlocked_ = unlocked;
-    // Under a lock that only the password opens, nothing but help and exit is left.
-    const auto leftLocked = [&](const QAction* action) {
-        return guarded_ ? action == mnuExit || action == mnuAppHelp
-                        : action->property("Tag").toInt() == 0;
-    };
-    for (QMenu* menu : {mnuFile, mnuEdit, mnuSearch, mnuClipBoard})
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator()) action->setEnabled(unlocked || leftLocked(action));
 }
 
 void TMain::mnuOptionClick() {

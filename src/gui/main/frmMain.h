@@ -3,6 +3,8 @@
 #include "core/entries/DistinctList.h"
 #include "core/entries/EntryData.h"
 #include "core/files/Files.h"
+#include "gui/main/ClearingClipboard.h"
+#include "gui/main/LockGuard.h"
 #include "gui/platform/Host.h"
 
 #include <QMainWindow>
@@ -36,7 +38,11 @@ public:
     explicit TMain(Host& host, QWidget* parent = nullptr);
     ~TMain() override;
 
-    Host& host;
+    // The program's services as every window of the run gets them: dialogs through the lock's
+    // guard, the clipboard with its clearing.
+    LockGuard lockGuard;
+    ClearingClipboard clipboard;
+    Host host;
     std::filesystem::path AppDir;
     // The defaults string split by ParseDef, held only while a command uses it.
     std::vector<std::string> DefaultsList;
@@ -56,13 +62,15 @@ public:
     void ListViewExchange(int a, int b, int s);
     void mnuUpClick();
     void mnuDownClick();
-    // Enables every menu item when unlocked; when locked only those tagged 0 (under a lock
-    // that only the password opens, only help and exit).
-    void Enabler(bool unlocked);
-    // The one way entry data reaches the clipboard, from this window or another (the table
-    // editor's copies): `secret` marks it for clipboard managers not to keep, and the clearing
-    // the options ask for starts.
-    void setClipboard(const QString& text, bool secret);
+    // Whether a command works while the window is locked: not at all; under the lock that
+    // anyone can open (the copies, the jump, keeping the window on top), not under the one
+    // that asks for the master password; always (unlocking, help and exit).
+    enum class WhileLocked { No, Glance, Always };
+    // Whether `action`'s command may run now, under the lock as it stands. Every command
+    // asks this before it runs, whatever triggered it.
+    bool allowedNow(const QAction* action) const;
+    // Enables exactly the commands allowedNow lets run; their buttons and labels follow.
+    void enableCommands();
     // The commands.
     void mnuCopyLoginClick();
     void mnuCopyPasswordClick();
@@ -170,6 +178,8 @@ public:
         *mnuList, *mnuDefaultIN, *mnuPrint, *mnuOption;
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
     QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
+    // The lock button's command.
+    QAction* mnuLock;
 
     // The close sequence: the save question, the data file, the clipboard, the settings.
     void FormClose(QCloseEvent* event);
@@ -202,11 +212,10 @@ private:
     void setCoveredEnabled(bool enabled);
     void centreOnScreen();
     void openEntryDialog(bool change);
+    // Connects the buttons and labels to the commands they trigger.
     void connectCommands();
+    void mnuExitClick();
     void copyToClipboard(const QLineEdit* box, bool secret);
-    // Locking or unlocking under the password: the tool-bar buttons but unlocking and help
-    // (Enabler does the menus).
-    void setGuarded(bool guarded);
     // Selects and shows the found row, or says that nothing was found (-1).
     void showFound(int row);
     // The start-up sequence: settings, first run or data file, login, the first list.
@@ -219,15 +228,18 @@ private:
     bool txtTitleKeyPress(QObject* watched, QEvent* event);
     void setGenreSelectorShown(bool shown);
 
-    bool unlocked_ = true;
+    struct Command {
+        QAction* action;
+        WhileLocked whileLocked;
+    };
+    // Every command of the window, in the order of the menus.
+    std::vector<Command> commands_;
     // The list before and right after the last import: it can be taken back while the list
     // holds the very lines the import left (any change since makes them differ).
     EntryLines beforeImport_, afterImport_;
     bool importUndoable_ = false;
     // The lock was closed under the password.
     bool guarded_ = false;
-    // What the program last put on the clipboard, while its clearing is pending.
-    QString copied_;
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
     // Held for the whole run: one running program per data folder.

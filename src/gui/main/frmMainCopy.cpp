@@ -10,23 +10,12 @@
 #include <QSpinBox>
 #include <QTimer>
 
-void TMain::setClipboard(const QString& text, bool secret) {
-    host.clipboard.setText(text, secret);
-    const int seconds = Option ? Option->updClipboardClear->value() : 0;
-    if (seconds <= 0) return;
-    copied_ = text;
-    tmrClipboardClear->start(seconds * 1000);
-}
-
 void TMain::tmrClipboardClearTimer() {
-    tmrClipboardClear->stop();
-    // Something copied since, in this program or another, is the user's: left alone.
-    if (host.clipboard.text() == copied_) host.clipboard.setText(QString());
-    copied_.clear();
+    clipboard.clearOwnCopy();
 }
 
 void TMain::copyToClipboard(const QLineEdit* box, bool secret) {
-    setClipboard(box->text(), secret);
+    host.clipboard.setText(box->text(), secret);
     if (Option && Option->chkCopySound->isChecked()) host.sound.play(dataPath(AppDir, "copy.wav"));
 }
 

@@ -137,7 +137,7 @@ void TMain::mnuImportClick() {
     TImportPreview preview(host, name, std::move(bytes), std::move(file), EntryList,
                            host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
-    if (host.dialogs.showModal(preview) != QDialog::Accepted || !unlocked_) return;
+    if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
     const imports::ImportCounts counts = preview.plan().counts;
     beforeImport_ = EntryList;
     imports::applyImport(preview.plan(), EntryList);
@@ -165,7 +165,7 @@ void TMain::mnuUndoImportClick() {
             Dialogs::Yes | Dialogs::Cancel) != Dialogs::Yes)
         return;
     // The list may have changed, or the lock closed, while the question was open.
-    if (!unlocked_ || !importUndoable()) return;
+    if (lockGuard.locked() || !importUndoable()) return;
     EntryList = beforeImport_;
     importUndoable_ = false;
     beforeImport_.clear();

@@ -6,6 +6,7 @@
 #include "gui/main/frmMainLayout.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/platform/ShownWhileLocked.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -15,7 +16,7 @@
 #include <QToolButton>
 
 bool TMain::locked() const {
-    return pnlHide->isVisible();
+    return lockGuard.locked();
 }
 
 void TMain::showEvent(QShowEvent* event) {
@@ -37,13 +38,6 @@ void TMain::tmrIdleLockTimer() {
     if (!locked()) btnlockClick();
 }
 
-void TMain::setGuarded(bool guarded) {
-    guarded_ = guarded;
-    for (QToolButton* b : {btnAdd, btnChange, btnDelete, btnUp, btnDown, btnList, btnDefault,
-                           btnOption, btnF1, btnF2, btnF3, btnF4})
-        b->setEnabled(!guarded);
-}
-
 void TMain::btnlockClick() {
     if (!locked()) {
         btnlock->setIcon(IconList::icon(IconList::Locked));
@@ -56,8 +50,9 @@ void TMain::btnlockClick() {
         setCoveredEnabled(false);
         pnlHide->setFocus();
         tmrIdleLock->stop();
-        setGuarded(Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty());
-        Enabler(false);
+        guarded_ = Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty();
+        lockGuard.setLocked(true);
+        enableCommands();
         covers_ = std::make_unique<WindowCovers>(this, [this] {
             if (locked()) btnlockClick();
         });
@@ -66,15 +61,18 @@ void TMain::btnlockClick() {
             // In front of every window, also of one that waits in its own modal loop.
             QWidget* front = QApplication::activeModalWidget();
             TLogin login(host, *this, front ? front : this);
+            markShownWhileLocked(&login);
+            LockGuard::Passage unlocking(lockGuard);
             if (host.dialogs.showModal(login) != QDialog::Accepted) return;
-            setGuarded(false);
+            guarded_ = false;
         }
         btnlock->setIcon(IconList::icon(IconList::Unlocked));
         btnlock->setText(QStringLiteral("ｱﾝﾛｯｸ"));
         pnlHide->hide();
         setCoveredEnabled(true);
         lsvData->setFocus();
-        Enabler(true);
+        lockGuard.setLocked(false);
+        enableCommands();
         covers_.reset();
         restartIdleLock();
     }

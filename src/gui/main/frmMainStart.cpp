@@ -181,6 +181,8 @@ void TMain::closeEvent(QCloseEvent* event) {
 }
 
 void TMain::FormClose(QCloseEvent* event) {
+    // Ending works under the lock too; what it asks then is covered until the user unlocks.
+    LockGuard::Passage ending(lockGuard);
     bool close = true;
     if (DataModified) {
         const Dialogs::Button answer = host.dialogs.message(

@@ -52,6 +52,9 @@ QString runFileDialog(QWidget* parent, const Dialogs::FileRequest& request, bool
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
+    // Qt's own dialog, never the desktop's: a window of the program, which the lock covers
+    // like the others and which speaks the program's language.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     blockParentOnly(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();

@@ -1,5 +1,7 @@
 #include "gui/platform/QtHelpViewer.h"
 
+#include "gui/platform/ShownWhileLocked.h"
+
 #include <QFile>
 #include <QTextBrowser>
 #include <QUrl>
@@ -12,6 +14,7 @@ void QtHelpViewer::showTopic(const std::filesystem::path& file, int topic) {
     if (!browser_) {
         browser_ = new QTextBrowser;
         browser_->setObjectName(QStringLiteral("HelpViewer"));
+        markShownWhileLocked(browser_); // no entry data in it
         browser_->setWindowTitle(QStringLiteral("Vaultrix ヘルプ"));
         browser_->setFont(font_);
         browser_->setOpenExternalLinks(false);

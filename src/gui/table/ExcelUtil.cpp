@@ -450,10 +450,7 @@ int TXlsStringGrid::CopyClipboard() {
 }
 
 void TXlsStringGrid::copyText(const QString& text) {
-    if (OnCopy)
-        OnCopy(text);
-    else
-        host_.clipboard.setText(text, true); // the table holds passwords
+    host_.clipboard.setText(text, true); // the table holds passwords
 }
 
 int TXlsStringGrid::CopySelection() {

@@ -93,9 +93,8 @@ public:
     // Ctrl+C: the selected cells (their rows and columns from the first to the last
     // selected) as CopyClipboard writes them, or the whole table when nothing is selected.
     int CopySelection();
-    // Where every copy of cells goes (all of them hold entry data): by default straight to the
-    // clipboard, marked secret; the table editor sends it through the main window.
-    std::function<void(const QString&)> OnCopy;
+    // Where every copy of cells goes (all of them hold entry data): the host's clipboard,
+    // marked secret (in the program, cleared after the time the options set).
     void copyText(const QString& text);
     int GetCommaText();
     int SetCommaText();

@@ -86,8 +86,6 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     layout->addWidget(XlsStringGrid1, 1);
     layout->addWidget(StatusBar1);
 
-    // Every copy of the table's cells is cleared after the time the options set.
-    XlsStringGrid1->OnCopy = [this](const QString& text) { main.setClipboard(text, true); };
     connect(XlsStringGrid1, &TXlsStringGrid::Click, this, &TAllEdit::XlsStringGrid1Click);
     connect(XlsStringGrid1, &TXlsStringGrid::KeyPress, this, &TAllEdit::Enabler);
     connect(XlsStringGrid1->model(), &StringGridModel::cellEdited, this, &TAllEdit::Enabler);

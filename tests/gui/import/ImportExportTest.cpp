@@ -235,14 +235,14 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
 
     // Locked, it is off.
     importChrome();
-    main->Enabler(false);
+    main->btnlockClick(); // locks
     EXPECT_FALSE(undoEnabled());
 }
 
 // The idle lock may close while the preview is open: 読み込む then changes nothing.
 TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
     importThrough(file("chrome.csv", kChrome), [this](TImportPreview& p) {
-        main->Enabler(false);
+        main->btnlockClick(); // locks
         p.btnImport->click();
     });
     main->mnuImport->trigger();
@@ -361,10 +361,10 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
 }
 
 TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
-    main->Enabler(false);
+    main->btnlockClick(); // locks
     EXPECT_FALSE(main->mnuImport->isEnabled());
     EXPECT_FALSE(main->mnuExport->isEnabled());
-    main->Enabler(true);
+    main->btnlockClick(); // unlocks
     EXPECT_TRUE(main->mnuImport->isEnabled());
     EXPECT_TRUE(main->mnuExport->isEnabled());
 }

@@ -83,12 +83,13 @@ TEST_F(MainCommandsTest, CopiesPutTheShownFieldsOnTheClipboard) {
         QString text;
         bool secret;
     } cases[] = {
-        {[&] { main->mnuCopyLogin->trigger(); }, "alice", false},
+        // Every copy is entry data: all are marked for clipboard managers not to keep.
+        {[&] { main->mnuCopyLogin->trigger(); }, "alice", true},
         {[&] { main->btnF2->click(); }, "pw-1", true}, // the real text, not the mask
         {[&] { emit main->lblCopyPassword->clicked(); }, "pw-1", true},
-        {[&] { emit main->imgCopyMail->clicked(); }, "a@example.com", false},
-        {[&] { main->btnF4->click(); }, "a@example.com", false},
-        {[&] { main->mnuCopyURL->trigger(); }, "https://bank.example", false},
+        {[&] { emit main->imgCopyMail->clicked(); }, "a@example.com", true},
+        {[&] { main->btnF4->click(); }, "a@example.com", true},
+        {[&] { main->mnuCopyURL->trigger(); }, "https://bank.example", true},
     };
     for (const Case& c : cases) {
         c.copy();

@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
     QSignalSpy viewPassword(main.mnuViewPW, &QAction::triggered);
     QTest::keyClick(main.lsvData, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(viewPassword.count(), 1);
-    main.Enabler(false);
+    main.btnlockClick(); // locks
     QTest::keyClick(main.lsvData, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(main.lsvData, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(viewPassword.count(), 1);
@@ -276,27 +276,37 @@ TEST_F(MainWindowTest, GenreTabShowsAndHidesTheSelector) {
     EXPECT_TRUE(main.cmbGenre->isVisible());
 }
 
-TEST_F(MainWindowTest, LockDisablesExactlyTheTaggedMenuItems) {
+// Every command is one action: its menu item, its buttons and labels are enabled as the lock
+// lets it run. Under the lock anyone can open, the copies, the jump and keeping the window on
+// top still work (the lock the password opens: IdleLockOverWindowsTest).
+TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
     TMain& main = open();
-    auto disabled = [&] {
+    auto enabled = [&] {
         QStringList names;
-        for (QMenu* menu : {main.mnuFile, main.mnuEdit, main.mnuSearch, main.mnuClipBoard})
-            for (QAction* a : menu->actions())
-                if (!a->isSeparator() && a->isVisible() && !a->isEnabled())
-                    names << a->objectName();
+        for (QAction* a : main.findChildren<QAction*>())
+            if (a->objectName().startsWith(QLatin1String("mnu")) && a->isEnabled() &&
+                a->isVisible())
+                names << a->objectName();
+        for (QWidget* w : main.findChildren<QWidget*>())
+            // The labels under the lock's cover are disabled with it: their own state counts.
+            if ((qobject_cast<QToolButton*>(w) || qobject_cast<ClickLabel*>(w)) &&
+                w->isEnabledTo(w->parentWidget()) && !w->objectName().startsWith(QLatin1String("qt_")) &&
+                w->objectName() != QLatin1String("imgGenre") &&
+                w->objectName() != QLatin1String("lblGenre"))
+                names << w->objectName();
+        names.sort();
         return names;
     };
-    main.Enabler(false);
-    EXPECT_EQ(disabled(),
-              (QStringList{"mnuDataInitialize", "mnuReadCSV", "mnuWriteCSV", "mnuImport",
-                           "mnuExport", "mnuAdd", "mnuChange",
-                           "mnuDelete", "mnuKill", "mnuUndoImport", "mnuUp", "mnuDown", "mnuList", "mnuDefaultIN",
-                           "mnuPrint", "mnuFind", "mnuFindB", "mnuFindN", "mnuBuffer"}));
-    EXPECT_TRUE(main.mnuHelp->isEnabled());
-    EXPECT_TRUE(main.btnUp->isEnabled());
-    // The hidden mnuViewPW is locked too: see KeyboardMovesEntriesAndShowsThePassword.
-    main.Enabler(true);
-    EXPECT_TRUE(disabled().isEmpty());
+    const QStringList everything = enabled();
+    main.btnlockClick(); // locks, without the idle lock: anyone can open it
+    EXPECT_EQ(enabled().join(u' ').toStdString(), (QStringList{"btnF1", "btnF2", "btnF3", "btnF4", "btnHelp", "btnlock",
+                                      "imgCopyLogin", "imgCopyMail", "imgCopyPassword", "imgJump",
+                                      "lblCopyLogin", "lblCopyMail", "lblCopyPassword", "lblJump",
+                                      "mnuAppHelp", "mnuCopyLogin", "mnuCopyMail",
+                                      "mnuCopyPassword", "mnuCopyURL", "mnuExit", "mnuJump",
+                                      "mnuLock", "mnuWindows"}).join(u' ').toStdString());
+    main.btnlockClick(); // unlocks
+    EXPECT_EQ(enabled(), everything);
 }
 
 TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
