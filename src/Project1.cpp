@@ -78,8 +78,9 @@ int main(int argc, char* argv[]) {
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;
     TOption option(mainWindow.host, &mainWindow);
-    // Asked to end from outside (SIGTERM, SIGHUP, the desktop session ending): the clipboard
-    // and the workbooks are cleaned up, then the main window closes as by the user.
+    // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
+    // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
+    // by the user.
     OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::received, &ending, &OrderlyEnd::signalled);

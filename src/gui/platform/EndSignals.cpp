@@ -10,7 +10,9 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+// Also Ctrl+C and Ctrl+\ in the terminal that started the program: ended by their default
+// action, it would leave a password on the clipboard and the workbooks in their folder.
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // The write end of the pipe of the living EndSignals, for the handler.
 volatile sig_atomic_t writeEnd = -1;
 struct sigaction previous[std::size(kSignals)];
