@@ -74,9 +74,10 @@ protected:
 
     // Starts the program and lets the user leave; the exit status. `shown` gets the windows
     // that opened, as the user reported them.
-    int start(std::vector<std::string>& shown) const {
+    int start(std::vector<std::string>& shown, const std::string& launcher = {}) const {
         const fs::path log = dir / "windows.log";
-        const std::string command = "cd " + shellQuoted(dir.path()) + " && " + programCommand() +
+        const std::string command = "cd " + shellQuoted(dir.path()) + " && " +
+                                    programCommand(false, launcher) +
                                     " > /dev/null 2> " + shellQuoted(log);
         const int status = runShell(command);
         shown.clear();
@@ -88,7 +89,7 @@ protected:
 
     // The program with its environment and the user (who stays at the main window when
     // `stays`), for a shell, under a time limit.
-    std::string programCommand(bool stays = false) const {
+    std::string programCommand(bool stays = false, const std::string& launcher = {}) const {
         const fs::path home = dir / "home";
         // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
         const char* asan = std::getenv("ASAN_OPTIONS");
@@ -100,7 +101,7 @@ protected:
                " XDG_RUNTIME_DIR=" + shellQuoted(dir / "runtime") +
                " ASAN_OPTIONS=" + (asan ? std::string(asan) + ":" : std::string()) +
                "verify_asan_link_order=0 LD_PRELOAD=" + shellQuoted(LEAVING_USER) +
-               " timeout -s KILL 60 " + shellQuoted(program() / "vaultrix");
+               " timeout -s KILL 60 " + launcher + shellQuoted(program() / "vaultrix");
     }
 
     TempDir dir;
@@ -154,6 +155,9 @@ TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing)
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(program() / "data");
+        // The user's own folder (one readable by others is made private first, with a notice).
+        fs::create_directory(program() / "data");
+        fs::permissions(program() / "data", fs::perms::owner_all);
         c.prepare(dataFile());
         const auto before = snapshot(program());
         std::vector<std::string> shown;
@@ -165,6 +169,52 @@ TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing)
         }
         // The data file byte for byte, and no settings or options file beside it.
         EXPECT_EQ(changes(before, snapshot(program())), "");
+    }
+}
+
+// strace, when it can trace here, making the calls `calls` on the data folder fail with
+// `error`; empty when it cannot.
+std::string failingOnTheDataFolder(const fs::path& folder, const std::string& calls,
+                                   const std::string& error) {
+    if (runShell("strace -qq -o /dev/null true > /dev/null 2>&1") != 0) return {};
+    return "strace -f -qq -o /dev/null -P " + shellQuoted(folder) + " -e trace=" + calls +
+           " -e inject=" + calls + ":error=" + error + " ";
+}
+
+// What the start cannot do to the data folder, it says, and it does not go on as if it had:
+// a lock the file system refuses (a network folder without a lock service) is a question,
+// which the user here answers with its escape button, No: the program ends. Files of the
+// folder that cannot be made the user's alone are an error, and the program ends. Either way
+// nothing in the folder changes.
+TEST_F(ProgramBlockTest, WhatTheStartCannotDoToTheDataFolderItSays) {
+    MainData data;
+    data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
+    writeDataFile(dataFile(), data);
+    const fs::path folder = program() / "data";
+    struct Case {
+        const char* what;
+        const char* calls;
+        const char* error;
+        const char* text;
+    } const cases[] = {
+        {"no locks", "flock", "ENOLCK",
+         "をロックできませんでした。(No locks available)"},
+        {"modes refused", "fchmodat", "EPERM",
+         "を自分だけが読み書きできるようにできません。(Operation not permitted)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string launcher = failingOnTheDataFolder(folder, c.calls, c.error);
+        if (launcher.empty()) GTEST_SKIP() << "strace cannot trace here";
+        fs::permissions(dataFile(), fs::perms(0644));
+        const auto before = snapshot(program());
+        std::vector<std::string> shown;
+        EXPECT_EQ(start(shown, launcher), 0);
+        ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
+        EXPECT_EQ(shown[0].rfind("QMessageBox ", 0), 0u) << shown[0];
+        EXPECT_NE(shown[0].find(c.text), std::string::npos) << shown[0];
+        EXPECT_EQ(changes(before, snapshot(program())), "");
+        EXPECT_EQ(modeOf(dataFile()), 0644u);
     }
 }
 
@@ -234,7 +284,7 @@ TEST_F(ProgramBlockTest, LeftoverWorkbooksGoAtTheNextStart) {
     EXPECT_EQ(modeOf(sheets), 0700u);
 }
 
-// SIGTERM or SIGHUP while the main window is open: the program closes it by its usual path
+// SIGTERM, SIGHUP, SIGINT or SIGQUIT while the main window is open: the program closes it by its usual path
 // (nothing changed, so no question; the settings are written) and ends by itself, its folder
 // of the runtime folder removed.
 TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
@@ -242,7 +292,7 @@ TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
     data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
     writeDataFile(dataFile(), data);
     const std::string before = readBytes(dataFile());
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         SCOPED_TRACE(signal);
         fs::remove(program() / "data" / "setting.ini");
         // The shell's pid is the time limit's, which passes the signal on to the program.

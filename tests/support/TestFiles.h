@@ -21,6 +21,7 @@ private:
 };
 
 std::string readBytes(const std::filesystem::path& path);
+// Replaces the file's bytes; a new file is made readable by its owner only (0600).
 void writeBytes(const std::filesystem::path& path, std::string_view bytes);
 // Mode bits (permissions) of a file or folder.
 unsigned modeOf(const std::filesystem::path& path);

@@ -177,7 +177,41 @@ FolderLock::FolderLock(const fs::path& folder) {
         fd_ = -1;
         throw FileError(refused);
     }
-    held_ = ::flock(fd_, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    folder_ = folder;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+    } else if (errno != EWOULDBLOCK) {
+        held_ = true;
+        lockError_ = errno;
+    }
+}
+
+bool FolderLock::makePrivate() {
+    const auto refuse = [](const fs::path& path, int err) {
+        return FileError(displayPath(path) +
+                         "を自分だけが読み書きできるようにできません。" + systemError(err));
+    };
+    bool changed = false;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) throw refuse(folder_, errno);
+    if ((st.st_mode & 077) != 0) {
+        if (::fchmod(fd_, st.st_mode & 0700) != 0) throw refuse(folder_, errno);
+        changed = true;
+    }
+    // By name within the folder: nobody but the user may write into it (checked above), so
+    // what a name stands for cannot change between the look and the change.
+    std::error_code ec;
+    for (fs::directory_iterator it(folder_, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            (st.st_mode & 077) == 0)
+            continue;
+        if (::fchmodat(fd_, name.c_str(), st.st_mode & 0600, 0) != 0)
+            throw refuse(it->path(), errno);
+        changed = true;
+    }
+    if (ec) throw refuse(folder_, ec.value());
+    return changed;
 }
 
 FolderLock::~FolderLock() {

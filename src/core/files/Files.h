@@ -79,10 +79,22 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
     // False when another process (or another lock of this one) holds it.
     bool held() const { return held_; }
+    // Why the lock could not be taken when the system refused it for another reason than
+    // another holder (a network file system without a lock service): then held() is true, as
+    // nothing tells of another copy, and this is the system's reason (errno); 0 otherwise.
+    int lockError() const { return lockError_; }
+
+    // Makes the folder the user's alone (mode 0700) and each regular file directly in it
+    // readable and writable by the user alone (0600) where they allow more, as older versions
+    // and copies from elsewhere may have left them; links and other things are left alone.
+    // Whether anything changed; FileError naming what could not be changed.
+    bool makePrivate();
 
 private:
     int fd_ = -1;
     bool held_ = false;
+    int lockError_ = 0;
+    std::filesystem::path folder_;
 };
 
 // Text of a path for messages.

@@ -1,6 +1,7 @@
 #include "gui/main/frmMain.h"
 
 #include "core/entries/EntryRows.h"
+#include "core/ini/IniFile.h"
 #include "core/sealing/SealedFile.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmPasswordChange.h"
@@ -20,6 +21,54 @@
 #include <QScreen>
 #include <QTableView>
 #include <QTimer>
+
+#include <cstring>
+
+namespace {
+
+// Whether the vault is sealed is remembered beside the options (option.dat's chkEncrypt, as
+// the options dialog writes it), so that a sealed data file swapped for a scrambled one does
+// not open as if nothing had happened. An options file that cannot be read remembers nothing.
+bool rememberedSealed(const std::filesystem::path& appDir) {
+    try {
+        IniFile ini;
+        ini.parse(LoadStringFromFile(dataPath(appDir, "option.dat")));
+        return ini.readInteger("chkEncrypt", "Checked") != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Remembers whether the data file is sealed now, when the options file says otherwise.
+void rememberSealing(const std::filesystem::path& appDir, bool sealedNow) {
+    const std::filesystem::path file = dataPath(appDir, "option.dat");
+    try {
+        IniFile ini;
+        if (std::filesystem::exists(file)) ini.parse(LoadStringFromFile(file));
+        if ((ini.readInteger("chkEncrypt", "Checked") != 0) == sealedNow) return;
+        ini.writeInteger("chkEncrypt", "Checked", sealedNow ? 1 : 0);
+        SaveStringToFile(file, ini.text());
+    } catch (const std::exception&) {
+        // The options dialog reports an unreadable or unwritable options file itself.
+    }
+}
+
+// A data file that is not sealed where the vault was: whether the user goes on with it.
+bool goOnUnsealed(Dialogs& dialogs, QWidget* parent, const std::filesystem::path& file) {
+    const Dialogs::Button answer = dialogs.message(
+        parent, Dialogs::Box::Warning,
+        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ「%1」は暗号化されていたはずですが、暗号化されていません。"
+                       "他のﾌｧｲﾙに置き換えられた可能性があります。\r\n\r\n"
+                       "続けると、このﾌｧｲﾙを開きます。ﾊﾟｽﾜｰﾄﾞが設定されていれば、次の保存で"
+                       "また暗号化します。設定されていなければ、暗号化せずに保存します。\r\n\r\n"
+                       "「はい」: 続けます。\r\n"
+                       "「いいえ」: 何も変えずに終了します。")
+            .arg(QString::fromStdString(displayPath(file))),
+        Dialogs::Yes | Dialogs::No);
+    return answer == Dialogs::Yes;
+}
+
+} // namespace
 
 void TMain::FormCreate() {
     genreChoices_.offer(allGenres());
@@ -78,6 +127,11 @@ void TMain::FormCreate() {
         return;
     }
     const bool sealedFile = sealed::isSealed(text);
+    const bool wasSealed = !sealedFile && rememberedSealed(AppDir);
+    if (wasSealed && !goOnUnsealed(host.dialogs, this, file)) {
+        Terminated = true; // nothing is touched
+        return;
+    }
     if (sealedFile) {
         if (!openSealedText(file, text)) return;
     } else {
@@ -100,16 +154,57 @@ void TMain::FormCreate() {
     }
     StartupList = EntryList;
     LoadData({});
+    if (wasSealed && !MasterPassword.empty()) {
+        // The vault stays sealed: the next save seals the file again under the password
+        // just typed, so a swapped file cannot turn the encryption off unnoticed.
+        DataFileSealed = true;
+        DataModified = true;
+    }
 }
 
 bool TMain::takeDataFolder() {
+    const std::filesystem::path folder = AppDir / "data";
     try {
-        folderLock_ = std::make_unique<FolderLock>(AppDir / "data");
+        folderLock_ = std::make_unique<FolderLock>(folder);
     } catch (const std::exception& e) {
         endStart(e.what());
         return false;
     }
-    if (folderLock_->held()) return true;
+    if (folderLock_->held()) {
+        if (folderLock_->lockError() != 0) {
+            // A network folder without a lock service, say: another copy on the same folder
+            // would go unnoticed, and one copy's save would undo the other's.
+            const Dialogs::Button answer = host.dialogs.message(
+                this, Dialogs::Box::Warning,
+                QStringLiteral("データフォルダ %1 をロックできませんでした。(%2)\r\n"
+                               "このため、同じデータフォルダで Vaultrix がもう一つ起動していても"
+                               "分かりません。両方で保存すると、一方の変更が失われます。\r\n\r\n"
+                               "「はい」: 他で起動していないことを確かめたので、続けます。\r\n"
+                               "「いいえ」: 終了します。")
+                    .arg(QString::fromStdString(displayPath(folder)),
+                         QString::fromLocal8Bit(std::strerror(folderLock_->lockError()))),
+                Dialogs::Yes | Dialogs::No);
+            if (answer != Dialogs::Yes) {
+                Terminated = true;
+                return false;
+            }
+        }
+        bool tightened = false;
+        try {
+            tightened = folderLock_->makePrivate();
+        } catch (const std::exception& e) {
+            endStart(std::string(e.what()) + "\r\n他のユーザーに読まれないよう、データフォルダを"
+                                             "自分だけが読み書きできるようにして下さい"
+                                             "（フォルダは chmod 700、ファイルは chmod 600）。");
+            return false;
+        }
+        if (tightened)
+            host.dialogs.notice(
+                this, QStringLiteral("データフォルダ %1 とその中のファイルを、他のユーザーが読めない"
+                                     "ように、自分だけが読み書きできるようにしました。")
+                          .arg(QString::fromStdString(displayPath(folder))));
+        return true;
+    }
     // The other copy's data, exchange files and settings stay exactly as they are.
     host.dialogs.notice(this, QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
                                              "起動しているウィンドウをお使い下さい。\r\n%1")
@@ -207,6 +302,7 @@ void TMain::FormClose(QCloseEvent* event) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
     if (close) {
+        rememberSealing(AppDir, fileSealed_);
         host.help.close();
         event->accept();
     } else

@@ -150,13 +150,14 @@ protected:
         return now == newBytes_ ? Found::New : Found::Other;
     }
 
-    // Files in the data folder besides the data file and the window's settings: what a save
-    // left behind.
+    // Files in the data folder besides the data file, the window's settings and the options
+    // (where the close remembers whether the vault is sealed): what a save left behind.
     std::vector<std::string> leftovers() const {
         std::vector<std::string> out;
         for (const auto& entry : fs::directory_iterator(dir / "data")) {
             const std::string name = entry.path().filename().string();
-            if (name != "data.vx" && name != "setting.ini") out.push_back(name);
+            if (name != "data.vx" && name != "setting.ini" && name != "option.dat")
+                out.push_back(name);
         }
         return out;
     }

@@ -234,3 +234,45 @@ TEST(Files, FolderLockRefusesAFolderOthersControl) {
         EXPECT_NO_THROW(FolderLock lock(data)) << mode;
     }
 }
+
+// Older versions and copies from elsewhere leave the data folder and its files readable by
+// others: makePrivate makes the folder 0700 and each regular file 0600 (tighter modes stay),
+// leaves links, what they name and subfolders alone, and says whether it changed anything.
+TEST(Files, FolderLockMakesTheFolderAndItsFilesPrivate) {
+    TempDir dir;
+    const fs::path data = dir / "data";
+    fs::create_directories(data / "sub");
+    struct File {
+        const char* name;
+        unsigned mode, after;
+    } const files[] = {
+        {"data.vx", 0644, 0600}, {"option.dat", 0644, 0600}, {"setting.ini", 0666, 0600},
+        {"script", 0755, 0600},  {"own.txt", 0600, 0600},     {"readonly", 0400, 0400},
+        {"odd", 0604, 0600},
+    };
+    for (const File& f : files) {
+        writeBytes(data / f.name, "x");
+        fs::permissions(data / f.name, fs::perms(f.mode));
+    }
+    writeBytes(dir / "elsewhere", "y");
+    fs::permissions(dir / "elsewhere", fs::perms(0644));
+    fs::create_symlink(dir / "elsewhere", data / "link");
+    fs::permissions(data / "sub", fs::perms(0755));
+    fs::permissions(data, fs::perms(0755));
+    {
+        FolderLock lock(data);
+        ASSERT_TRUE(lock.held());
+        EXPECT_TRUE(lock.makePrivate());
+        EXPECT_EQ(modeOf(data), 0700u);
+        for (const File& f : files)
+            EXPECT_EQ(modeOf(data / f.name), f.after) << f.name;
+        EXPECT_EQ(modeOf(dir / "elsewhere"), 0644u);
+        EXPECT_EQ(modeOf(data / "sub"), 0755u);
+        EXPECT_FALSE(lock.makePrivate()); // nothing left to change
+    }
+    // A folder of 0750 alone is changed too.
+    fs::permissions(data, fs::perms(0750));
+    FolderLock lock(data);
+    EXPECT_TRUE(lock.makePrivate());
+    EXPECT_EQ(modeOf(data), 0700u);
+}

@@ -86,6 +86,12 @@ protected:
             .arg(QString::fromStdString(dataFile().string()));
     }
     std::filesystem::path settingFile() const { return dataPath(dir.path(), "setting.ini"); }
+    // The notice that the data folder and its files were made the user's alone.
+    QString tightenedNotice() const {
+        return QStringLiteral("データフォルダ %1 とその中のファイルを、他のユーザーが読めない"
+                              "ように、自分だけが読み書きできるようにしました。")
+            .arg(QString::fromStdString((dir / "data").string()));
+    }
 
     TempDir dir;
     FakePlatform platform{dir.path()};
@@ -357,8 +363,10 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
         EXPECT_TRUE(platform.dialogs.done());
     }
     // Readable by others but writable by the owner alone (a folder made under umask 022) is
-    // the user's own.
+    // the user's own: it is taken, and made private.
     std::filesystem::permissions(data, std::filesystem::perms(0755));
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, tightenedNotice(), Dialogs::Ok,
+                                   Dialogs::Ok);
     EXPECT_FALSE(start().Terminated);
     quit();
     std::filesystem::permissions(data, std::filesystem::perms(0700));
@@ -377,6 +385,36 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
     }
     EXPECT_EQ(readBytes(dataFile()), vault);
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
+}
+
+// A data folder of 0755 with its files 0644 (older versions, copies from elsewhere): the
+// start makes the folder 0700 and the files 0600 and says so once; the next start finds
+// nothing to change and says nothing. The close keeps the modes.
+TEST_F(StartupTest, ALooseDataFolderIsMadePrivateAtTheStart) {
+    writeVault("", {"a,,,,,,,", "b,,,,,,,"});
+    const std::filesystem::path data = dir / "data";
+    writeBytes(data / "option.dat", "[chkLC]\r\nChecked=1\r\n");
+    writeBytes(settingFile(), "[mnuWindows]\r\nChecked=0\r\n");
+    for (const auto& name : {"data.vx", "option.dat", "setting.ini"})
+        std::filesystem::permissions(data / name, std::filesystem::perms(0644));
+    std::filesystem::permissions(data, std::filesystem::perms(0755));
+    platform.dialogs.expectMessage(Dialogs::Box::Notice, tightenedNotice(), Dialogs::Ok,
+                                   Dialogs::Ok);
+    EXPECT_FALSE(start().Terminated);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(modeOf(data), 0700u);
+    for (const auto& name : {"data.vx", "option.dat", "setting.ini"})
+        EXPECT_EQ(modeOf(data / name), 0600u) << name;
+    window->selectRow(0);
+    window->mnuDownClick(); // a change, saved at the close
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
+    EXPECT_TRUE(close());
+    quit();
+    for (const auto& name : {"data.vx", "option.dat", "setting.ini"})
+        EXPECT_EQ(modeOf(data / name), 0600u) << name;
+    EXPECT_FALSE(start().Terminated); // no notice this time
+    EXPECT_TRUE(platform.dialogs.done());
 }
 
 // Two starts on one data folder: the second says so and ends, touching nothing (not the
@@ -867,5 +905,114 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
     closeSaving();
     expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
     EXPECT_EQ(start().EntryList, kEntries);
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+namespace {
+
+const QString kNoLongerSealed = QStringLiteral(
+    "ﾃﾞｰﾀﾌｧｲﾙ「%1」は暗号化されていたはずですが、暗号化されていません。"
+    "他のﾌｧｲﾙに置き換えられた可能性があります。\r\n\r\n"
+    "続けると、このﾌｧｲﾙを開きます。ﾊﾟｽﾜｰﾄﾞが設定されていれば、次の保存で"
+    "また暗号化します。設定されていなければ、暗号化せずに保存します。\r\n\r\n"
+    "「はい」: 続けます。\r\n"
+    "「いいえ」: 何も変えずに終了します。");
+
+} // namespace
+
+// The vault was sealed (the options file remembers it) and the data file is now a scrambled
+// one: before anything of it shows, the start asks. No ends touching nothing. Yes opens it;
+// with a master password (asked first) the vault stays sealed and the next save seals the
+// file again; without one it opens unsealed, and the close remembers that.
+TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
+    const auto optionFile = dataPath(dir.path(), "option.dat");
+    const QString question = kNoLongerSealed.arg(QString::fromStdString(dataFile().string()));
+    // Sealed by the user, through the options: the close remembers it.
+    writeVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    startAndSeal(true);
+    closeSaving();
+    quit();
+    ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
+    const std::string sealedOptions = readBytes(optionFile);
+    ASSERT_NE(sealedOptions.find("[chkEncrypt]\r\nChecked=1\r\n"), std::string::npos);
+    std::filesystem::remove(settingFile());
+
+    for (const char* password : {"", "other"}) {
+        SCOPED_TRACE(password);
+        writeVault(password, {"Planted,x,y,,,,,"});
+        const std::string swapped = readBytes(dataFile());
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, question,
+                                       Dialogs::Yes | Dialogs::No, Dialogs::No);
+        EXPECT_TRUE(start().Terminated);
+        quit();
+        EXPECT_TRUE(platform.dialogs.done());
+        EXPECT_EQ(readBytes(dataFile()), swapped);
+        EXPECT_EQ(readBytes(optionFile), sealedOptions);
+        EXPECT_FALSE(std::filesystem::exists(settingFile()));
+    }
+
+    // With a password: asked, then the login; the next save seals under that password.
+    writeVault("other", {"Planted,x,y,,,,,"});
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
+                                   Dialogs::Yes);
+    expectLogin(platform.dialogs, {QStringLiteral("other")});
+    TMain& main = start();
+    ASSERT_FALSE(main.Terminated);
+    main.SealCost = sealed::cheapestCost();
+    EXPECT_TRUE(main.DataFileSealed);
+    EXPECT_TRUE(main.DataModified);
+    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    closeSaving();
+    quit();
+    EXPECT_TRUE(sealed::isSealed(readBytes(dataFile())));
+    expectLogin(platform.dialogs, {QStringLiteral("other")});
+    EXPECT_EQ(start().EntryList, std::vector<std::string>{"Planted,x,y,,,,,"});
+    EXPECT_TRUE(platform.dialogs.done());
+    quit();
+
+    // Without a password: opened as it is; not sealed, and remembered so at the close.
+    writeVault("", {"Planted,x,y,,,,,"});
+    platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
+                                   Dialogs::Yes);
+    TMain& open = start();
+    ASSERT_FALSE(open.Terminated);
+    EXPECT_FALSE(open.DataFileSealed);
+    EXPECT_FALSE(open.DataModified);
+    EXPECT_FALSE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(close());
+    quit();
+    EXPECT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=0\r\n"), std::string::npos);
+    EXPECT_FALSE(start().Terminated); // nothing asked
+    EXPECT_TRUE(platform.dialogs.done());
+}
+
+// What the options file remembers follows the data file as it is left at the close, whatever
+// the options dialog wrote: a sealed file with an options file that says otherwise (or none)
+// is remembered as sealed; encryption turned on and the close without saving leaves the
+// file scrambled, and remembered so (no question at the next start).
+TEST_F(SealedStartupTest, TheCloseRemembersWhetherTheFileIsSealed) {
+    const auto optionFile = dataPath(dir.path(), "option.dat");
+    writeSealedVault("master", kEntries);
+    writeBytes(optionFile, "[chkEncrypt]\r\nChecked=0\r\n");
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    start();
+    EXPECT_TRUE(close());
+    quit();
+    EXPECT_EQ(readBytes(optionFile), "[chkEncrypt]\r\nChecked=1\r\n\r\n");
+
+    writeVault("master", kEntries);
+    std::filesystem::remove(optionFile);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    startAndSeal(true);
+    ASSERT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=1\r\n"), std::string::npos);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
+                                   Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::No);
+    EXPECT_TRUE(close());
+    quit();
+    EXPECT_FALSE(sealed::isSealed(readBytes(dataFile())));
+    EXPECT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=0\r\n"), std::string::npos);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    EXPECT_FALSE(start().Terminated);
     EXPECT_TRUE(platform.dialogs.done());
 }
