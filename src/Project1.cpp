@@ -74,6 +74,9 @@ int main(int argc, char* argv[]) {
               clock,   memory,    automation, appDir, programDir};
     QtPrinters printers;
     TZuPrinter zuPrinter(printers);
+    // A print to paper spools the table through the print system's temporary files: into the
+    // same private folder, where there is one (else where TMPDIR or /tmp says).
+    if (sheetFolder) zuPrinter.SpoolFolder = sheetFolder->path();
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;

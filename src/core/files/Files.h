@@ -30,11 +30,16 @@ FileInfo FindFile(const std::filesystem::path& path);
 // refused (FileError), never followed or waited on.
 std::string LoadStringFromFile(const std::filesystem::path& path);
 
-// Makes `path` ready for a writer that opens it by name and writes secrets into it (the PDF
-// that printing makes): created empty when missing, else left as it is, and in both cases
-// readable by its owner only, before a single byte is written. A symbolic link, a FIFO, a
-// folder or any other thing that is not a regular file is refused (FileError), so that the
-// writer neither follows a link nor hangs on a FIFO. True when the file was created here.
+// Opens `path` for a writer that writes secrets into it (the PDF that printing makes):
+// created when missing, else opened as it is, and in both cases readable by its owner only
+// before a single byte is written; then emptied. A symbolic link, a FIFO, a folder or any
+// other thing that is not a regular file is refused (FileError), so that the writer neither
+// follows a link nor hangs on a FIFO. The descriptor is the caller's to write through and
+// close; `created` tells whether the file was made here.
+int openPrivateFile(const std::filesystem::path& path, bool& created);
+
+// The same check alone, for a writer that opens the file by name itself: the file is
+// created empty when missing, else left as it is (not emptied). True when it was created.
 bool preparePrivateFile(const std::filesystem::path& path);
 
 // Replaces the content of `path` with `bytes`. Missing folders are created (mode 0700);

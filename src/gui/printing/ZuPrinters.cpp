@@ -6,11 +6,15 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QString>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdlib>
+
+#include <unistd.h>
 
 TZuPrinter* ZuPrinter = nullptr;
 
@@ -35,19 +39,51 @@ int TAppPrinter::PrinterIndex(const TZuAllPrintersInfo& snapshot) const {
 }
 
 bool TAppPrinter::BeginDoc() {
-    // A PDF holds the table in clear, passwords included. QPrinter opens the file by name
-    // itself (truncating, with the umask's mode, following links), so the file is made here
-    // first, the owner's alone, and QPrinter then only writes into it. Changing the umask
-    // around the job instead would not help for a file that exists already (its mode stays)
-    // and would change the mode of whatever any other thread makes meanwhile.
-    bool created = false;
+    // A PDF holds the table in clear, passwords included. QPrinter would open the file by
+    // name itself (truncating, with the umask's mode, following links), so the file is opened
+    // and checked here, the owner's alone, and a PDF writer with the printer's settings
+    // writes through that very descriptor: a link put in place of the name meanwhile is not
+    // followed. Changing the umask around the job instead would not help for a file that
+    // exists already (its mode stays) and would change the mode of whatever any other thread
+    // makes meanwhile.
     const QString output = printer_->outputFileName();
-    const std::filesystem::path file = QFile::encodeName(output).toStdString();
-    if (printer_->outputFormat() == QPrinter::PdfFormat && !output.isEmpty())
-        created = preparePrivateFile(file);
+    // CUPS spools a job to paper through a temporary file that it makes where TMPDIR says
+    // (else in /tmp, on disk); the private runtime folder is in memory and the user's alone.
+    if (!SpoolFolder.empty() && !savedTmpDir_) {
+        const char* before = std::getenv("TMPDIR");
+        savedTmpDir_ = before ? std::optional<std::string>(before) : std::nullopt;
+        ::setenv("TMPDIR", SpoolFolder.c_str(), 1);
+    }
+    struct RestoreUnlessBegun {
+        TAppPrinter& job;
+        ~RestoreUnlessBegun() {
+            if (!job.Printing()) job.EndDoc();
+        }
+    } restore{*this};
     painter_ = std::make_unique<QPainter>();
-    if (painter_->begin(printer_.get())) return true;
+    if (printer_->outputFormat() != QPrinter::PdfFormat || output.isEmpty()) {
+        if (painter_->begin(printer_.get())) return true;
+        painter_.reset();
+        return false;
+    }
+    const std::filesystem::path file = QFile::encodeName(output).toStdString();
+    bool created = false;
+    const int fd = openPrivateFile(file, created);
+    pdfFile_ = std::make_unique<QFile>();
+    if (!pdfFile_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) ::close(fd);
+    if (OnFileChecked) OnFileChecked(file);
+    if (pdfFile_->isOpen()) {
+        pdfWriter_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+        pdfWriter_->setResolution(printer_->resolution());
+        pdfWriter_->setPageLayout(printer_->pageLayout());
+        pdfWriter_->setTitle(printer_->docName());
+        pdfWriter_->setCreator(printer_->creator());
+        pdfWriter_->setPdfVersion(printer_->pdfVersion());
+        if (painter_->begin(pdfWriter_.get())) return true;
+    }
     painter_.reset();
+    pdfWriter_.reset();
+    pdfFile_.reset();
     if (created) {
         std::error_code ec;
         std::filesystem::remove(file, ec);
@@ -56,12 +92,22 @@ bool TAppPrinter::BeginDoc() {
 }
 
 bool TAppPrinter::NewPage() {
-    return painter_ && printer_->newPage();
+    if (!painter_) return false;
+    return pdfWriter_ ? pdfWriter_->newPage() : printer_->newPage();
 }
 
 void TAppPrinter::EndDoc() {
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
+    pdfWriter_.reset();
+    pdfFile_.reset(); // closes the descriptor
+    if (savedTmpDir_) {
+        if (*savedTmpDir_)
+            ::setenv("TMPDIR", (*savedTmpDir_)->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        savedTmpDir_.reset();
+    }
 }
 
 bool TAppPrinter::Printing() const {
@@ -91,7 +137,10 @@ TZuPrinter::~TZuPrinter() {
 }
 
 TAppPrinter& TZuPrinter::Printer() {
-    if (!appPrinter_) appPrinter_ = std::make_unique<TAppPrinter>();
+    if (!appPrinter_) {
+        appPrinter_ = std::make_unique<TAppPrinter>();
+        appPrinter_->SpoolFolder = SpoolFolder;
+    }
     return *appPrinter_;
 }
 

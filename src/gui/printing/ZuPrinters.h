@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPageLayout>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +15,9 @@
 #include <vector>
 
 class Dialogs;
+class QFile;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
 class QWidget;
 
@@ -60,9 +63,16 @@ public:
 
     // The print job: begun, pages, ended. False when the job cannot begin or no new page
     // can be started. A PDF file is made readable by its owner only before the job writes
-    // into it; BeginDoc throws FileError when that cannot be done (or the name is a link or
-    // no regular file).
+    // into it, and the job writes through the file so checked, never opening the name again;
+    // BeginDoc throws FileError when that cannot be done (or the name is a link or no
+    // regular file).
     bool BeginDoc();
+    // Where the print system's temporary files of a job go (the print spooled to paper holds
+    // the whole table): TMPDIR names it from BeginDoc to EndDoc. Empty: left as it is.
+    std::filesystem::path SpoolFolder;
+    // Called when the PDF file has been checked and before the job writes into it (tests
+    // change the file there, as another program could).
+    std::function<void(const std::filesystem::path&)> OnFileChecked;
     bool NewPage();
     void EndDoc();
     bool Printing() const;
@@ -70,7 +80,12 @@ public:
 
 private:
     std::unique_ptr<QPrinter> printer_;
+    // A PDF job: the checked file and the writer on it, with the printer's settings.
+    std::unique_ptr<QFile> pdfFile_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
     std::unique_ptr<QPainter> painter_;
+    // TMPDIR as it was before the job (nullopt: unset), while the job has changed it.
+    std::optional<std::optional<std::string>> savedTmpDir_;
 };
 
 // The printer information shared by the whole program: a snapshot of the installed printers,
@@ -90,6 +105,8 @@ public:
 
     // The application's printer object, made anew after it was discarded.
     TAppPrinter& Printer();
+    // Given to each printer object as its SpoolFolder.
+    std::filesystem::path SpoolFolder;
 
     void Refresh();
     void UpdatePrinterInfo();

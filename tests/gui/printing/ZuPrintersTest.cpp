@@ -1,5 +1,7 @@
 #include "gui/printing/ZuPrinters.h"
 
+#include "core/files/Files.h"
+
 #include "gui/platform/QtPrinters.h"
 
 #include "FakePlatform.h"
@@ -7,11 +9,13 @@
 
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QPainter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <future>
+#include <regex>
 #include <thread>
 
 namespace {
@@ -295,4 +299,128 @@ TEST_F(ZuPrinterTest, RealPrintersListedOnAWorkerThread) {
     activate();
     ASSERT_TRUE(checked.wait(30000));
     EXPECT_EQ(zu.snapshot().PrinterName(zu.snapshot().Count() - 1), Printers::PdfPrinter);
+}
+
+namespace {
+
+// The /MediaBox of every page of a PDF, and the /Title.
+std::vector<std::string> mediaBoxes(const std::string& pdf) {
+    static const std::regex box("/MediaBox\\s*\\[[^\\]]*\\]");
+    std::vector<std::string> out;
+    for (auto it = std::sregex_iterator(pdf.begin(), pdf.end(), box); it != std::sregex_iterator();
+         ++it)
+        out.push_back(it->str());
+    return out;
+}
+
+// A print job of two pages with a line of text on each, into the PDF `file`.
+void printTwoPages(TAppPrinter& job) {
+    ASSERT_TRUE(job.BeginDoc());
+    job.Canvas().drawText(100, 100, QStringLiteral("secret one"));
+    ASSERT_TRUE(job.NewPage());
+    job.Canvas().drawText(100, 100, QStringLiteral("secret two"));
+    job.EndDoc();
+}
+
+void choosePdf(QPrinter& printer, const std::filesystem::path& file) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(file.string()));
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("table"));
+}
+
+} // namespace
+
+// The PDF is written through the file that was checked, never opened again by name: a link
+// put in its place after the check is not followed (the file it names stays as it was),
+// and the job writes into the checked file. The PDF is the one the printer's settings
+// describe: its pages are those Qt's own PDF printer makes for them, and it is the owner's
+// alone.
+TEST_F(ZuPrinterTest, APdfIsWrittenThroughTheCheckedFile) {
+    const auto pdf = dir / "out.pdf";
+    const auto reference = dir / "reference.pdf";
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        choosePdf(printer, reference);
+        QPainter painter;
+        ASSERT_TRUE(painter.begin(&printer));
+        painter.drawText(100, 100, QStringLiteral("secret one"));
+        printer.newPage();
+        painter.drawText(100, 100, QStringLiteral("secret two"));
+        painter.end();
+    }
+    TAppPrinter job;
+    choosePdf(job.printer(), pdf);
+    printTwoPages(job);
+    const std::string written = readBytes(pdf);
+    EXPECT_EQ(written.rfind("%PDF-", 0), 0u);
+    EXPECT_EQ(mediaBoxes(written), mediaBoxes(readBytes(reference)));
+    EXPECT_EQ(mediaBoxes(written).size(), 2u);
+    // The document's title, as Qt writes it (UTF-16).
+    EXPECT_NE(written.find(std::string("/Title (\xFE\xFF\0t\0a\0b\0l\0e)", 20)),
+              std::string::npos);
+    EXPECT_EQ(modeOf(pdf), 0600u);
+
+    // A longer file there before is cut to the new PDF.
+    writeBytes(pdf, written + std::string(100000, 'x'));
+    printTwoPages(job);
+    EXPECT_EQ(mediaBoxes(readBytes(pdf)).size(), 2u);
+    EXPECT_LT(readBytes(pdf).size(), written.size() + 1000);
+
+    // A link planted between the check and the job.
+    writeBytes(dir / "elsewhere", "someone else's file");
+    job.OnFileChecked = [&](const std::filesystem::path& file) {
+        std::filesystem::remove(file);
+        std::filesystem::create_symlink(dir / "elsewhere", file);
+    };
+    std::filesystem::remove(pdf);
+    printTwoPages(job);
+    EXPECT_TRUE(readBytes(dir / "elsewhere") == "someone else's file");
+}
+
+// The print system's temporary files of a job (CUPS makes them where TMPDIR says, in /tmp
+// without it) go into the spool folder: TMPDIR names it while the job runs and is as it was
+// afterwards, set or unset, also when the job cannot begin. Without a spool folder TMPDIR is
+// left alone.
+TEST_F(ZuPrinterTest, AJobSpoolsIntoTheSpoolFolder) {
+    const auto spool = dir / "spool";
+    std::filesystem::create_directories(spool);
+    const char* saved = std::getenv("TMPDIR");
+    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const auto tmpDir = []() -> std::optional<std::string> {
+        const char* value = std::getenv("TMPDIR");
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    TZuPrinter zu(printers);
+    zu.SpoolFolder = spool;
+    for (const std::optional<std::string>& outside :
+         {std::optional<std::string>("/var/tmp"), std::optional<std::string>()}) {
+        if (outside)
+            ::setenv("TMPDIR", outside->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+        TAppPrinter& job = zu.Printer();
+        choosePdf(job.printer(), dir / "out.pdf");
+        ASSERT_TRUE(job.BeginDoc());
+        EXPECT_EQ(tmpDir(), spool.string());
+        job.EndDoc();
+        EXPECT_EQ(tmpDir(), outside);
+
+        std::filesystem::create_directories(dir / "folder.pdf"); // no file: refused
+        choosePdf(job.printer(), dir / "folder.pdf");
+        EXPECT_THROW(job.BeginDoc(), FileError);
+        EXPECT_EQ(tmpDir(), outside);
+    }
+    ::setenv("TMPDIR", "/var/tmp", 1);
+    TAppPrinter plain;
+    choosePdf(plain.printer(), dir / "plain.pdf");
+    ASSERT_TRUE(plain.BeginDoc());
+    EXPECT_EQ(tmpDir(), std::optional<std::string>("/var/tmp"));
+    plain.EndDoc();
+    if (before)
+        ::setenv("TMPDIR", before->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
