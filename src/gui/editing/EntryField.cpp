@@ -4,6 +4,7 @@
 #include "gui/main/FormStyle.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/SecretField.h"
 
 #include <QAbstractListModel>
 #include <QCheckBox>
@@ -117,8 +118,11 @@ protected:
 
 } // namespace
 
-void makePasswordBox(QComboBox* box) {
-    QLineEdit* password = box->lineEdit();
+void makePasswordBox(QComboBox* box, Clipboard& clipboard) {
+    auto* password = new SecretField(clipboard, box);
+    box->setLineEdit(password);
+    makeEntryField(password);
+    box->setCompleter(nullptr); // a completion would list the passwords
     if (Option && !Option->chkViewPWEdit->isChecked()) {
         FormStyle::maskWithAsterisks(password);
     }

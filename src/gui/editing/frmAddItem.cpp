@@ -11,7 +11,6 @@
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
-#include "gui/platform/PrimarySelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +47,6 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     place(cmbLogin, "ﾛｸﾞｲﾝ名");
     cmbPassword = make<QComboBox>(this, "cmbPassword");
     makeEntryField(cmbPassword);
-    keepOutOfPrimarySelection(cmbPassword->lineEdit());
     place(cmbPassword, "ﾊﾟｽﾜｰﾄﾞ");
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
@@ -76,7 +74,7 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
                            static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)})
         field->setFixedWidth(260);
 
-    makePasswordBox(cmbPassword);
+    makePasswordBox(cmbPassword, host.clipboard);
 
     btnAdd = make<QPushButton>(this, "btnAdd", QStringLiteral("追加(&A)"));
     btnAddNext = make<QPushButton>(this, "btnAddNext", QStringLiteral("連続追加(&S)"));

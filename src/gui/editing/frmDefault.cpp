@@ -52,7 +52,7 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     cmbGenre = field("cmbGenre", "ｼﾞｬﾝﾙ", kBoxWidth);
 
     // The password is shown in clear only when the options say so while editing.
-    makePasswordBox(cmbPassword);
+    makePasswordBox(cmbPassword, host.clipboard);
 
     std::tie(Image9, lblAutoPW) =
         FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",

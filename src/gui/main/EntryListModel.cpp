@@ -13,8 +13,8 @@ void EntryListModel::setRows(std::vector<std::size_t> lines) {
 }
 
 void EntryListModel::rowsChanged(int a, int b) {
-    emit dataChanged(index(a, 0), index(a, FieldCount - 1));
-    emit dataChanged(index(b, 0), index(b, FieldCount - 1));
+    emit dataChanged(index(a, 0), index(a, 0));
+    emit dataChanged(index(b, 0), index(b, 0));
 }
 
 void EntryListModel::appendRow(std::size_t line) {
@@ -38,7 +38,7 @@ int EntryListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int EntryListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : FieldCount;
+    return parent.isValid() ? 0 : 1;
 }
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
@@ -46,17 +46,12 @@ QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     const std::string_view line = entryList_[lineOf(index.row())];
     // A cell shows at most a screenful; a field of megabytes is not decoded at every paint.
     constexpr std::size_t kShown = 1024;
-    return toQString(
-        splitEntryView(line)[static_cast<std::size_t>(index.column())].substr(0, kShown));
+    return toQString(splitEntryView(line)[FieldTitle].substr(0, kShown));
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    static const char* const captions[FieldCount] = {"登録名",   "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
-                                                     "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= FieldCount)
-        return {};
-    return QString::fromUtf8(captions[section]);
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section != 0) return {};
+    return QStringLiteral("登録名");
 }
 
 Qt::ItemFlags EntryListModel::flags(const QModelIndex& index) const {

@@ -8,8 +8,8 @@
 #include <vector>
 
 // The main list: one row per listed line of the EntryList (the row numbers come from
-// rebuildRows). Row r shows the eight fields of the line it stands for: the caption is the
-// title, the seven further columns the other fields.
+// rebuildRows). Row r shows the title of the line it stands for, and nothing else: the other
+// fields, the password among them, are shown by the detail panel alone.
 class EntryListModel : public QAbstractTableModel {
     Q_OBJECT
 public:

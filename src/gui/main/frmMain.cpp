@@ -21,9 +21,9 @@
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/HelpViewer.h"
-#include "gui/platform/PrimarySelection.h"
 #include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
+#include "gui/widgets/SecretField.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -362,8 +362,9 @@ void TMain::createListAndDetail() {
     lsvData->verticalHeader()->setMinimumSectionSize(0);
     lsvData->verticalHeader()->setDefaultSectionSize(QFontMetrics(font()).height() + 2);
     lsvData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    for (int column = 0; column < FieldCount; ++column)
-        lsvData->setColumnWidth(column, column == 0 ? 200 : 0);
+    lsvData->setColumnWidth(0, 200);
+    // The list copies nothing of its own: entry data leaves by the copy commands alone.
+    lsvData->installEventFilter(this);
     // The selection stays visible while the list does not have the focus.
     QPalette palette = lsvData->palette();
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
@@ -418,7 +419,9 @@ void TMain::createListAndDetail() {
     int top = 4;
     for (const Row& row : rows) {
         FormStyle::fieldLabel(pnlDetail, row.caption, QRect(4, top, 80, 18));
-        QLineEdit* box = make<QLineEdit>(pnlDetail, row.boxName);
+        // Every field shows entry data: what leaves it goes the program's way.
+        QLineEdit* box = new SecretField(host.clipboard, pnlDetail);
+        box->setObjectName(QLatin1String(row.boxName));
         box->setReadOnly(true);
         box->setGeometry(4, top + 20, 236, 22);
         box->installEventFilter(this);
@@ -430,7 +433,6 @@ void TMain::createListAndDetail() {
         top += 62;
     }
     FormStyle::maskWithAsterisks(txtPassword);
-    keepOutOfPrimarySelection(txtPassword); // shown in clear on demand
 
     popData = new QMenu(this);
     popData->setObjectName(QStringLiteral("popData"));
@@ -773,6 +775,10 @@ bool TMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lsvData->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         lsvDataDblClick();
         return true;
+    }
+    if (watched == lsvData && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)) return true;
     }
     if ((watched == cmbGenre || qobject_cast<QLineEdit*>(watched)) &&
         txtTitleKeyPress(watched, event))

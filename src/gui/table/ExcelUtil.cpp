@@ -8,7 +8,7 @@
 #include "gui/platform/Automation.h"
 #include "gui/platform/Clipboard.h"
 #include "gui/platform/Dialogs.h"
-#include "gui/platform/PrimarySelection.h"
+#include "gui/widgets/SecretField.h"
 
 #include <QApplication>
 #include <QFile>
@@ -102,14 +102,12 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex&) const override {
-        auto* editor = new QLineEdit(parent);
+        // Every cell is entry data: what leaves the editor goes the program's way.
+        auto* editor = new SecretField(grid_->clipboard(), parent);
         editor->setFrame(false);
         editor->setMaxLength(std::numeric_limits<int>::max());
         editor->setValidator(new LineValidator(editor));
-        keepOutOfPrimarySelection(editor); // every cell is entry data
         editor->installEventFilter(const_cast<CellDelegate*>(this));
-        // Its menu's copy would go past the grid's own (see eventFilter).
-        editor->setContextMenuPolicy(Qt::NoContextMenu);
         connect(editor, &QLineEdit::textEdited, grid_, &TXlsStringGrid::KeyPress);
         return editor;
     }
@@ -132,19 +130,6 @@ protected:
         if (event->type() == QEvent::KeyPress &&
             static_cast<QKeyEvent*>(event)->text() == QStringLiteral(","))
             return true;
-        // The editor's own copy and cut go the grid's way (secret, cleared in time).
-        auto* line = qobject_cast<QLineEdit*>(watched);
-        if (line && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const bool cut = key->matches(QKeySequence::Cut);
-            if (cut || key->matches(QKeySequence::Copy)) {
-                if (line->hasSelectedText() && line->echoMode() == QLineEdit::Normal) {
-                    grid_->copyText(line->selectedText());
-                    if (cut) line->del();
-                }
-                return true;
-            }
-        }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
 

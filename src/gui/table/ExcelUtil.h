@@ -96,6 +96,7 @@ public:
     // Where every copy of cells goes (all of them hold entry data): the host's clipboard,
     // marked secret (in the program, cleared after the time the options set).
     void copyText(const QString& text);
+    Clipboard& clipboard() { return host_.clipboard; }
     int GetCommaText();
     int SetCommaText();
     // The cells from text in the CSV form, as GetCommaText reads it from CSVFileName.

@@ -72,7 +72,8 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
         EXPECT_EQ(platform.clipboard.text(), c.copied);
         ASSERT_TRUE(main->tmrClipboardClear->isActive());
         EXPECT_EQ(main->tmrClipboardClear->interval(), 30000);
-        main->tmrClipboardClearTimer();
+        // The timer's own signal, to whatever handles it in the program.
+        ASSERT_TRUE(QMetaObject::invokeMethod(main->tmrClipboardClear, "timeout"));
         EXPECT_EQ(platform.clipboard.text(), QString());
         EXPECT_FALSE(main->tmrClipboardClear->isActive());
     }
@@ -80,7 +81,7 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
     // The user copied something else since: it stays.
     main->mnuCopyPassword->trigger();
     platform.clipboard.setText(QStringLiteral("the user's own"));
-    main->tmrClipboardClearTimer();
+    ASSERT_TRUE(QMetaObject::invokeMethod(main->tmrClipboardClear, "timeout"));
     EXPECT_EQ(platform.clipboard.text(), QStringLiteral("the user's own"));
 
     // A new copy starts the time again.

@@ -86,7 +86,8 @@ TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
     TMain& main = open();
     EXPECT_FALSE(main.Terminated);
     EXPECT_EQ(titles(), (QStringList{"銀行", "メール", "ソフト", "クラブ"}));
-    EXPECT_EQ(main.lsvData->model()->index(0, 7).data().toString(), QStringLiteral("2020/01/02"));
+    // The list holds the titles alone: no other field (a password) is in a cell to be copied.
+    EXPECT_EQ(main.lsvData->model()->columnCount(), 1);
     EXPECT_EQ(main.selectedRow(), -1);
     EXPECT_TRUE(main.txtTitle->text().isEmpty());
     // The genre met first stands for both letter cases; the empty genre is an item too.

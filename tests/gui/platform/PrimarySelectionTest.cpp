@@ -4,6 +4,7 @@
 
 #include "gui/platform/PrimarySelection.h"
 
+#include "gui/main/ClickLabel.h"
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
 #include "gui/table/ExcelUtil.h"
@@ -12,10 +13,13 @@
 #include "ProgramTest.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -114,4 +118,42 @@ TEST_F(PrimarySelectionProgramTest, ACellBeingEditedStaysOut) {
     });
     main->mnuList->trigger();
     EXPECT_TRUE(platform.dialogs.done());
+}
+
+// A password generated with 自動 in the editing dialogs, shown in clear while editing and
+// selected with the mouse, never stays in the primary selection.
+TEST_F(PrimarySelectionProgramTest, AGeneratedPasswordInTheEditingDialogsStaysOut) {
+    option->chkViewPWEdit->setChecked(true);
+    main->selectRow(0);
+    for (QAction* command : {main->mnuAdd, main->mnuDefaultIN}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        platform.dialogs.expectModal([&](QDialog& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            auto* box = d.findChild<QComboBox*>(QStringLiteral("cmbPassword"));
+            auto* generate = d.findChild<ClickLabel*>(QStringLiteral("lblAutoPW"));
+            EXPECT_TRUE(box && generate);
+            if (!box || !generate) return int(QDialog::Rejected);
+            // Started, a password at the generator's first tick, stopped.
+            emit generate->clicked();
+            auto* ticks = d.findChild<QTimer*>(QStringLiteral("tmrAutoPW"));
+            EXPECT_TRUE(ticks && QMetaObject::invokeMethod(ticks, "timeout"));
+            emit generate->clicked();
+            QLineEdit& field = *box->lineEdit();
+            EXPECT_FALSE(field.text().isEmpty());
+            EXPECT_EQ(field.echoMode(), QLineEdit::Normal);
+            for (const Way& way : kWays) {
+                SCOPED_TRACE(way.name);
+                QGuiApplication::clipboard()->clear(QClipboard::Selection);
+                field.setFocus();
+                way.select(field);
+                EXPECT_EQ(field.selectedText(), field.text());
+                EXPECT_EQ(primary(), QString());
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        command->trigger();
+        EXPECT_TRUE(platform.dialogs.done());
+    }
 }

@@ -2,6 +2,7 @@
 // options choose, the commands of the tool bar and the write-back.
 
 #include "gui/table/frmAllEdit.h"
+#include "gui/widgets/SecretField.h"
 
 #include "GridTexts.h"
 
@@ -778,7 +779,7 @@ TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
             EXPECT_TRUE(platform.clipboard.secret);
             ASSERT_TRUE(main->tmrClipboardClear->isActive());
             EXPECT_EQ(main->tmrClipboardClear->interval(), 2000);
-            main->tmrClipboardClearTimer();
+            ASSERT_TRUE(QMetaObject::invokeMethod(main->tmrClipboardClear, "timeout"));
             EXPECT_EQ(platform.clipboard.text(), QString());
         };
         grid.setFocus();
@@ -800,7 +801,8 @@ TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
         QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
         expectCleared("Ctrl+X in the cell editor", QStringLiteral("pw"));
         EXPECT_EQ(editor->text(), QStringLiteral("-1"));
-        EXPECT_EQ(editor->contextMenuPolicy(), Qt::NoContextMenu);
+        // Its context menu is its own, whose copy goes the same way (SecretCopyTest).
+        EXPECT_NE(qobject_cast<SecretField*>(editor), nullptr);
         expectDropQuestion(Dialogs::Yes);
         QTest::keyClick(editor, Qt::Key_Escape);
     });
