@@ -6,10 +6,10 @@
 
 #include <functional>
 
-// The clipboard as every window of a run uses it: every copy is marked secret and, after it, the clearing the options ask
-// for starts (`seconds`, 0: none); when `timer` fires, the clipboard is emptied if it still
-// holds what the program put there. Something copied since, in this program or another, is
-// the user's and is left alone.
+// The clipboard as every window of a run uses it: every copy is marked secret and, after it,
+// the clearing the options ask for starts (`seconds`, 0: none); when its timer fires, the
+// clipboard is emptied if it still holds what the program put there. Something copied since,
+// in this program or another, is the user's and is left alone.
 class ClearingClipboard : public Clipboard {
 public:
     ClearingClipboard(Clipboard& platform, std::function<int()> seconds);

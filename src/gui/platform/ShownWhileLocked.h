@@ -9,7 +9,8 @@ inline void markShownWhileLocked(QWidget* window) {
 }
 
 inline bool shownWhileLocked(const QWidget* window) {
-    for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    for (const QWidget* w = window; w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
         if (w->property("shownWhileLocked").toBool()) return true;
     return false;
 }

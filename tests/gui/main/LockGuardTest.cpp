@@ -30,8 +30,8 @@ namespace {
 class LockGuardTest : public ProgramTest {
 protected:
     void SetUp() override {
-        startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,",
-                   "Mail,bob,pw-2,,,,,"});
+        startWith(
+            {"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,", "Mail,bob,pw-2,,,,,"});
     }
 
     // The idle lock, by its real timer's signal; with a master password and the idle lock
@@ -141,8 +141,7 @@ TEST_F(LockGuardTest, AnAnswerGivenAfterUnlockingEndsTheCommandWithANotice) {
         const char* name;
         std::function<void()> script;
     } cases[] = {
-        {"in the file dialog",
-         [&] { platform.dialogs.expectSaveFile(outName, lockAndUnlock); }},
+        {"in the file dialog", [&] { platform.dialogs.expectSaveFile(outName, lockAndUnlock); }},
         {"in the question",
          [&] {
              platform.dialogs.expectSaveFile(outName);
@@ -163,8 +162,8 @@ TEST_F(LockGuardTest, AnAnswerGivenAfterUnlockingEndsTheCommandWithANotice) {
     }
     // Asked again, it goes on.
     platform.dialogs.expectSaveFile(outName);
-    platform.dialogs.expectMessage(Dialogs::Box::Information, question,
-                                   Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+    platform.dialogs.expectMessage(Dialogs::Box::Information, question, Dialogs::Yes | Dialogs::No,
+                                   Dialogs::Yes);
     platform.dialogs.expectMessage(Dialogs::Box::Notice, QStringLiteral("書き出しが終わりました。"),
                                    Dialogs::Ok, Dialogs::Ok);
     main->mnuWriteCSV->trigger();
@@ -188,8 +187,8 @@ TEST_F(LockGuardTest, UnderThePasswordLockNoCommandRunsAndNothingOpens) {
     enabled.sort();
     EXPECT_EQ(enabled, (QStringList{"btnHelp", "btnlock", "mnuAppHelp", "mnuExit", "mnuLock"}));
 
-    for (QAction* command : {main->mnuCopyPassword, main->mnuWriteCSV, main->mnuList,
-                             main->mnuAdd, main->mnuOption, main->mnuHelp})
+    for (QAction* command : {main->mnuCopyPassword, main->mnuWriteCSV, main->mnuList, main->mnuAdd,
+                             main->mnuOption, main->mnuHelp})
         emit command->triggered();
     main->mnuWriteCSVClick(); // past the commands' own check: the dialogs refuse to open
     EXPECT_EQ(platform.clipboard.text(), QStringLiteral("the user's own"));
@@ -238,8 +237,8 @@ protected:
     TempDir dir;
     FakePlatform fakes{dir.path()};
     QtDialogs dialogs;
-    Host host{dialogs,           fakes.clipboard,  fakes.help,       fakes.sound,
-              fakes.shell,       fakes.clock,      fakes.memory,     fakes.automation,
+    Host host{dialogs,           fakes.clipboard,      fakes.help,   fakes.sound,
+              fakes.shell,       fakes.clock,          fakes.memory, fakes.automation,
               fakes.host.AppDir, fakes.host.ProgramDir};
     std::unique_ptr<TMain> main;
 };

@@ -67,22 +67,19 @@ void fromMenu(QLineEdit& field, const QString& caption) {
 }
 
 const CopyWay kCopies[] = {
-    {"Ctrl+C",
-     [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier); }, false},
+    {"Ctrl+C", [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier); },
+     false},
     {"Ctrl+Insert",
      [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_Insert, Qt::ControlModifier); },
      false},
-    {"menu copy", [](QWidget&, QLineEdit& f) { fromMenu(f, QStringLiteral("コピー(&C)")); },
-     false},
+    {"menu copy", [](QWidget&, QLineEdit& f) { fromMenu(f, QStringLiteral("コピー(&C)")); }, false},
 };
 const CopyWay kCuts[] = {
-    {"Ctrl+X",
-     [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier); }, true},
+    {"Ctrl+X", [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_X, Qt::ControlModifier); },
+     true},
     {"Shift+Delete",
-     [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_Delete, Qt::ShiftModifier); },
-     true},
-    {"menu cut", [](QWidget&, QLineEdit& f) { fromMenu(f, QStringLiteral("切り取り(&T)")); },
-     true},
+     [](QWidget& w, QLineEdit&) { QTest::keyClick(&w, Qt::Key_Delete, Qt::ShiftModifier); }, true},
+    {"menu cut", [](QWidget&, QLineEdit& f) { fromMenu(f, QStringLiteral("切り取り(&T)")); }, true},
 };
 
 class SecretCopyTest : public ProgramTest {
@@ -231,8 +228,8 @@ protected:
     }
 
     QtClipboard clipboard;
-    Host host{platform.dialogs, clipboard,      platform.help,       platform.sound,
-              platform.shell,   platform.clock, platform.memory,     platform.automation,
+    Host host{platform.dialogs, clipboard,      platform.help,   platform.sound,
+              platform.shell,   platform.clock, platform.memory, platform.automation,
               dir.path(),       dir.path()};
 };
 
