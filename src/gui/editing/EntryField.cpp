@@ -142,9 +142,7 @@ public:
     ChoiceModel(const DistinctList& list, int rows, QObject* parent)
         : QAbstractListModel(parent), list_(list), rows_(rows) {}
 
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : rows_;
-    }
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
     QVariant data(const QModelIndex& index, int role) const override {
         const auto row = static_cast<std::size_t>(index.row());
         if ((role != Qt::DisplayRole && role != Qt::EditRole) || row >= list_.size()) return {};

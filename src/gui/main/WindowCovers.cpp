@@ -29,8 +29,8 @@ public:
         auto* layout = new QVBoxLayout(this);
         auto* label = new QLabel(QStringLiteral("ﾛｯｸ中"), this);
         label->setAlignment(Qt::AlignCenter);
-        button_ = new QPushButton(IconList::icon(IconList::Locked), QStringLiteral("ﾛｯｸ解除(&U)"),
-                                  this);
+        button_ =
+            new QPushButton(IconList::icon(IconList::Locked), QStringLiteral("ﾛｯｸ解除(&U)"), this);
         button_->setObjectName(QStringLiteral("btnUnlock"));
         // Not a default button: the dialog's own default button stays what it was.
         button_->setAutoDefault(false);
@@ -126,7 +126,8 @@ WindowCovers::WindowCovers(QWidget* main, std::function<void()> unlock)
     QPushButton* focusButton = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!cover(window)) continue;
-        if (window == active) focusButton = static_cast<Cover*>(covered_.back().cover.data())->button();
+        if (window == active)
+            focusButton = static_cast<Cover*>(covered_.back().cover.data())->button();
     }
     if (focusButton) focusButton->setFocus();
     QCoreApplication::instance()->installEventFilter(this);

@@ -187,15 +187,15 @@ void TMain::createMenus() {
         separator(Edit),
         {&TMain::mnuUp, Edit, "mnuUp", "上へ(&U)", key(Qt::CTRL | Qt::Key_Up), IconList::Up,
          &TMain::mnuUpClick, W::No},
-        {&TMain::mnuDown, Edit, "mnuDown", "下へ(&D)", key(Qt::CTRL | Qt::Key_Down),
-         IconList::Down, &TMain::mnuDownClick, W::No},
+        {&TMain::mnuDown, Edit, "mnuDown", "下へ(&D)", key(Qt::CTRL | Qt::Key_Down), IconList::Down,
+         &TMain::mnuDownClick, W::No},
         separator(Edit),
         // Not shown in the menu: Qt disables hidden actions and ignores their shortcuts, so
         // Shift+Enter reaches it through window shortcuts (below).
         {&TMain::mnuViewPW, Edit, "mnuViewPW", "一時表示", none, noImage, &TMain::mnuViewPWClick,
          W::No},
-        {&TMain::mnuList, Edit, "mnuList", "一括ﾘｽﾄ(&L)", key(Qt::CTRL | Qt::Key_T),
-         IconList::List, &TMain::mnuListClick, W::No},
+        {&TMain::mnuList, Edit, "mnuList", "一括ﾘｽﾄ(&L)", key(Qt::CTRL | Qt::Key_T), IconList::List,
+         &TMain::mnuListClick, W::No},
         {&TMain::mnuDefaultIN, Edit, "mnuDefaultIN", "入力初期設定(&I)", key(Qt::CTRL | Qt::Key_I),
          IconList::Default, &TMain::mnuDefaultINClick, W::No},
         separator(Edit),
@@ -225,8 +225,8 @@ void TMain::createMenus() {
         {&TMain::mnuCopyURL, ClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", key(Qt::Key_F6),
          IconList::Copy, &TMain::mnuCopyURLClick, W::Glance},
         separator(ClipBoard),
-        {&TMain::mnuJump, ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", key(Qt::Key_F3),
-         IconList::Jump, &TMain::mnuJumpClick, W::Glance},
+        {&TMain::mnuJump, ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", key(Qt::Key_F3), IconList::Jump,
+         &TMain::mnuJumpClick, W::Glance},
         separator(ClipBoard),
         {&TMain::mnuAppHelp, ClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", key(Qt::Key_F5), IconList::Help,
          &TMain::btnHelpClick, W::Always},
@@ -468,9 +468,8 @@ void TMain::connectCommands() {
         else
             connect(control, &QAbstractButton::clicked, action, &QAction::trigger);
         control->setEnabled(action->isEnabled());
-        connect(action, &QAction::enabledChanged, control, [control](bool enabled) {
-            control->setEnabled(enabled);
-        });
+        connect(action, &QAction::enabledChanged, control,
+                [control](bool enabled) { control->setEnabled(enabled); });
     };
     trigger(btnAdd, mnuAdd);
     trigger(popNew, mnuAdd);
