@@ -226,6 +226,21 @@ protected:
         return killed ? saving && !isMarker(last) : landed;
     }
 
+    // Puts the old file back and runs the save with the fault at `step`; the exit status.
+    // The window's start does a varying amount of work before its save (what its first paint
+    // loads depends on the timing), so the fault may land there instead: such a run tests
+    // nothing and is made again, a few times at most. Whether the fault landed in the save is
+    // left for the caller to check.
+    int runWithFault(const Step& step, const std::string& what, bool killed) {
+        int status = 0;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            putOld();
+            status = runShell(save(inject(step, what)));
+            if (faultLandedInTheSave(killed)) break;
+        }
+        return status;
+    }
+
     TempDir dir;
 
 private:
@@ -242,8 +257,7 @@ TEST_P(FaultInjectionTest, KilledAtEveryStepLeavesTheOldFileUntilTheRename) {
     EXPECT_LT(rename, steps.size()) << "no step renames a file onto the data file";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string at = "killed at " + steps[i].where();
-        putOld();
-        EXPECT_EQ(runShell(save(inject(steps[i], "signal=KILL"))), 137) << at;
+        EXPECT_EQ(runWithFault(steps[i], "signal=KILL", true), 137) << at;
         EXPECT_TRUE(faultLandedInTheSave(true)) << at;
         const Found now = found();
         if (i < rename)
@@ -262,8 +276,7 @@ TEST_P(FaultInjectionTest, FailingAtEveryStepLeavesTheOldFileUnlessSaved) {
     int refused = 0;
     for (const Step& step : saveSteps()) {
         const std::string at = "failed at " + step.where();
-        putOld();
-        const int status = runShell(save(inject(step, "error=EIO")));
+        const int status = runWithFault(step, "error=EIO", false);
         EXPECT_TRUE(faultLandedInTheSave(false)) << at;
         const Found now = found();
         // Saved: the new file; refused: the old one, and nothing left behind.
