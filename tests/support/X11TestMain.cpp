@@ -24,11 +24,15 @@ int startXvfb(pid_t& pid) {
     pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        // Nothing of the test's output is held open by the server, and the server ends with
+        // its one client (the tests' application): a crashed test leaves neither a server
+        // behind nor a pipe that ctest would wait on.
         const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
         ::dup2(null, 2);
         const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",
-                 "1024x768x24", static_cast<char*>(nullptr));
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-terminate", "-nolisten", "tcp",
+                 "-screen", "0", "1024x768x24", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);
