@@ -229,9 +229,18 @@ TEST(Files, FolderLockRefusesAFolderOthersControl) {
                       "ディレクトリ" + data.string() +
                           "は他のユーザーも書き込めるので、使えません。");
     }
+    // Taken, it is held: a second lock on the folder is not, until the first ends.
     for (const unsigned mode : {0700u, 0755u, 0750u}) {
+        SCOPED_TRACE(mode);
         fs::permissions(data, fs::perms(mode));
-        EXPECT_NO_THROW(FolderLock lock(data)) << mode;
+        {
+            FolderLock lock(data);
+            EXPECT_TRUE(lock.held());
+            EXPECT_EQ(lock.lockError(), 0);
+            FolderLock second(data);
+            EXPECT_FALSE(second.held());
+        }
+        EXPECT_TRUE(FolderLock(data).held());
     }
 }
 
