@@ -16,16 +16,20 @@
 // then the options dialog, as the program block makes them.
 class ProgramTest : public testing::Test {
 protected:
-    ~ProgramTest() override {
+    // Before any fixture's members go: a derived fixture's real service the window uses.
+    void TearDown() override {
         option.reset();
         main.reset();
     }
 
-    void startWith(const std::vector<std::string>& entries) {
+    // `host`: the platform's services (by default the fakes; a test of a real seam puts its
+    // real one among them).
+    void startWith(const std::vector<std::string>& entries) { startWith(entries, platform.host); }
+    void startWith(const std::vector<std::string>& entries, Host& host) {
         MainData data;
         data.EntryList = entries;
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(platform.host);
+        main = std::make_unique<TMain>(host);
         option = std::make_unique<TOption>(main->host, main.get());
         main->show();
         QApplication::setActiveWindow(main.get());

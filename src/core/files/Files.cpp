@@ -111,9 +111,7 @@ std::string LoadStringFromFile(const fs::path& path) {
     return bytes;
 }
 
-namespace {
-
-int openChecked(const fs::path& path, bool& created) {
+int openPrivateFile(const fs::path& path, bool& created) {
     const std::string failed = displayPath(path) + "の書き込みに失敗しました。";
     created = true;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -133,34 +131,17 @@ int openChecked(const fs::path& path, bool& created) {
         ::close(fd);
         throw FileError(notRegular(path, "書き込めません。"));
     }
-    if (::fchmod(fd, 0600) != 0) {
+    // The owner's alone before a byte is written; then writes block again (the file is a
+    // regular one), and what was there goes.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fchmod(fd, 0600) != 0 || flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 ||
+        ::ftruncate(fd, 0) != 0) {
         const int err = errno;
         ::close(fd);
         if (created) ::unlink(path.c_str());
         throw FileError(failed + systemError(err));
     }
     return fd;
-}
-
-} // namespace
-
-int openPrivateFile(const fs::path& path, bool& created) {
-    const int fd = openChecked(path, created);
-    // Writes block again (the file is a regular one), and what was there goes.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ::ftruncate(fd, 0) != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (created) ::unlink(path.c_str());
-        throw FileError(displayPath(path) + "の書き込みに失敗しました。" + systemError(err));
-    }
-    return fd;
-}
-
-bool preparePrivateFile(const fs::path& path) {
-    bool created = false;
-    ::close(openChecked(path, created));
-    return created;
 }
 
 FileStamp stampOf(const fs::path& path) {

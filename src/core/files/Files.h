@@ -38,10 +38,6 @@ std::string LoadStringFromFile(const std::filesystem::path& path);
 // close; `created` tells whether the file was made here.
 int openPrivateFile(const std::filesystem::path& path, bool& created);
 
-// The same check alone, for a writer that opens the file by name itself: the file is
-// created empty when missing, else left as it is (not emptied). True when it was created.
-bool preparePrivateFile(const std::filesystem::path& path);
-
 // Replaces the content of `path` with `bytes`. Missing folders are created (mode 0700);
 // the file is written to a temporary file in the same folder, flushed to disk and renamed
 // over the old one, so a failure leaves the old file as it was.

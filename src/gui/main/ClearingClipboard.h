@@ -17,7 +17,8 @@ public:
     void setText(const QString& text, bool secret = false) override;
     QString text() const override;
 
-    // Empties the clipboard now if it still holds the program's copy (the timer's end).
+    // Empties the clipboard now if it still holds the program's copy whose clearing is
+    // pending (the timer's end); nothing when none is.
     void clearOwnCopy();
     QTimer& timer() { return timer_; }
 

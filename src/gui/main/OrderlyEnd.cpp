@@ -26,7 +26,7 @@ OrderlyEnd::OrderlyEnd(TMain& main, std::function<void()> removeWorkbooks,
       endNow_(endNow ? std::move(endNow) : std::function<void(int)>(dieOf)) {}
 
 void OrderlyEnd::cleanUp() {
-    if (main_.tmrClipboardClear->isActive()) main_.tmrClipboardClearTimer();
+    main_.clipboard.clearOwnCopy(); // a clearing still pending
     if (removeWorkbooks_) removeWorkbooks_();
 }
 

@@ -85,8 +85,6 @@ public:
     // while locked nothing but unlocking, help and exit works.
     void btnlockClick();
     bool locked() const;
-    // Empties the clipboard if it still holds what the program last copied.
-    void tmrClipboardClearTimer();
     void tmrIdleLockTimer();
     // Starts the idle time again (any key or mouse input in the program's windows does).
     void restartIdleLock();
@@ -215,7 +213,7 @@ private:
     // Connects the buttons and labels to the commands they trigger.
     void connectCommands();
     void mnuExitClick();
-    void copyToClipboard(const QLineEdit* box, bool secret);
+    void copyToClipboard(const QLineEdit* box);
     // Selects and shows the found row, or says that nothing was found (-1).
     void showFound(int row);
     // The start-up sequence: settings, first run or data file, login, the first list.

@@ -10,29 +10,25 @@
 #include <QSpinBox>
 #include <QTimer>
 
-void TMain::tmrClipboardClearTimer() {
-    clipboard.clearOwnCopy();
-}
-
-void TMain::copyToClipboard(const QLineEdit* box, bool secret) {
-    host.clipboard.setText(box->text(), secret);
+void TMain::copyToClipboard(const QLineEdit* box) {
+    host.clipboard.setText(box->text(), true);
     if (Option && Option->chkCopySound->isChecked()) host.sound.play(dataPath(AppDir, "copy.wav"));
 }
 
 void TMain::mnuCopyLoginClick() {
-    copyToClipboard(txtLogin, false);
+    copyToClipboard(txtLogin);
 }
 
 void TMain::mnuCopyPasswordClick() {
-    copyToClipboard(txtPassword, true);
+    copyToClipboard(txtPassword);
 }
 
 void TMain::mnuCopyMailClick() {
-    copyToClipboard(txtMail, false);
+    copyToClipboard(txtMail);
 }
 
 void TMain::mnuCopyURLClick() {
-    copyToClipboard(txtWeb, false);
+    copyToClipboard(txtWeb);
 }
 
 void TMain::mnuJumpClick() {

@@ -294,8 +294,8 @@ void TMain::FormClose(QCloseEvent* event) {
     }
     if (Option && Option->chkClipboardFree->isChecked()) host.clipboard.setText(QString());
     // A clearing still pending cannot wait for its time once the program ends.
-    else if (close && tmrClipboardClear->isActive())
-        tmrClipboardClearTimer();
+    else if (close)
+        clipboard.clearOwnCopy();
     try {
         isp->SaveProps();
     } catch (const std::exception& e) {

@@ -192,8 +192,12 @@ TEST(Files, NoFileInPlaceOfAFileIsReadOrWrittenThrough) {
                       fs::is_directory(file)
                           ? file.string() + "の読み込みに失敗しました。(Is a directory)"
                           : file.string() + "は通常のファイルではないので、読み込めません。");
-        expectMessage([&] { preparePrivateFile(file); },
-                      file.string() + "は通常のファイルではないので、書き込めません。");
+        expectMessage(
+            [&] {
+                bool created = false;
+                ::close(openPrivateFile(file, created));
+            },
+            file.string() + "は通常のファイルではないので、書き込めません。");
         if (!fs::is_directory(file)) {
             SaveStringToFile(file, "saved");
             EXPECT_FALSE(fs::is_symlink(file));
@@ -205,15 +209,19 @@ TEST(Files, NoFileInPlaceOfAFileIsReadOrWrittenThrough) {
         EXPECT_EQ(modeOf(dir / "target"), 0644u);
     }
 
-    // A file for another writer is made the owner's alone, new or already there.
+    // A file for another writer is made the owner's alone, new or already there, and emptied
+    // for it.
     const fs::path pdf = dir / "print.pdf";
-    EXPECT_TRUE(preparePrivateFile(pdf));
+    bool created = false;
+    ::close(openPrivateFile(pdf, created));
+    EXPECT_TRUE(created);
     EXPECT_EQ(modeOf(pdf), 0600u);
     writeBytes(pdf, "old");
     fs::permissions(pdf, fs::perms(0644));
-    EXPECT_FALSE(preparePrivateFile(pdf));
+    ::close(openPrivateFile(pdf, created));
+    EXPECT_FALSE(created);
     EXPECT_EQ(modeOf(pdf), 0600u);
-    EXPECT_EQ(readBytes(pdf), "old");
+    EXPECT_EQ(readBytes(pdf), "");
 }
 
 // The lock is taken only on a folder that is the user's own: owned by them and writable by

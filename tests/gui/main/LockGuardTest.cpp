@@ -223,24 +223,14 @@ TEST_F(LockGuardTest, AWindowShownWhileLockedIsCovered) {
 namespace {
 
 // The program's own dialogs, for the file dialog as it really is.
-class RealFileDialogTest : public testing::Test {
+class RealFileDialogTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        MainData data;
-        data.EntryList = {"Bank,alice,pw-1,,,,,"};
-        writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(host);
-        main->show();
-        QApplication::setActiveWindow(main.get());
-    }
+    void SetUp() override { startWith({"Bank,alice,pw-1,,,,,"}, host); }
 
-    TempDir dir;
-    FakePlatform fakes{dir.path()};
     QtDialogs dialogs;
-    Host host{dialogs,           fakes.clipboard,      fakes.help,   fakes.sound,
-              fakes.shell,       fakes.clock,          fakes.memory, fakes.automation,
-              fakes.host.AppDir, fakes.host.ProgramDir};
-    std::unique_ptr<TMain> main;
+    Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
+              platform.shell, platform.clock,     platform.memory, platform.automation,
+              dir.path(),     dir.path()};
 };
 
 } // namespace

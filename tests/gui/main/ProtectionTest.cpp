@@ -8,6 +8,7 @@
 #include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
 
+#include "CellEditor.h"
 #include "LoginScript.h"
 #include "ProgramTest.h"
 
@@ -267,10 +268,7 @@ TEST_F(IdleLockOverWindowsTest, TheTableEditorKeepsACellBeingTyped) {
         TXlsStringGrid& grid = *editor.XlsStringGrid1;
         QApplication::setActiveWindow(&editor);
         editor.btnEdit->click();
-        grid.setFocus();
-        grid.setCurrentCell(1, 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QLineEdit* cell = openCellEditor(grid, 1, 1);
         ASSERT_NE(cell, nullptr);
         cell->selectAll();
         QTest::keyClicks(cell, QStringLiteral("alice2"));

@@ -10,6 +10,7 @@
 #include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
 
+#include "CellEditor.h"
 #include "ProgramTest.h"
 
 #include <QAction>
@@ -196,10 +197,7 @@ TEST_F(SecretCopyTest, ACellOfTheTableEditorBeingEdited) {
         const auto openCell = [&] {
             if (auto* open = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return open;
             QApplication::setActiveWindow(&editor);
-            grid.setFocus();
-            grid.setCurrentCell(2, 1);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-            return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return openCellEditor(grid, 2, 1);
         };
         copiesAreMarkedAndCleared(openCell);
         editor.hide();
@@ -215,13 +213,7 @@ namespace {
 class RealClipboardTest : public SecretCopyTest {
 protected:
     void SetUp() override {
-        MainData data;
-        data.EntryList = {"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,"};
-        writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(host);
-        option = std::make_unique<TOption>(main->host, main.get());
-        main->show();
-        QApplication::setActiveWindow(main.get());
+        startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,"}, host);
         option->updClipboardClear->setValue(30);
         option->chkViewPW->setChecked(true);
         main->selectRow(0);

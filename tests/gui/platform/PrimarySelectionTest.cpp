@@ -10,6 +10,7 @@
 #include "gui/table/ExcelUtil.h"
 #include "gui/table/frmAllEdit.h"
 
+#include "CellEditor.h"
 #include "ProgramTest.h"
 
 #include <QApplication>
@@ -101,12 +102,7 @@ TEST_F(PrimarySelectionProgramTest, ACellBeingEditedStaysOut) {
         editor.show();
         QApplication::setActiveWindow(&editor);
         editor.btnEdit->click();
-        TXlsStringGrid& grid = *editor.XlsStringGrid1;
-        grid.setFocus();
-        grid.setCurrentCell(2, 1);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        EXPECT_NE(cell, nullptr);
+        QLineEdit* cell = openCellEditor(*editor.XlsStringGrid1, 2, 1);
         if (cell) {
             QTest::keyClick(cell, Qt::Key_Home);
             QTest::keyClick(cell, Qt::Key_End, Qt::ShiftModifier);

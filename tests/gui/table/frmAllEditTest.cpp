@@ -4,6 +4,7 @@
 #include "gui/table/frmAllEdit.h"
 #include "gui/widgets/SecretField.h"
 
+#include "CellEditor.h"
 #include "GridTexts.h"
 
 #include "gui/main/ClickLabel.h"
@@ -109,17 +110,6 @@ std::vector<std::string> titles(const TXlsStringGrid& grid) {
     for (int r = 1; r < grid.Cells.RowCount(); ++r)
         out.emplace_back(grid.Cells.cell(0, r));
     return out;
-}
-
-// Opens the cell editor on the cell at (col, row) of the grid in edit mode as a user does: the
-// cell made current, then F2 sent to whatever has the focus. The editor, with the focus.
-QLineEdit* openCellEditor(TXlsStringGrid& grid, int col, int row) {
-    grid.setFocus();
-    grid.setCurrentCell(col, row);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    EXPECT_NE(editor, nullptr);
-    return editor;
 }
 
 // Types into the cell at (col, row) of the grid in edit mode as a user does, ended by Enter.
