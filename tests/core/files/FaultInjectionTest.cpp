@@ -12,6 +12,7 @@
 #include "TestFiles.h"
 
 #include "core/entries/EntryData.h"
+#include "core/files/Files.h"
 #include "core/sealing/SealedFile.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
@@ -49,11 +51,14 @@ const char* nameOf(Found f) {
 }
 
 // One file operation of a run, as strace names it: the call and which of its calls it is
-// (strace counts each call on its own), and whether it renames onto the data file.
+// (strace counts each call on its own), whether it renames onto the data file, and which of
+// the checked steps on the data file's temporary file it is ("write", "fsync", "close",
+// "rename"; empty for any other operation).
 struct Step {
     std::string call;
     int nth;
     bool renamesOntoTarget;
+    std::string onTemporary;
     std::string where() const { return call + " #" + std::to_string(nth); }
 };
 
@@ -189,7 +194,7 @@ protected:
             if (call == "execve") continue; // strace's own start
             const int nth = ++seen[call];
             if (saving && line.find((dir / "data").string()) != std::string::npos)
-                out.push_back({call, nth, renamesOntoTarget(call, line)});
+                out.push_back({call, nth, renamesOntoTarget(call, line), onTemporary(call, line)});
             saving = saving || isMarker(line);
         }
         EXPECT_TRUE(saving) << "the helper never said it was saving";
@@ -205,6 +210,19 @@ protected:
         if (begin == std::string::npos) return false;
         const std::string target = line.substr(begin + 1, end - begin - 1);
         return fs::path(target).filename() == "data.vx";
+    }
+    // Which step on the data file's temporary file the traced line is: strace -y names the file
+    // behind a descriptor, and a rename names it as its source. The close of the descriptor
+    // that holds the temporary file's lock comes after the rename, when the file is the data
+    // file, so it is not one of them.
+    static std::string onTemporary(const std::string& call, const std::string& line) {
+        if (line.find("/" + temporaryName("data.vx")) == std::string::npos) return {};
+        static const std::map<std::string, std::string> kinds = {
+            {"write", "write"},   {"pwrite64", "write"},   {"writev", "write"},
+            {"fsync", "fsync"},   {"fdatasync", "fsync"},  {"close", "close"},
+            {"rename", "rename"}, {"renameat", "rename"}, {"renameat2", "rename"}};
+        const auto kind = kinds.find(call);
+        return kind == kinds.end() ? std::string() : kind->second;
     }
     // strace with a fault at `step`; its log shows where the fault landed.
     std::string inject(const Step& step, const std::string& what) const {
@@ -274,6 +292,10 @@ TEST_P(FaultInjectionTest, KilledAtEveryStepLeavesTheOldFileUntilTheRename) {
 
 TEST_P(FaultInjectionTest, FailingAtEveryStepLeavesTheOldFileUnlessSaved) {
     int refused = 0;
+    // The failure of a write, the flush, the close or the rename of the temporary file means
+    // that the new file may not be on the disk whole: every one of them must refuse the save,
+    // and each must be among the save's steps.
+    std::set<std::string> tempStepsRefused;
     for (const Step& step : saveSteps()) {
         const std::string at = "failed at " + step.where();
         const int status = runWithFault(step, "error=EIO", false);
@@ -286,8 +308,14 @@ TEST_P(FaultInjectionTest, FailingAtEveryStepLeavesTheOldFileUnlessSaved) {
             ++refused;
             EXPECT_EQ(leftovers(), std::vector<std::string>{}) << at;
         }
+        if (!step.onTemporary.empty()) {
+            EXPECT_EQ(status, 3) << at << ": a failed " << step.onTemporary
+                                 << " of the temporary file was taken as saved";
+            if (status == 3) tempStepsRefused.insert(step.onTemporary);
+        }
     }
     EXPECT_GE(refused, 5); // its own steps: create, write, flush, close, rename
+    EXPECT_EQ(tempStepsRefused, (std::set<std::string>{"close", "fsync", "rename", "write"}));
 }
 
 // A write cut short by the file size limit, as on a disk that fills up: the saver is killed
