@@ -6,6 +6,7 @@
 // error box or the login opens, the program ends by itself, and nothing in its folder
 // changes.
 
+#include "SkipOrFail.h"
 #include "TestFiles.h"
 
 #include "core/entries/EntryData.h"
@@ -205,7 +206,7 @@ TEST_F(ProgramBlockTest, WhatTheStartCannotDoToTheDataFolderItSays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string launcher = failingOnTheDataFolder(folder, c.calls, c.error);
-        if (launcher.empty()) GTEST_SKIP() << "strace cannot trace here";
+        if (launcher.empty()) SKIP_OR_FAIL_IN_CI("strace cannot trace here");
         fs::permissions(dataFile(), fs::perms(0644));
         const auto before = snapshot(program());
         std::vector<std::string> shown;

@@ -106,6 +106,9 @@ fi
 # keeps its data in the scratch home, never beside itself.
 user=$(find "$build" -name libleaving_user.so -not -path "$out/*" -print -quit)
 if [ -z "$user" ]; then
+  # Under CI the start is part of the check: a package that was not started has not passed.
+  [ "${CI:-}" != true ] ||
+    fail "libleaving_user.so is not built in $build, so the packaged program cannot be started (CI=true)"
   echo "check-package: libleaving_user.so is not built in $build; the packaged program was not started"
   exit 0
 fi

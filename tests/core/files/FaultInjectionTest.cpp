@@ -9,6 +9,7 @@
 // it failed left the old one; and the next save leaves no temporary file behind.
 
 #include "SaveCases.h"
+#include "SkipOrFail.h"
 #include "TestFiles.h"
 
 #include "core/entries/EntryData.h"
@@ -65,10 +66,11 @@ struct Step {
 class FaultInjectionTest : public testing::TestWithParam<Saver> {
 protected:
     void SetUp() override {
-        if (runShell("command -v strace > /dev/null") != 0) GTEST_SKIP() << "strace is not installed";
+        if (runShell("command -v strace > /dev/null") != 0)
+            SKIP_OR_FAIL_IN_CI("strace is not installed");
         // strace can trace its child only where ptrace is allowed.
         if (runShell("strace -qq -o /dev/null true > /dev/null 2>&1") != 0)
-            GTEST_SKIP() << "ptrace is not allowed here";
+            SKIP_OR_FAIL_IN_CI("ptrace is not allowed here");
         const bool sealedFile = saver() == Saver::Sealed || saver() == Saver::SealedWindow;
         if (saver() == Saver::Bytes) {
             oldBytes_ = std::string(kOldBytes, 'A');
