@@ -77,8 +77,10 @@ std::optional<FakeDialogs::Expected> FakeDialogs::next(Call call, const QString&
     return e;
 }
 
-Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Buttons buttons) {
+Dialogs::Button FakeDialogs::message(QWidget* parent, Box kind, const QString& text,
+                                     Buttons buttons) {
     log << title(kind) + QStringLiteral(": ") + text;
+    opened.push_back({log.back(), parent});
     const auto e = next(Call::Message, text);
     if (whileMessage) whileMessage(); // may expect more calls: this one is taken first
     if (!e) return (buttons & Cancel) ? Cancel : (buttons & No) ? No : Ok;
@@ -88,9 +90,10 @@ Dialogs::Button FakeDialogs::message(QWidget*, Box kind, const QString& text, Bu
     return e->answer;
 }
 
-std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption,
+std::optional<QString> FakeDialogs::inputBox(QWidget* parent, const QString& caption,
                                              const QString& prompt, const QString& value) {
     log << QStringLiteral("input: ") + caption + QStringLiteral(": ") + prompt;
+    opened.push_back({log.back(), parent});
     lastInputValue = value;
     const auto e = next(Call::Input, caption);
     if (!e) return std::nullopt;
@@ -99,15 +102,17 @@ std::optional<QString> FakeDialogs::inputBox(QWidget*, const QString& caption,
     return e->input;
 }
 
-QString FakeDialogs::openFileName(QWidget*, const FileRequest& request) {
+QString FakeDialogs::openFileName(QWidget* parent, const FileRequest& request) {
     fileRequests.push_back(request);
+    opened.push_back({QStringLiteral("open: ") + request.title, parent});
     const auto e = next(Call::OpenFile, request.title);
     if (e && e->meanwhile) e->meanwhile();
     return e ? e->input.value_or(QString()) : QString();
 }
 
-QString FakeDialogs::saveFileName(QWidget*, const FileRequest& request) {
+QString FakeDialogs::saveFileName(QWidget* parent, const FileRequest& request) {
     fileRequests.push_back(request);
+    opened.push_back({QStringLiteral("save: ") + request.title, parent});
     const auto e = next(Call::SaveFile, request.title);
     if (e && e->meanwhile) e->meanwhile();
     return e ? e->input.value_or(QString()) : QString();
@@ -115,13 +120,17 @@ QString FakeDialogs::saveFileName(QWidget*, const FileRequest& request) {
 
 int FakeDialogs::showModal(QDialog& dialog) {
     log << QStringLiteral("modal: ") + dialog.objectName();
+    opened.push_back(
+        {QStringLiteral("modal: ") + QString::fromLatin1(dialog.metaObject()->className()),
+         dialog.parentWidget()});
     const auto e = next(Call::Modal, dialog.objectName());
     if (!e) return QDialog::Rejected;
     return e->drive(dialog);
 }
 
-bool FakeDialogs::printDialog(QWidget*, QPrinter& printer) {
+bool FakeDialogs::printDialog(QWidget* parent, QPrinter& printer) {
     log << QStringLiteral("print dialog");
+    opened.push_back({log.back(), parent});
     const auto e = next(Call::Print, QStringLiteral("print dialog"));
     return e && e->choose(printer);
 }

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // Dialogs for tests: answers each call from a script of expected calls, in order. A call that
 // the script does not expect fails the test and answers as if cancelled. `log` records every
@@ -46,6 +47,14 @@ public:
     std::function<void()> whileMessage;
 
     QStringList log;
+    // Every call in order: what opened (a box's or input box's caption and text, the file
+    // dialog's title, a modal window's class) and the window it was opened over (a modal
+    // window's parent), for the tests of which window a step opens in front of.
+    struct Opened {
+        QString what;
+        const QWidget* parent;
+    };
+    std::vector<Opened> opened;
     // The requests of the file dialogs shown, and the initial value of the last input box.
     std::vector<FileRequest> fileRequests;
     QString lastInputValue;

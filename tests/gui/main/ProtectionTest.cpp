@@ -231,9 +231,18 @@ protected:
         EXPECT_EQ(platform.clipboard.text(), QStringLiteral("the user's own"));
         EXPECT_FALSE(main->tmrIdleLock->isActive());
 
-        // A wrong password, then the right one, from the cover's button.
+        // A wrong password, then the right one, from the cover's button; the login opens in
+        // front of the window that waits, not behind it over the main window.
         expectLogin(platform.dialogs, {QStringLiteral("wrong"), QStringLiteral("secret")});
+        const std::size_t calls = platform.dialogs.opened.size();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_EQ(platform.dialogs.opened.size(), calls + 1);
+        EXPECT_EQ(platform.dialogs.opened.back().what, QStringLiteral("modal: TLogin"));
+        EXPECT_EQ(platform.dialogs.opened.back().parent, window)
+            << "the login opened over "
+            << (platform.dialogs.opened.back().parent
+                    ? platform.dialogs.opened.back().parent->metaObject()->className()
+                    : "nothing");
         EXPECT_FALSE(main->locked());
         EXPECT_TRUE(main->tmrIdleLock->isActive());
         EXPECT_TRUE(!cover || !cover->isVisible());
