@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <sys/stat.h>
@@ -809,6 +810,33 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
         EXPECT_TRUE(platform.dialogs.done());
         quit();
     }
+}
+
+// Every other sealed test derives its key at the cheapest cost, for speed; a save as the
+// program makes it uses the cost it was made with, 2 passes over 256 MiB, and the file opens
+// with the password at that cost.
+TEST_F(SealedStartupTest, ASaveSealsAtTheDefaultCost) {
+    writeSealedVault("master", kEntries);
+    expectLogin(platform.dialogs, {QStringLiteral("master")});
+    start();
+    window->selectRow(0);
+    window->mnuDownClick();
+    closeSaving();
+    const std::string file = readBytes(dataFile());
+    ASSERT_TRUE(sealed::isSealed(file));
+    ASSERT_GE(file.size(), sealed::kHeaderSize);
+    const auto u64At = [&file](std::size_t at) {
+        std::uint64_t v = 0;
+        for (std::size_t i = 0; i < 8; ++i)
+            v |= std::uint64_t(static_cast<unsigned char>(file[at + i])) << (8 * i);
+        return v;
+    };
+    EXPECT_EQ(u64At(sealed::kOpslimitOffset), 2u);
+    EXPECT_EQ(u64At(sealed::kMemlimitOffset), 256u << 20);
+    std::string plain;
+    ASSERT_TRUE(sealed::open(file, "master", plain));
+    EXPECT_NE(plain.find("\r\nMail,bob,hunter2,,,,,\r\nBank,alice,s3cret,,,Money,,"),
+              std::string::npos);
 }
 
 TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
