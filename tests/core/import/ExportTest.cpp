@@ -1,7 +1,9 @@
 #include "core/import/Export.h"
+#include "core/entries/EntryData.h"
 #include "core/import/Bitwarden.h"
 #include "core/import/BrowserExport.h"
 #include "core/import/Formats.h"
+#include "core/import/ImportFile.h"
 #include "core/text/Cp932.h"
 
 #include "ImportedEntryPrint.h"
@@ -9,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <algorithm>
 #include <regex>
 
 using namespace imports;
@@ -109,25 +111,36 @@ TEST(BrowserExport, FirefoxQuotesEveryValue) {
 
 // ---- round trips: writer, then the reader of that format ----
 
-// What each format carries back. Lost fields come back empty, except the title, which an
-// import without one makes from the web site's host.
+// What each format carries back, written here as data and not taken from the format table
+// (whose lost fields and mail place are what the export window tells the user, and must
+// agree with this). Lost fields come back empty, except the title, which an import without
+// one makes from the web site's host.
 enum class Dates { Lost, Valid, ValidFrom1970 };
 struct Carried {
+    Format format;
     bool title, mail, genre;
     Dates dates;
+    MailPlace mailPlace;
     bool webTrimmed = false; // spaces at the ends of the web address are lost
+    bool grouped = false;    // entries come back group by group, not in the order written
 };
 
-struct RoundTrip {
-    const char* name;
-    std::function<std::string(const std::vector<ExportEntry>&)> write;
-    std::function<std::vector<ImportedEntry>(const std::string&)> read;
-    Carried carried;
+const Carried kCarried[] = {
+    // Bitwarden's JSON carries all eight fields (the mail address in the notes), valid dates
+    // only.
+    {Format::BitwardenJson, true, true, true, Dates::Valid, MailPlace::Notes},
+    // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a comma
+    // would come back split).
+    {Format::Bitwarden, true, true, true, Dates::Lost, MailPlace::Notes, true},
+    // Chrome: no genre, no dates.
+    {Format::Chrome, true, true, false, Dates::Lost, MailPlace::Notes},
+    // Firefox: no title, mail address or genre; dates as times from 1970.
+    {Format::Firefox, false, false, false, Dates::ValidFrom1970, MailPlace::Lost},
+    // KeePassXC's CSV and KeePass's XML: everything, the mail address in the notes. The XML
+    // holds its entries in their groups.
+    {Format::KeePassXC, true, true, true, Dates::Valid, MailPlace::Notes},
+    {Format::KeePassXml, true, true, true, Dates::Valid, MailPlace::Notes, false, true},
 };
-
-std::vector<ImportedEntry> readCsvEntries(const std::string& text) {
-    return readImportCsv(text).entries;
-}
 
 // The entries hold no line breaks; everything else that text can hold is here.
 std::vector<ExportEntry> roundTripEntries() {
@@ -152,48 +165,76 @@ std::string dateBack(const std::string& date, Dates dates) {
     return kept ? date : "";
 }
 
+// Every format the program writes is in the table above, once.
+TEST(ExportRoundTrip, TheTableHoldsEveryWrittenFormat) {
+    std::vector<Format> written, listed;
+    for (const FormatInfo& info : allFormats())
+        if (info.writable()) written.push_back(info.id);
+    for (const Carried& c : kCarried)
+        listed.push_back(c.format);
+    std::sort(written.begin(), written.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, written);
+}
+
 TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
-    const RoundTrip formats[] = {
-        // Bitwarden's JSON carries all eight fields (the mail address in the notes), valid
-        // dates only.
-        {"Bitwarden JSON",
-         writeBitwardenJson,
-         [](std::string_view text) { return readBitwardenJson(text).entries; },
-         {true, true, true, Dates::Valid}},
-        // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a
-        // comma would come back split).
-        {"Bitwarden CSV", writeBitwardenCsv, readCsvEntries, {true, true, true, Dates::Lost, true}},
-        // Chrome: no genre, no dates.
-        {"Chrome", writeChromeCsv, readCsvEntries, {true, true, false, Dates::Lost}},
-        // Firefox: no title, mail address or genre; dates as times from 1970.
-        {"Firefox", writeFirefoxCsv, readCsvEntries, {false, false, false, Dates::ValidFrom1970}},
-    };
     const std::vector<ExportEntry> entries = roundTripEntries();
     // Dates are written as times and read back as the local date: the same date, east or
     // west of UTC.
     for (const char* zone : {"UTC0", "JST-9", "EST5EDT", "HST10", "NZST-12NZDT"})
-        for (const RoundTrip& format : formats) {
-            SCOPED_TRACE(std::string(format.name) + " in " + zone);
+        for (const Carried& format : kCarried) {
+            SCOPED_TRACE(std::string(formatName(format.format)) + " in " + zone);
             const ScopedTimeZone local(zone);
-            const std::vector<ImportedEntry> back = format.read(format.write(entries));
-            ASSERT_EQ(back.size(), entries.size());
+            ImportedFile back = readImportFile(exportEntries(format.format, entries));
+            EXPECT_EQ(back.format, format.format);
+            ASSERT_EQ(back.entries.size(), entries.size());
+            std::vector<ImportedEntry> expectedEntries;
             for (std::size_t k = 0; k < entries.size(); ++k) {
                 const ExportEntry& in = entries[k];
                 ImportedEntry expected;
-                expected.title = format.carried.title ? in.title : hostOf(in.web);
+                expected.title = format.title ? in.title : hostOf(in.web);
                 expected.login = in.login;
                 expected.password = in.password;
-                expected.web = format.carried.webTrimmed ? trimmed(in.web) : in.web;
-                if (format.carried.mail) expected.mail = in.mail;
-                if (format.carried.genre) {
+                expected.web = format.webTrimmed ? trimmed(in.web) : in.web;
+                if (format.mail) expected.mail = in.mail;
+                if (format.genre) {
                     expected.genre = in.genre;
                     expected.genreLast = in.genre.substr(in.genre.rfind('/') + 1);
                 }
-                expected.registered = dateBack(in.registered, format.carried.dates);
-                expected.updated = dateBack(in.updated, format.carried.dates);
-                EXPECT_EQ(back[k], expected) << "entry " << k;
+                expected.registered = dateBack(in.registered, format.dates);
+                expected.updated = dateBack(in.updated, format.dates);
+                expectedEntries.push_back(std::move(expected));
             }
+            if (format.grouped) {
+                const auto byPassword = [](const ImportedEntry& a, const ImportedEntry& b) {
+                    return a.password < b.password; // every entry's is its own
+                };
+                std::sort(expectedEntries.begin(), expectedEntries.end(), byPassword);
+                std::sort(back.entries.begin(), back.entries.end(), byPassword);
+            }
+            for (std::size_t k = 0; k < entries.size(); ++k)
+                EXPECT_EQ(back.entries[k], expectedEntries[k]) << "entry " << k;
         }
+}
+
+// The format table tells the export window (and the count of dates left out) what a format
+// loses and where the mail address goes: the same as what the files give back.
+TEST(ExportRoundTrip, TheFormatTableSaysWhatEachFormatLoses) {
+    for (const Carried& c : kCarried) {
+        SCOPED_TRACE(formatName(c.format));
+        std::vector<int> lost;
+        if (!c.title) lost.push_back(FieldTitle);
+        if (!c.mail) lost.push_back(FieldMail);
+        if (!c.genre) lost.push_back(FieldGenre);
+        if (c.dates == Dates::Lost) {
+            lost.push_back(FieldRegistered);
+            lost.push_back(FieldUpdated);
+        }
+        std::vector<int> told = formatInfo(c.format).lostFields;
+        std::sort(told.begin(), told.end());
+        EXPECT_EQ(told, lost);
+        EXPECT_EQ(formatInfo(c.format).mail, c.mailPlace);
+    }
 }
 
 // Text from the program is UTF-8 by then; the CSV writers' files are recognised by their header
