@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 using namespace std::string_literals;
@@ -431,25 +432,60 @@ TEST(ImportFormats, HostOf) {
         EXPECT_EQ(hostOf(url), host) << url;
 }
 
-// Random bytes never crash the reader: the file is refused or read, and the decoded text is
-// always valid UTF-8.
-TEST(ImportFormats, BinaryJunk) {
+// Random bytes are never taken for entries: the file is refused, with the reason and the line
+// (one the junk is on, never the header before it), and the decoded text is always valid
+// UTF-8.
+TEST(ImportFormats, BinaryJunkIsRefusedAtItsLine) {
     std::uint32_t state = 12345;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
         return static_cast<char>(state >> 24);
     };
-    const std::string prefixes[] = {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF",
-                                    "name,url,username,password\n"};
-    for (const std::string& prefix : prefixes) {
+    // Each refusal of the reader, by its words. In UTF-16 the junk is one long line of
+    // characters that is no header.
+    const char* const reasons[] = {
+        "行目に、LF の続かない CR があります。",
+        "行目で、引用符で囲まれていない項目の中に引用符があります。",
+        "行目で、閉じた引用符の後ろに文字があります。",
+        "行目で始まった引用符が閉じられないまま、ファイルが終わっています。",
+        "行目に、見出しより多くの項目があります。",
+        "1 行目の見出しに、タイトルまたは URL、ユーザー名、パスワードの列が見つかりません。",
+    };
+    struct Prefix {
+        std::string bytes;
+        std::size_t junkLine; // the line the junk starts on
+    };
+    const Prefix prefixes[] = {{"", 1},
+                               {"\xEF\xBB\xBF", 1},
+                               {"\xFF\xFE", 1},
+                               {"\xFE\xFF", 1},
+                               {"name,url,username,password\n", 2}};
+    for (const Prefix& prefix : prefixes) {
         for (int round = 0; round < 50; ++round) {
-            std::string bytes = prefix;
+            std::string bytes = prefix.bytes;
             for (int k = 0; k < 4000; ++k)
                 bytes += next();
-            EXPECT_TRUE(isValidUtf8(decodeImportText(bytes)));
+            SCOPED_TRACE(testing::Message() << "prefix " << prefix.junkLine << "/"
+                                            << prefix.bytes.size() << ", round " << round);
+            const std::string text = decodeImportText(bytes);
+            EXPECT_TRUE(isValidUtf8(text));
             try {
-                readImportCsv(bytes);
-            } catch (const ImportError&) {
+                const ImportedFile file = readImportCsv(bytes);
+                ADD_FAILURE() << "read as " << file.entries.size() << " entries of "
+                              << formatName(file.format);
+            } catch (const ImportError& e) {
+                const std::string what = e.what();
+                const std::size_t lines = std::count(text.begin(), text.end(), '\n') + 1;
+                EXPECT_GE(e.line(), prefix.junkLine) << what;
+                EXPECT_LE(e.line(), lines) << what;
+                // "CSV の 12 行目...", or "1 行目の見出し..." at the start: that line, not one
+                // whose number merely ends in its digits.
+                const std::string line = std::to_string(e.line()) + " 行目";
+                EXPECT_TRUE(what.starts_with(line) || what.find("の " + line) != std::string::npos)
+                    << what;
+                EXPECT_TRUE(std::any_of(std::begin(reasons), std::end(reasons), [&](const char* r) {
+                    return what.find(r) != std::string::npos;
+                })) << what;
             }
         }
     }

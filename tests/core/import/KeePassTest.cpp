@@ -515,20 +515,59 @@ TEST(KeePassXmlRead, LongGroupNamesAreNotCopiedIntoEveryEntryWithoutBound) {
     }
 }
 
-TEST(KeePassXmlRead, BinaryJunkNeverCrashes) {
+// Random bytes, alone or after the start of a file, are refused with the reason and the line:
+// one the junk is on, never the valid start before it.
+TEST(KeePassXmlRead, BinaryJunkIsRefusedAtItsLine) {
     std::uint32_t state = 777;
     auto next = [&] {
         state = state * 1664525u + 1013904223u;
         return static_cast<char>(state >> 24);
     };
-    const std::string prefixes[] = {"", "<KeePassFile><Root><Group><Entry><String><Value>",
-                                    Fixture.substr(0, 900)};
-    for (const std::string& prefix : prefixes) {
+    // Before the root element the bytes are not XML at all; after it, the file is broken or
+    // ends half-way.
+    const std::vector<const char*> notXml = {"XML ファイルとして読めません",
+                                             "XML 宣言の文字コードでは読めません"};
+    const std::vector<const char*> broken = {"に誤りがあります", "ファイルが途中で終わっています",
+                                             "XML 宣言の文字コードでは読めません"};
+    struct Prefix {
+        std::string bytes;
+        const std::vector<const char*>& reasons;
+    };
+    const Prefix prefixes[] = {{"", notXml},
+                               {"<KeePassFile><Root><Group><Entry><String><Value>", broken},
+                               {Fixture.substr(0, 900), broken}};
+    for (const Prefix& prefix : prefixes) {
+        // The line the junk starts on; expat ends a line at LF, CR LF or CR alone.
+        std::size_t junkLine = 1;
+        for (std::size_t k = 0; k < prefix.bytes.size(); ++k)
+            if (prefix.bytes[k] == '\n' ||
+                (prefix.bytes[k] == '\r' &&
+                 (k + 1 == prefix.bytes.size() || prefix.bytes[k + 1] != '\n')))
+                ++junkLine;
         for (int round = 0; round < 50; ++round) {
-            std::string bytes = prefix;
+            std::string bytes = prefix.bytes;
             for (int k = 0; k < 2000; ++k)
                 bytes += next();
-            EXPECT_THROW(readKeePassXml(bytes), ImportError);
+            SCOPED_TRACE(testing::Message()
+                         << "junk from line " << junkLine << ", round " << round);
+            try {
+                const ImportedFile file = readKeePassXml(bytes);
+                ADD_FAILURE() << "read as " << file.entries.size() << " entries";
+            } catch (const ImportError& e) {
+                const std::string what = e.what();
+                const std::size_t lines = 1 + std::count(bytes.begin(), bytes.end(), '\n') +
+                                          std::count(bytes.begin(), bytes.end(), '\r'); // at most
+                EXPECT_GE(e.line(), junkLine) << what;
+                EXPECT_LE(e.line(), lines) << what;
+                const std::string line = std::to_string(e.line()) + " 行目";
+                EXPECT_TRUE(what.find("（" + line) != std::string::npos ||
+                            what.find("の " + line) != std::string::npos)
+                    << what;
+                EXPECT_TRUE(
+                    std::any_of(prefix.reasons.begin(), prefix.reasons.end(),
+                                [&](const char* r) { return what.find(r) != std::string::npos; }))
+                    << what;
+            }
         }
     }
 }
