@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
           desktop-file-utils libsodium-dev libxcb1-dev xvfb
-          zlib1g-dev nlohmann-json3-dev libexpat1-dev)
+          zlib1g-dev nlohmann-json3-dev libexpat1-dev ccache)
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime), and
 # builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links;
 # CPack's DEB generator needs `file` to find the binaries it hands over).
