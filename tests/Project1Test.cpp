@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +23,10 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,8 +82,8 @@ protected:
     int start(std::vector<std::string>& shown, const std::string& launcher = {}) const {
         const fs::path log = dir / "windows.log";
         const std::string command = "cd " + shellQuoted(dir.path()) + " && " +
-                                    programCommand(false, launcher) +
-                                    " > /dev/null 2> " + shellQuoted(log);
+                                    programCommand(false, launcher) + " > /dev/null 2> " +
+                                    shellQuoted(log);
         const int status = runShell(command);
         shown.clear();
         std::istringstream in(readBytes(log));
@@ -89,13 +93,14 @@ protected:
     }
 
     // The program with its environment and the user (who stays at the main window when
-    // `stays`), for a shell, under a time limit.
-    std::string programCommand(bool stays = false, const std::string& launcher = {}) const {
+    // `stays`; `user` sets more of what the user does), for a shell, under a time limit.
+    std::string programCommand(bool stays = false, const std::string& launcher = {},
+                               const std::string& user = {}) const {
         const fs::path home = dir / "home";
         // A sanitizer's runtime wants to be loaded first; the user is loaded before it.
         const char* asan = std::getenv("ASAN_OPTIONS");
         return "env QT_QPA_PLATFORM=offscreen HOME=" + shellQuoted(home) +
-               (stays ? " LEAVING_USER_STAYS=1" : "") +
+               (stays ? " LEAVING_USER_STAYS=1" : "") + (user.empty() ? "" : " " + user) +
                " XDG_DATA_HOME=" + shellQuoted(home / "data") +
                " XDG_CONFIG_HOME=" + shellQuoted(home / "config") +
                " XDG_CACHE_HOME=" + shellQuoted(home / "cache") +
@@ -198,8 +203,7 @@ TEST_F(ProgramBlockTest, WhatTheStartCannotDoToTheDataFolderItSays) {
         const char* error;
         const char* text;
     } const cases[] = {
-        {"no locks", "flock", "ENOLCK",
-         "をロックできませんでした。(No locks available)"},
+        {"no locks", "flock", "ENOLCK", "をロックできませんでした。(No locks available)"},
         {"modes refused", "fchmodat", "EPERM",
          "を自分だけが読み書きできるようにできません。(Operation not permitted)"},
     };
@@ -233,8 +237,9 @@ TEST_F(ProgramBlockTest, ASecondStartOnAFolderInUseEndsAndWritesNothing) {
         std::vector<std::string> shown;
         EXPECT_EQ(start(shown), 0);
         ASSERT_EQ(shown.size(), 1u) << testing::PrintToString(shown);
-        EXPECT_EQ(shown[0].rfind("QMessageBox Vaultrix はこのデータフォルダで既に起動しています。", 0),
-                  0u)
+        EXPECT_EQ(
+            shown[0].rfind("QMessageBox Vaultrix はこのデータフォルダで既に起動しています。", 0),
+            0u)
             << shown[0];
         EXPECT_EQ(changes(before, snapshot(program())), "");
     }
@@ -285,9 +290,9 @@ TEST_F(ProgramBlockTest, LeftoverWorkbooksGoAtTheNextStart) {
     EXPECT_EQ(modeOf(sheets), 0700u);
 }
 
-// SIGTERM, SIGHUP, SIGINT or SIGQUIT while the main window is open: the program closes it by its usual path
-// (nothing changed, so no question; the settings are written) and ends by itself, its folder
-// of the runtime folder removed.
+// SIGTERM, SIGHUP, SIGINT or SIGQUIT while the main window is open: the program closes it by its
+// usual path (nothing changed, so no question; the settings are written) and ends by itself, its
+// folder of the runtime folder removed.
 TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
     MainData data;
     data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
@@ -326,6 +331,177 @@ TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
         EXPECT_EQ(readBytes(dataFile()), before);
         EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
         EXPECT_TRUE(fs::is_empty(dir / "runtime" / "vaultrix"));
+    }
+}
+
+// The program running under a shell, the user's lines read as they come. Whatever is still
+// running at the end (a failed step) is killed, so that nothing waits for the time limit.
+class Running {
+public:
+    explicit Running(const std::string& command) : out_(::popen(command.c_str(), "r")) {}
+    ~Running() {
+        if (!out_) return;
+        if (pid > 0) ::kill(pid, SIGKILL);
+        ::pclose(out_);
+    }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+    // The next line that starts with one of `starts`, every line before it noted in `lines`;
+    // empty when the program's output ended first.
+    std::string waitFor(std::initializer_list<std::string_view> starts) {
+        char* buffer = nullptr;
+        std::size_t size = 0;
+        std::string found;
+        while (out_ && found.empty() && ::getline(&buffer, &size, out_) >= 0) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            lines.push_back(line);
+            if (line.rfind("pid: ", 0) == 0) pid = static_cast<pid_t>(std::stol(line.substr(5)));
+            for (std::string_view start : starts)
+                if (line.rfind(start, 0) == 0) found = line;
+        }
+        std::free(buffer);
+        return found;
+    }
+    // The wait status once the program has ended.
+    int finish() {
+        waitFor({});
+        const int status = ::pclose(out_);
+        out_ = nullptr;
+        return status;
+    }
+
+    pid_t pid = 0; // the program's own process, as the user says
+    std::vector<std::string> lines;
+
+private:
+    FILE* out_;
+};
+
+// The files under a folder (its workbooks), by their paths below it.
+std::vector<std::string> filesUnder(const fs::path& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_regular_file()) out.push_back(fs::relative(it->path(), folder).string());
+    return out;
+}
+
+// The soft and hard core file size limits in /proc/<pid>/limits ("0 0" when both are 0).
+std::string coreLimits(pid_t pid) {
+    std::istringstream in(readBytes("/proc/" + std::to_string(pid) + "/limits"));
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream fields(line.substr(std::string("Max core file size").size()));
+            std::string soft, hard;
+            fields >> soft >> hard;
+            return soft + " " + hard;
+        }
+    return "no such line";
+}
+
+// The end of a run with unsaved changes, asked for from outside, through the program's own
+// wiring: the signals (and the end of the desktop session) first remove this copy's
+// workbooks and empty a clipboard whose clearing is pending, then close the main window,
+// which asks about the changes. The user has changed the order of the entries, copied the
+// table to the spreadsheet and copied a password with a clearing pending. While it runs, the
+// process is not dumpable and may leave no core file.
+TEST_F(ProgramBlockTest, AnEndAskedFromOutsideCleansUpThenAsksAboutTheChanges) {
+    const std::string question =
+        "shown: QMessageBox データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
+        "セーブせずに終了しますので気を付けて下さい。";
+    const std::vector<std::string> entries = {"Bank,alice,pw-1,,,,,", "Mail,bob,pw-2,,,,,"};
+    const std::vector<std::string> moved = {entries[1], entries[0]};
+    const fs::path sheets = dir / "runtime" / "vaultrix";
+
+    struct Case {
+        const char* what;
+        const char* answers; // to the question: "yes", or "hold" (left open)
+        bool logsOut;        // the desktop session ends before the signal
+        bool secondSignal;   // another signal while the question is open
+    } const cases[] = {
+        {"a signal, then Yes: saved", "yes", false, false},
+        {"a second signal during the question: ended at once, the old file kept", "hold", false,
+         true},
+        {"the session ends, then a signal and Yes", "yes", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(program() / "data");
+        fs::create_directory(program() / "data");
+        fs::permissions(program() / "data", fs::perms::owner_all);
+        MainData data;
+        data.EntryList = entries;
+        writeDataFile(dataFile(), data);
+        // A copied password is cleared after a minute.
+        writeBytes(program() / "data" / "option.dat", "[updClipboardClear]\r\nPosition=60\r\n");
+        const std::string before = readBytes(dataFile());
+
+        Running run(
+            "cd " + shellQuoted(dir.path()) + " && exec " +
+            programCommand(true, {},
+                           "LEAVING_USER_WORKS=1 LEAVING_USER_ANSWERS=" + std::string(c.answers) +
+                               (c.logsOut ? " LEAVING_USER_LOGS_OUT=1" : "")) +
+            " 2>&1 >/dev/null");
+        EXPECT_EQ(run.waitFor({"dumpable: "}), "dumpable: 0");
+        ASSERT_GT(run.pid, 0);
+        EXPECT_EQ(coreLimits(run.pid), "0 0");
+        if (::geteuid() != 0) {
+            // Not dumpable: its /proc entries are root's, out of the user's other processes'
+            // reach.
+            struct stat st {};
+            ASSERT_EQ(::stat(("/proc/" + std::to_string(run.pid) + "/status").c_str(), &st), 0);
+            EXPECT_EQ(st.st_uid, 0u);
+        }
+        ASSERT_EQ(run.waitFor({"ready", "cannot: "}), "ready") << testing::PrintToString(run.lines);
+        const std::vector<std::string> workbooks = filesUnder(sheets);
+        ASSERT_EQ(workbooks.size(), 1u) << testing::PrintToString(workbooks);
+        EXPECT_EQ(fs::path(workbooks[0]).extension(), ".xlsx");
+
+        if (c.logsOut) {
+            ASSERT_EQ(::kill(run.pid, SIGUSR1), 0);
+            ASSERT_EQ(run.waitFor({"logged out", "shown: ", "cannot: "}), "logged out");
+            // The session manager here never lets the program ask: cleaned up, nothing closed.
+            EXPECT_EQ(filesUnder(sheets), std::vector<std::string>{});
+        }
+        ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
+        ASSERT_EQ(run.waitFor({"shown: "}), question) << testing::PrintToString(run.lines);
+        // By the time it asks, the workbook and the copied password are gone.
+        EXPECT_EQ(run.lines[run.lines.size() - 2], "clipboard: ");
+        EXPECT_EQ(filesUnder(sheets), std::vector<std::string>{});
+        if (c.secondSignal) ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
+        const int status = run.finish();
+        run.pid = 0;
+
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(program() / "data"))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        if (c.secondSignal) {
+            // Died of the signal (and so did the time limit, its parent): no save, no
+            // settings; the folder of the run stays for the next start, without the workbook.
+            EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) ||
+                        (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM))
+                << status;
+            EXPECT_EQ(readBytes(dataFile()), before);
+            EXPECT_EQ(left, (std::vector<std::string>{"data.vx", "option.dat"}));
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << status << testing::PrintToString(run.lines);
+            MainData back;
+            readDataFile(dataFile(), back);
+            EXPECT_EQ(back.EntryList, moved);
+            EXPECT_EQ(left, (std::vector<std::string>{"data.vx", "option.dat", "setting.ini"}));
+            EXPECT_TRUE(fs::is_empty(sheets));
+        }
+        EXPECT_EQ(filesUnder(sheets), std::vector<std::string>{});
+        // The question came once, and last.
+        std::vector<std::string> shown;
+        for (const std::string& line : run.lines)
+            if (line.rfind("shown: ", 0) == 0) shown.push_back(line);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), question), 1);
+        EXPECT_EQ(shown.back(), question);
     }
 }
 
