@@ -470,7 +470,9 @@ TEST_F(ProgramBlockTest, AnEndAskedFromOutsideCleansUpThenAsksAboutTheChanges) {
         // By the time it asks, the workbook and the copied password are gone.
         EXPECT_EQ(run.lines[run.lines.size() - 2], "clipboard: ");
         EXPECT_EQ(filesUnder(sheets), std::vector<std::string>{});
-        if (c.secondSignal) ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
+        if (c.secondSignal) {
+            ASSERT_EQ(::kill(run.pid, SIGTERM), 0);
+        }
         const int status = run.finish();
         run.pid = 0;
 

@@ -40,7 +40,7 @@ ensure_packages() {
 build() {
   local target=${1:-all}
   if [ ! -f build/build.ninja ]; then
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVAULTRIX_WERROR=ON
   fi
   cmake --build build --target "$target" -- -j"$(nproc)"
 }

@@ -16,40 +16,54 @@ FakeDialogs::~FakeDialogs() {
     done();
 }
 
+FakeDialogs::Expected& FakeDialogs::add(Call call) {
+    script_.emplace_back();
+    script_.back().call = call;
+    return script_.back();
+}
+
 FakeDialogs& FakeDialogs::expectMessage(Box kind, const QString& text, Buttons buttons,
                                         Button answer) {
-    script_.push_back({Call::Message, kind, text, {}, buttons, answer, {}, {}});
+    Expected& e = add(Call::Message);
+    e.kind = kind;
+    e.text = text;
+    e.buttons = buttons;
+    e.answer = answer;
     return *this;
 }
 
 FakeDialogs& FakeDialogs::expectInput(const QString& caption, const QString& prompt,
                                       std::optional<QString> answer) {
-    script_.push_back(
-        {Call::Input, Box::Notice, caption, prompt, 0, NoButton, std::move(answer), {}});
+    Expected& e = add(Call::Input);
+    e.text = caption;
+    e.prompt = prompt;
+    e.input = std::move(answer);
     return *this;
 }
 
 FakeDialogs& FakeDialogs::expectOpenFile(QString answer, std::function<void()> meanwhile) {
-    script_.push_back({Call::OpenFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}, {},
-                       std::move(meanwhile)});
+    Expected& e = add(Call::OpenFile);
+    e.input = std::move(answer);
+    e.meanwhile = std::move(meanwhile);
     return *this;
 }
 
 FakeDialogs& FakeDialogs::expectSaveFile(QString answer, std::function<void()> meanwhile) {
-    script_.push_back({Call::SaveFile, Box::Notice, {}, {}, 0, NoButton, std::move(answer), {}, {},
-                       std::move(meanwhile)});
+    Expected& e = add(Call::SaveFile);
+    e.input = std::move(answer);
+    e.meanwhile = std::move(meanwhile);
     return *this;
 }
 
 FakeDialogs& FakeDialogs::expectModal(std::function<int(QDialog&)> drive) {
-    script_.push_back({Call::Modal, Box::Notice, {}, {}, 0, NoButton, {}, std::move(drive)});
+    Expected& e = add(Call::Modal);
+    e.drive = std::move(drive);
     return *this;
 }
 
 FakeDialogs& FakeDialogs::expectPrint(std::function<bool(QPrinter&)> choose) {
-    Expected e{Call::Print};
+    Expected& e = add(Call::Print);
     e.choose = std::move(choose);
-    script_.push_back(std::move(e));
     return *this;
 }
 

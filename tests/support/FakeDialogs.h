@@ -72,6 +72,7 @@ private:
         std::function<bool(QPrinter&)> choose;
         std::function<void()> meanwhile;
     };
+    Expected& add(Call call); // a new step at the end of the script
     std::optional<Expected> next(Call call, const QString& what);
     std::deque<Expected> script_;
 };

@@ -134,7 +134,7 @@ TMain::~TMain() {
 
 void TMain::createMenus() {
     const QKeySequence none;
-    const auto key = [](int k) { return QKeySequence(k); };
+    const auto key = [](QKeyCombination k) { return QKeySequence(k); };
     // Where a command's item goes.
     enum Place { File, Edit, Search, ClipBoard, MenuBar, Nowhere };
     struct Row {

@@ -162,7 +162,7 @@ public:
     QMenu* popData;
     QAction *popNew, *popChange, *popDelete;
     QTimer* tmrViewPW;
-    // Beyond the described commands: clearing the clipboard some time after a copy, and
+    // Timers of this program's own: clearing the clipboard some time after a copy, and
     // locking after some minutes without input (both set in the options, off by default).
     QTimer *tmrClipboardClear, *tmrIdleLock;
 

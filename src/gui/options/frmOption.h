@@ -43,7 +43,7 @@ public:
     QSpinBox* updViewPW;
     QLineEdit* txtViewPW;
     QPushButton* btnChangePW;
-    // Beyond the described options, all off by default: the encrypted data file, clearing the
+    // Options of this program's own, all off by default: the encrypted data file, clearing the
     // clipboard some seconds after a copy, locking the main window after minutes without input.
     QCheckBox* chkEncrypt;
     QSpinBox *updClipboardClear, *updIdleLock;

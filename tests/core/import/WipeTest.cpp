@@ -43,7 +43,7 @@ std::atomic<std::size_t> unwiped{0};
 // While watching, counts the block if it holds the password; otherwise zeros it, so that a
 // block the test itself freed unwiped (while building a file) leaves nothing behind for a later,
 // shorter use of the same memory to be mistaken for.
-void look(void* block) {
+[[maybe_unused]] void look(void* block) {
     if (block == nullptr) return;
     if (!watching.load(std::memory_order_relaxed)) {
         std::memset(block, 0, malloc_usable_size(block));
