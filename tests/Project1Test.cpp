@@ -48,6 +48,15 @@ Snapshot snapshot(const fs::path& root) {
     return out;
 }
 
+// The names of what lies directly in a folder, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::directory_iterator(folder))
+        out.push_back(entry.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 // The names that came, went or changed.
 std::string changes(const Snapshot& before, const Snapshot& after) {
     std::string out;
@@ -282,10 +291,7 @@ TEST_F(ProgramBlockTest, LeftoverWorkbooksGoAtTheNextStart) {
         EXPECT_EQ(start(shown), 0);
         EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
     }
-    std::vector<std::string> left;
-    for (const auto& entry : fs::directory_iterator(sheets))
-        left.push_back(entry.path().filename().string());
-    EXPECT_EQ(left, std::vector<std::string>{"run-running"});
+    EXPECT_EQ(namesIn(sheets), std::vector<std::string>{"run-running"});
     EXPECT_EQ(readBytes(sheets / "run-running" / "Book1.xlsx"), "open in the spreadsheet");
     EXPECT_EQ(modeOf(sheets), 0700u);
 }
@@ -476,10 +482,7 @@ TEST_F(ProgramBlockTest, AnEndAskedFromOutsideCleansUpThenAsksAboutTheChanges) {
         const int status = run.finish();
         run.pid = 0;
 
-        std::vector<std::string> left;
-        for (const auto& entry : fs::directory_iterator(program() / "data"))
-            left.push_back(entry.path().filename().string());
-        std::sort(left.begin(), left.end());
+        const std::vector<std::string> left = namesIn(program() / "data");
         if (c.secondSignal) {
             // Died of the signal (and so did the time limit, its parent): no save, no
             // settings; the folder of the run stays for the next start, without the workbook.
