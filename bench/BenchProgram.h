@@ -7,6 +7,7 @@
 #include "VaultGenerator.h"
 
 #include "core/process/ProcMemoryStatus.h"
+#include "core/settings/Options.h"
 #include "gui/main/frmMain.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
@@ -51,7 +52,7 @@ struct BenchProgram {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
-                                           automation, appDir, appDir});
+                                           automation, options, appDir, appDir});
         open();
     }
 
@@ -72,6 +73,7 @@ struct BenchProgram {
     QtClock clock;
     ProcMemoryStatus memory;
     SheetAutomation automation{clipboard, dir.path().toStdString(), {}};
+    Options options;
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };

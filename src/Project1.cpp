@@ -9,6 +9,7 @@
 #include "gui/main/FormStyle.h"
 #include "gui/main/OrderlyEnd.h"
 #include "gui/main/frmMain.h"
+#include "core/settings/Options.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/EndSignals.h"
 #include "gui/platform/QtClipboard.h"
@@ -70,8 +71,9 @@ int main(int argc, char* argv[]) {
     SheetAutomation automation(clipboard,
                                sheetFolder ? sheetFolder->path() : std::filesystem::path(),
                                &QtShell::openFile, noSheetFolder);
+    Options options;
     Host host{dialogs, clipboard, help,       sound,  shell,
-              clock,   memory,    automation, appDir, programDir};
+              clock,   memory,    automation, options, appDir, programDir};
     QtPrinters printers;
     TZuPrinter zuPrinter(printers);
     // A print to paper spools the table through the print system's temporary files: into the
@@ -80,7 +82,7 @@ int main(int argc, char* argv[]) {
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;
-    TOption option(mainWindow.host, &mainWindow);
+    loadOptions(mainWindow.host, &mainWindow);
     // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
     // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
     // by the user.

@@ -4,6 +4,7 @@
 #include "FakeDialogs.h"
 
 #include "core/process/MemoryStatus.h"
+#include "core/settings/Options.h"
 #include "gui/platform/Clipboard.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/HelpViewer.h"
@@ -97,7 +98,7 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
@@ -106,6 +107,7 @@ struct FakePlatform {
     FakeClock clock;
     FakeMemoryStatus memory;
     FakeAutomation automation;
+    Options options;
     Host host;
 };
 

@@ -13,12 +13,11 @@
 #include <memory>
 
 // The program running over a fresh folder whose data file holds `entries`: the main window,
-// then the options dialog, as the program block makes them.
+// then the options read, as the program block makes them.
 class ProgramTest : public testing::Test {
 protected:
     // Before any fixture's members go: a derived fixture's real service the window uses.
     void TearDown() override {
-        option.reset();
         main.reset();
     }
 
@@ -30,7 +29,7 @@ protected:
         data.EntryList = entries;
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
         main = std::make_unique<TMain>(host);
-        option = std::make_unique<TOption>(main->host, main.get());
+        loadOptions(main->host, main.get());
         main->show();
         QApplication::setActiveWindow(main.get());
     }
@@ -38,5 +37,6 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     std::unique_ptr<TMain> main;
-    std::unique_ptr<TOption> option;
+    // The options of the run, as the windows read them.
+    Options& options = platform.options;
 };

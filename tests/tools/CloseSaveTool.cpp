@@ -10,6 +10,7 @@
 #include "SaveCases.h"
 
 #include "core/process/ProcMemoryStatus.h"
+#include "core/settings/Options.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmMain.h"
 #include "gui/platform/QtClipboard.h"
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
     QtClock clock;
     ProcMemoryStatus memory;
     SheetAutomation automation{clipboard, appDir / "sheets", {}};
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir};
+    Options options;
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, appDir, appDir};
 
     TMain main(host);
     if (main.Terminated || dialogs.errors || dialogs.unexpected) return 4;

@@ -65,7 +65,7 @@ protected:
 };
 
 // What the program block does, to the first painted list: the main window (the data file
-// read, the list built), the options dialog, show, and the events until the list is painted.
+// read, the list built), the options read, show, and the events until the list is painted.
 // The empty vault (0) is the baseline of the others.
 void BM_StartToFirstPaint(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
@@ -73,7 +73,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
         TMain main(*w.host);
         if (main.Terminated) state.SkipWithError("the program did not start");
-        TOption option(*w.host, &main);
+        loadOptions(*w.host, &main);
         PaintWatch watch;
         main.lsvData->viewport()->installEventFilter(&watch);
         main.show();

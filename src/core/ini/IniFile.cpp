@@ -218,6 +218,6 @@ void IniStore::endWrite() {
 }
 
 IniFile& IniStore::ini() {
-    if (!isOpen()) throw std::logic_error("Assertion failure (SaveProp)");
+    if (!isOpen()) throw std::logic_error("Assertion failure (IniStore closed)");
     return ini_;
 }

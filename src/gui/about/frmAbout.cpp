@@ -1,8 +1,9 @@
 #include "gui/about/frmAbout.h"
 
+#include "core/entries/SplitDigit.h"
 #include "core/process/MemoryStatus.h"
 #include "gui/main/FormStyle.h"
-#include "gui/main/frmMain.h"
+#include "gui/main/Help.h"
 #include "gui/platform/Shell.h"
 
 #include <QFrame>
@@ -26,8 +27,7 @@ QFrame* rule(QWidget* parent) {
 
 } // namespace
 
-TAbout::TAbout(Host& host, TMain& main, QWidget* parent)
-    : QDialog(parent), host_(host), main_(main) {
+TAbout::TAbout(Host& host, QWidget* parent) : QDialog(parent), host_(host) {
     setObjectName(QStringLiteral("TAbout"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setFont(FormStyle::uiFont());
@@ -104,7 +104,7 @@ TAbout::TAbout(Host& host, TMain& main, QWidget* parent)
 }
 
 void TAbout::tmrMemoryTimer() {
-    lblMemory->setText(TMain::SplitDigit(QString::number(host_.memory.availablePhysical())) +
+    lblMemory->setText(QString::fromStdString(SplitDigit(std::to_string(host_.memory.availablePhysical()))) +
                        QStringLiteral(" Byte Free"));
 }
 
@@ -121,12 +121,12 @@ void TAbout::lblURL3Click(QLabel* link) {
         caption.startsWith(QLatin1String("http://")))
         host_.shell.openWebAddress(caption);
     else
-        main_.Helper(1); // the program's own help document
+        showHelp(host_, this, HelpTopic::MainWindow); // the program's own help document
 }
 
 void TAbout::lblURL6Click() {
     // The makers keep no web site: their word is the help document.
-    main_.Helper(1);
+    showHelp(host_, this, HelpTopic::MainWindow);
 }
 
 bool TAbout::eventFilter(QObject* watched, QEvent* event) {

@@ -7,7 +7,6 @@
 class QFrame;
 class QLabel;
 class QTimer;
-class TMain;
 
 // The About box: the program's name, what it is made with, the free memory (live) and the
 // copyright line. A frameless white box that closes when a mouse button is released over it
@@ -15,7 +14,7 @@ class TMain;
 class TAbout : public QDialog {
     Q_OBJECT
 public:
-    TAbout(Host& host, TMain& main, QWidget* parent = nullptr);
+    TAbout(Host& host, QWidget* parent = nullptr);
 
     void tmrMemoryTimer();
     // Colours every link: red the one under the mouse (`sender`), blue the others.
@@ -37,5 +36,4 @@ protected:
 
 private:
     Host& host_;
-    TMain& main_;
 };

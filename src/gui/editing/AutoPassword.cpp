@@ -1,7 +1,7 @@
 #include "gui/editing/AutoPassword.h"
 
 #include "gui/main/ClickLabel.h"
-#include "gui/options/frmOption.h"
+#include "core/settings/Options.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/Host.h"
@@ -22,27 +22,15 @@ void sayNothingToDrawFrom(Host& host, QWidget* parent) {
                                                "ｵﾌﾟｼｮﾝの「自動生成」で文字の種類を選んで下さい。"));
 }
 
-std::string onePassword() {
-    const GeneratorSettings settings = optionSettings();
+std::string onePassword(const Options& options) {
+    const GeneratorSettings settings = options.generatorSettings();
     return generatePassword(buildAlphabet(settings), settings.length);
 }
 
 } // namespace
 
-GeneratorSettings optionSettings() {
-    GeneratorSettings s;
-    if (!Option) return s;
-    s.lowerCase = Option->chkLC->isChecked();
-    s.upperCase = Option->chkUC->isChecked();
-    s.digits = Option->chkNumber->isChecked();
-    s.marks = Option->chkMark->isChecked();
-    s.markText = toAnsi(Option->txtUseMark->text()).value_or(std::string());
-    s.length = Option->updPWDigit->value();
-    return s;
-}
-
-bool RandOut2(std::string& text) {
-    const std::string password = onePassword();
+bool RandOut2(const Options& options, std::string& text) {
+    const std::string password = onePassword(options);
     if (password.empty()) return false;
     text += password;
     return true;
@@ -59,7 +47,7 @@ AutoPassword::AutoPassword(Host& host, QComboBox* target, ClickLabel* label, QTi
 
 void AutoPassword::RandOut() {
     if (AutoPWMode == Stopped) return;
-    const std::string password = onePassword();
+    const std::string password = onePassword(host_.options);
     if (password.empty()) {
         // Nothing to draw from: keep the box, stop, and say so once.
         AutoPWMode = Stopped;

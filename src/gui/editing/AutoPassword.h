@@ -8,13 +8,11 @@ class ClickLabel;
 class QComboBox;
 class QTimer;
 struct Host;
+struct Options;
 
-// The generator settings as the options dialog holds them now.
-GeneratorSettings optionSettings();
-
-// Appends one password from the current settings to `text` (the table editor's new rows).
-// Returns false, appending nothing, when no character class is chosen.
-bool RandOut2(std::string& text);
+// Appends one password from the options' generator settings to `text` (the table editor's new
+// rows). Returns false, appending nothing, when no character class is chosen.
+bool RandOut2(const Options& options, std::string& text);
 
 // The password generation of an editing dialog: once when the dialog opens for a new entry,
 // or continuously while its "自動" label reads "ｽﾄｯﾌﾟ", one fresh password per tick of its

@@ -118,14 +118,12 @@ protected:
 
 } // namespace
 
-void makePasswordBox(QComboBox* box, Clipboard& clipboard) {
+void makePasswordBox(QComboBox* box, Clipboard& clipboard, bool shown) {
     auto* password = new SecretField(clipboard, box);
     box->setLineEdit(password);
     makeEntryField(password);
     box->setCompleter(nullptr); // a completion would list the passwords
-    if (Option && !Option->chkViewPWEdit->isChecked()) {
-        FormStyle::maskWithAsterisks(password);
-    }
+    if (!shown) FormStyle::maskWithAsterisks(password);
     // After the echo mode, which sets the input method attribute itself.
     auto* noInputMethod = new NoInputMethod(box);
     noInputMethod->watch(password);

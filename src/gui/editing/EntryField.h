@@ -25,7 +25,7 @@ void makeEntryField(QComboBox* combo);
 // Makes the editing dialogs' password box (already an entry field): its edit a SecretField
 // that copies to `clipboard`, shown in clear unless the option "編集時にﾊﾟｽﾜｰﾄﾞを表示する" is off,
 // then masked with "*"; never through an input method; no completion.
-void makePasswordBox(QComboBox* box, Clipboard& clipboard);
+void makePasswordBox(QComboBox* box, Clipboard& clipboard, bool shown);
 
 // Makes the values of `list` the choices of `box`, keeping its typed text. A masked box (a
 // password kept from view) offers no list, which would show the passwords in clear. A box left

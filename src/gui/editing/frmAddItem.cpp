@@ -6,6 +6,7 @@
 #include "gui/editing/EntryField.h"
 #include "gui/main/ClickLabel.h"
 #include "gui/main/FormStyle.h"
+#include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
@@ -74,7 +75,7 @@ TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
                            static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)})
         field->setFixedWidth(260);
 
-    makePasswordBox(cmbPassword, host.clipboard);
+    makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
 
     btnAdd = make<QPushButton>(this, "btnAdd", QStringLiteral("追加(&A)"));
     btnAddNext = make<QPushButton>(this, "btnAddNext", QStringLiteral("連続追加(&S)"));
@@ -251,5 +252,5 @@ void TAddItem::btnDefaultClick() {
 }
 
 void TAddItem::btnHelpClick() {
-    main.Helper(2);
+    showHelp(host, this, HelpTopic::EntryDialog);
 }

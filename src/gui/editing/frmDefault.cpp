@@ -4,6 +4,7 @@
 #include "gui/editing/EntryField.h"
 #include "gui/main/ClickLabel.h"
 #include "gui/main/FormStyle.h"
+#include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
@@ -52,7 +53,7 @@ TDefault::TDefault(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     cmbGenre = field("cmbGenre", "ｼﾞｬﾝﾙ", kBoxWidth);
 
     // The password is shown in clear only when the options say so while editing.
-    makePasswordBox(cmbPassword, host.clipboard);
+    makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
 
     std::tie(Image9, lblAutoPW) =
         FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",
@@ -133,11 +134,11 @@ void TDefault::btnOKClick() {
     }
     main.DataHeader = std::move(defaults);
     main.DataModified = true;
-    // The options are saved here too, as they stand in the options dialog now.
-    if (Option) Option->saveOptions();
+    // The options are saved here too, as they stand.
+    saveOptions(host, host.options, this);
     accept();
 }
 
 void TDefault::btnHelpClick() {
-    main.Helper(29);
+    showHelp(host, this, HelpTopic::Defaults);
 }

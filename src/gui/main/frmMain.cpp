@@ -14,6 +14,7 @@
 #include "gui/main/ClickLabel.h"
 #include "gui/main/EntryListModel.h"
 #include "gui/main/FormStyle.h"
+#include "gui/main/Help.h"
 #include "gui/main/IconList.h"
 #include "gui/main/WindowCovers.h"
 #include "gui/main/frmMainLayout.h"
@@ -87,9 +88,9 @@ private:
 
 TMain::TMain(Host& h, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
-      clipboard(h.clipboard, [] { return Option ? Option->updClipboardClear->value() : 0; }),
+      clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
       host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.automation, h.AppDir, h.ProgramDir} {
+           h.clock,   h.memory,  h.automation, h.options, h.AppDir, h.ProgramDir} {
     Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));
@@ -553,7 +554,7 @@ void TMain::lsvDataClick() {
     txtGenre->setText(toQString(f[FieldGenre]));
     for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
         box->setCursorPosition(0);
-    if (Option && Option->chkCopyPW->isChecked()) host.clipboard.setText(txtPassword->text(), true);
+    if (host.options.copyPasswordOnShow) host.clipboard.setText(txtPassword->text(), true);
 }
 
 void TMain::cmbGenreChange() {
@@ -618,7 +619,8 @@ void TMain::mnuDownClick() {
 }
 
 void TMain::mnuOptionClick() {
-    if (Option) host.dialogs.showModal(*Option); // shown and hidden, never destroyed
+    TOption dialog(host, *this, this);
+    host.dialogs.showModal(dialog);
 }
 
 void TMain::mnuAddClick() {
@@ -650,7 +652,7 @@ void TMain::openEntryDialog(bool change) {
         dialog.btnAddNext->hide();
     } else {
         dialog.setWindowTitle(QStringLiteral("項目の追加"));
-        if (Option && Option->chkAutoPW->isChecked()) {
+        if (host.options.autoPassword) {
             dialog.autoPassword->AutoPWMode = AutoPassword::Once;
             dialog.autoPassword->RandOut();
         }
@@ -696,17 +698,17 @@ void TMain::mnuListClick() {
     cells.setRowCount(static_cast<int>(EntryList.size()) + 1);
     cells.setFixedRows(1);
 
-    // The columns shown follow the options "chkList1" to "chkList7" (all when there are none);
-    // their captions become the headers.
+    // The columns shown follow the options; their captions there become the headers.
     std::array<bool, FieldCount> shown{};
     std::array<QString, FieldCount> captions;
     shown[0] = true;
+    const auto chosen = host.options.listColumns();
+    const auto listCaptions = listColumnCaptions();
     for (int k = 1; k < FieldCount; ++k) {
-        const auto* box =
-            Option ? Option->findChild<QCheckBox*>(QStringLiteral("chkList%1").arg(k)) : nullptr;
-        shown[static_cast<std::size_t>(k)] = !box || box->isChecked();
-        captions[static_cast<std::size_t>(k)] = box ? box->text() : QString();
-        if (!shown[static_cast<std::size_t>(k)])
+        const auto i = static_cast<std::size_t>(k);
+        shown[i] = chosen[i - 1];
+        captions[i] = listCaptions[i - 1];
+        if (!shown[i])
             editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
     }
 
@@ -741,7 +743,7 @@ void TMain::DeleteCol(TXlsStringGrid& grid, int col) {
 }
 
 void TMain::mnuHelpClick() {
-    TAbout about(host, *this, this);
+    TAbout about(host, this);
     host.dialogs.showModal(about);
 }
 
@@ -750,16 +752,7 @@ QString TMain::SplitDigit(const QString& digits) {
 }
 
 void TMain::btnHelpClick() {
-    Helper(1);
-}
-
-void TMain::Helper(int topic) {
-    // Looked up at every call: the file may come or go while the program runs.
-    const std::filesystem::path file = findProgramFile(host.ProgramDir, "vrix.html");
-    if (!file.empty())
-        host.help.showTopic(file, topic);
-    else
-        host.dialogs.notice(this, QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
+    showHelp(host, this, HelpTopic::MainWindow);
 }
 
 bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {

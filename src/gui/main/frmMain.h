@@ -26,7 +26,6 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QTableView;
-class TIniSaveProps;
 
 // The main window: the entry list with its genre filter, the detail panel and the commands.
 // It owns all of the user's data for the whole run (MainData).
@@ -131,9 +130,6 @@ public:
     void mnuHelpClick();
     // Digits grouped in threes with commas ("1,234,567").
     static QString SplitDigit(const QString& digits);
-    // Opens the help document at a topic: 1 main window, 2 add/change, 6 options, 8 table
-    // editor, 29 defaults. The file is looked for at every call.
-    void Helper(int topic);
 
     // The selected row, or -1.
     int selectedRow() const;
@@ -165,8 +161,6 @@ public:
     // Timers of this program's own: clearing the clipboard some time after a copy, and
     // locking after some minutes without input (both set in the options, off by default).
     QTimer *tmrClipboardClear, *tmrIdleLock;
-
-    TIniSaveProps* isp;
 
     QMenu *mnuFile, *mnuEdit, *mnuSearch, *mnuClipBoard;
     QAction* mnuHelp;

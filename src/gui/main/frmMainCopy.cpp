@@ -12,7 +12,7 @@
 
 void TMain::copyToClipboard(const QLineEdit* box) {
     host.clipboard.setText(box->text(), true);
-    if (Option && Option->chkCopySound->isChecked()) host.sound.play(dataPath(AppDir, "copy.wav"));
+    if (host.options.copySound) host.sound.play(dataPath(AppDir, "copy.wav"));
 }
 
 void TMain::mnuCopyLoginClick() {
@@ -36,8 +36,8 @@ void TMain::mnuJumpClick() {
 }
 
 void TMain::mnuViewPWClick() {
-    if (!Option || !Option->chkViewPW->isChecked()) return;
-    tmrViewPW->setInterval(Option->updViewPW->value());
+    if (!host.options.viewPassword) return;
+    tmrViewPW->setInterval(host.options.viewPasswordMsec);
     tmrViewPW->start();
     txtPassword->setEchoMode(QLineEdit::Normal);
 }

@@ -25,7 +25,7 @@ void TMain::showEvent(QShowEvent* event) {
 }
 
 void TMain::restartIdleLock() {
-    const int minutes = Option ? Option->updIdleLock->value() : 0;
+    const int minutes = host.options.idleLockMinutes;
     if (minutes > 0 && !locked())
         tmrIdleLock->start(minutes * 60 * 1000);
     else
@@ -50,7 +50,7 @@ void TMain::btnlockClick() {
         setCoveredEnabled(false);
         pnlHide->setFocus();
         tmrIdleLock->stop();
-        guarded_ = Option && Option->updIdleLock->value() > 0 && !MasterPassword.empty();
+        guarded_ = host.options.idleLockMinutes > 0 && !MasterPassword.empty();
         lockGuard.setLocked(true);
         enableCommands();
         covers_ = std::make_unique<WindowCovers>(this, [this] {

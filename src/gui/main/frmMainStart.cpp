@@ -5,7 +5,7 @@
 #include "core/sealing/SealedFile.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmPasswordChange.h"
-#include "gui/options/SaveProp.h"
+#include "core/settings/WindowSettings.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clipboard.h"
@@ -80,16 +80,10 @@ void TMain::FormCreate() {
 
     // The window's place and the stay-on-top choice; the window stays centred when the file
     // holds no place.
-    isp = new TIniSaveProps(this);
-    isp->setObjectName(QStringLiteral("isp"));
-    isp->AutoLoad = false;
-    isp->setAutoSave(false);
-    isp->Props.add(mnuWindows, QStringLiteral("Checked"));
-    isp->Props.add(this, QStringLiteral("Top"));
-    isp->Props.add(this, QStringLiteral("Left"));
-    isp->FileName = dataPath(AppDir, "setting.ini");
     try {
-        isp->LoadProps();
+        const WindowSettings settings = readWindowSettingsFile(dataPath(AppDir, "setting.ini"));
+        mnuWindows->setChecked(settings.stayOnTop);
+        move(settings.left.value_or(x()), settings.top.value_or(y()));
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }
@@ -292,12 +286,13 @@ void TMain::FormClose(QCloseEvent* event) {
             return;
         }
     }
-    if (Option && Option->chkClipboardFree->isChecked()) host.clipboard.setText(QString());
+    if (host.options.clearClipboardAtEnd) host.clipboard.setText(QString());
     // A clearing still pending cannot wait for its time once the program ends.
     else if (close)
         clipboard.clearOwnCopy();
     try {
-        isp->SaveProps();
+        writeWindowSettingsFile(dataPath(AppDir, "setting.ini"),
+                                {mnuWindows->isChecked(), y(), x()});
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
     }

@@ -2,7 +2,6 @@
 
 #include "core/sealing/SamePassword.h"
 #include "gui/main/FormStyle.h"
-#include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 
@@ -25,8 +24,8 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent)
-    : QDialog(parent), host(h), data_(data) {
+TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent, bool sealingChosen)
+    : QDialog(parent), host(h), data_(data), sealingChosen_(sealingChosen) {
     FormStyle::setUpDialog(this, "TPasswordChange", QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"),
                            FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
@@ -89,7 +88,7 @@ void TPasswordChange::Button1Click() {
         txtNew1->setFocus();
         return;
     }
-    if (first->empty() && (data_.DataFileSealed || (Option && Option->chkEncrypt->isChecked()))) {
+    if (first->empty() && (data_.DataFileSealed || sealingChosen_)) {
         host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"));
         txtNew1->setFocus();
         return;

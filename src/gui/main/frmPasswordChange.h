@@ -11,11 +11,13 @@ class QLineEdit;
 class QPushButton;
 
 // Sets, changes or removes the master password. The old password is asked for only when one
-// is set; an empty new password removes it.
+// is set; an empty new password removes it, unless the vault is sealed or `sealingChosen`
+// (the options dialog it was opened from has the encryption box checked).
 class TPasswordChange : public QDialog {
     Q_OBJECT
 public:
-    TPasswordChange(Host& host, MainData& data, QWidget* parent = nullptr);
+    TPasswordChange(Host& host, MainData& data, QWidget* parent = nullptr,
+                    bool sealingChosen = false);
 
     Host& host;
 
@@ -32,5 +34,6 @@ protected:
 
 private:
     MainData& data_;
+    bool sealingChosen_;
     EnterMovesFocus* enter_;
 };

@@ -3,9 +3,8 @@
 #include "core/entries/EntryData.h"
 #include "core/files/Files.h"
 #include "gui/main/FormStyle.h"
-#include "gui/main/frmMain.h"
+#include "gui/main/Help.h"
 #include "gui/main/frmPasswordChange.h"
-#include "gui/options/SaveProp.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 
@@ -19,30 +18,20 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-TOption* Option = nullptr;
-
 using FormStyle::make;
 
 namespace {
 
-const QString kFactoryMarks = QStringLiteral("!#$%\\@");
-constexpr int kFactoryViewPW = 500;
-
-// A check box whose tag holds its factory state, which is also its state as designed.
-QCheckBox* check(QWidget* parent, QCheckBox*& member, const char* name, const char* caption,
-                 int tag) {
+QCheckBox* check(QWidget* parent, QCheckBox*& member, const char* name, const char* caption) {
     member = make<QCheckBox>(parent, name, QString::fromUtf8(caption));
-    member->setProperty("Tag", tag);
-    member->setChecked(tag == 1);
     return member;
 }
 
 // An up-down control with its edit box (the spin box's own line edit, named too).
 QSpinBox* upDown(QWidget* parent, QSpinBox*& member, QLineEdit*& edit, const char* name,
-                 const char* editName, int low, int high, int value) {
+                 const char* editName, int low, int high) {
     member = make<QSpinBox>(parent, name);
     member->setRange(low, high);
-    member->setValue(value);
     edit = member->findChild<QLineEdit*>();
     edit->setObjectName(QLatin1String(editName));
     return member;
@@ -50,68 +39,68 @@ QSpinBox* upDown(QWidget* parent, QSpinBox*& member, QLineEdit*& edit, const cha
 
 } // namespace
 
-TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
-    Option = this;
+TOption::TOption(Host& h, MainData& vault, QWidget* parent)
+    : QDialog(parent), host(h), vault_(vault) {
     FormStyle::setUpDialog(this, "Option", QStringLiteral("ｵﾌﾟｼｮﾝ"), FormStyle::uiFont());
 
     grpSecurity = make<QGroupBox>(this, "grpSecurity", QStringLiteral("ｾｷｭﾘﾃｨ"));
     auto* security = new QGridLayout(grpSecurity);
     security->addWidget(
-        check(grpSecurity, chkViewPW, "chkViewPW", "Shift+Enterｷｰで一瞬ﾊﾟｽﾜｰﾄﾞ表示", 1), 0, 0, 1,
+        check(grpSecurity, chkViewPW, "chkViewPW", "Shift+Enterｷｰで一瞬ﾊﾟｽﾜｰﾄﾞ表示"), 0, 0, 1,
         2);
     security->addWidget(upDown(grpSecurity, updViewPW, txtViewPW, "updViewPW", "txtViewPW", 1,
-                               32767, kFactoryViewPW),
+                               32767),
                         1, 0);
     security->addWidget(new QLabel(QStringLiteral("msec"), grpSecurity), 1, 1);
     security->addWidget(
-        check(grpSecurity, chkViewPWEdit, "chkViewPWEdit", "編集時にﾊﾟｽﾜｰﾄﾞを表示する", 1), 2, 0, 1,
+        check(grpSecurity, chkViewPWEdit, "chkViewPWEdit", "編集時にﾊﾟｽﾜｰﾄﾞを表示する"), 2, 0, 1,
         2);
     btnChangePW =
         make<QPushButton>(grpSecurity, "btnChangePW", QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの変更"));
     btnChangePW->setFlat(true);
     security->addWidget(btnChangePW, 3, 0, 1, 2);
     security->addWidget(
-        check(grpSecurity, chkEncrypt, "chkEncrypt", "ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する", 0), 4, 0, 1, 2);
+        check(grpSecurity, chkEncrypt, "chkEncrypt", "ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する"), 4, 0, 1, 2);
     security->addWidget(new QLabel(QStringLiteral("・ｺﾋﾟｰ後にｸﾘｯﾌﾟﾎﾞｰﾄﾞを消去（0はしない）"),
                                    grpSecurity),
                         5, 0, 1, 2);
     security->addWidget(upDown(grpSecurity, updClipboardClear, txtClipboardClear,
-                               "updClipboardClear", "txtClipboardClear", 0, 3600, 0),
+                               "updClipboardClear", "txtClipboardClear", 0, 3600),
                         6, 0);
     security->addWidget(new QLabel(QStringLiteral("秒後"), grpSecurity), 6, 1);
     security->addWidget(
         new QLabel(QStringLiteral("・操作がないときに自動でﾛｯｸ（0はしない）"), grpSecurity), 7, 0,
         1, 2);
     security->addWidget(
-        upDown(grpSecurity, updIdleLock, txtIdleLock, "updIdleLock", "txtIdleLock", 0, 1440, 0),
+        upDown(grpSecurity, updIdleLock, txtIdleLock, "updIdleLock", "txtIdleLock", 0, 1440),
         8, 0);
     security->addWidget(new QLabel(QStringLiteral("分後"), grpSecurity), 8, 1);
 
     grpGeneral = make<QGroupBox>(this, "grpGeneral", QStringLiteral("一般設定"));
     auto* general = new QVBoxLayout(grpGeneral);
     general->addWidget(
-        check(grpGeneral, chkCopyPW, "chkCopyPW", "ﾃﾞｰﾀが表示されると同時にﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ", 0));
+        check(grpGeneral, chkCopyPW, "chkCopyPW", "ﾃﾞｰﾀが表示されると同時にﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ"));
     general->addWidget(
-        check(grpGeneral, chkCopySound, "chkCopySound", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしたら音を鳴らす", 0));
+        check(grpGeneral, chkCopySound, "chkCopySound", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしたら音を鳴らす"));
     general->addWidget(check(grpGeneral, chkClipboardFree, "chkClipboardFree",
-                             "ｱﾌﾟﾘｹｰｼｮﾝ終了時にｸﾘｯﾌﾟﾎﾞｰﾄﾞを解放", 1));
+                             "ｱﾌﾟﾘｹｰｼｮﾝ終了時にｸﾘｯﾌﾟﾎﾞｰﾄﾞを解放"));
 
     grpAutoPW = make<QGroupBox>(this, "grpAutoPW", QStringLiteral("自動生成"));
     auto* autoPW = new QGridLayout(grpAutoPW);
     autoPW->addWidget(
-        check(grpAutoPW, chkAutoPW, "chkAutoPW", "新規作成時に自動的にﾊﾟｽﾜｰﾄﾞを生成", 0), 0, 0, 1,
+        check(grpAutoPW, chkAutoPW, "chkAutoPW", "新規作成時に自動的にﾊﾟｽﾜｰﾄﾞを生成"), 0, 0, 1,
         4);
-    autoPW->addWidget(check(grpAutoPW, chkLC, "chkLC", "a-z", 1), 1, 0);
-    autoPW->addWidget(check(grpAutoPW, chkUC, "chkUC", "A-Z", 1), 1, 1);
-    autoPW->addWidget(check(grpAutoPW, chkNumber, "chkNumber", "0-9", 1), 1, 2);
-    autoPW->addWidget(check(grpAutoPW, chkMark, "chkMark", "Mark", 0), 1, 3);
+    autoPW->addWidget(check(grpAutoPW, chkLC, "chkLC", "a-z"), 1, 0);
+    autoPW->addWidget(check(grpAutoPW, chkUC, "chkUC", "A-Z"), 1, 1);
+    autoPW->addWidget(check(grpAutoPW, chkNumber, "chkNumber", "0-9"), 1, 2);
+    autoPW->addWidget(check(grpAutoPW, chkMark, "chkMark", "Mark"), 1, 3);
     autoPW->addWidget(new QLabel(QStringLiteral("・生成するﾊﾟｽﾜｰﾄﾞの桁数（0はﾗﾝﾀﾞﾑ）"), grpAutoPW),
                       2, 0, 1, 4);
     autoPW->addWidget(
-        upDown(grpAutoPW, updPWDigit, txtPWDigit, "updPWDigit", "txtPWDigit", 0, 100, 8), 3, 0, 1,
+        upDown(grpAutoPW, updPWDigit, txtPWDigit, "updPWDigit", "txtPWDigit", 0, 100), 3, 0, 1,
         2);
     autoPW->addWidget(new QLabel(QStringLiteral("・使用記号"), grpAutoPW), 4, 0, 1, 4);
-    txtUseMark = make<QLineEdit>(grpAutoPW, "txtUseMark", kFactoryMarks);
+    txtUseMark = make<QLineEdit>(grpAutoPW, "txtUseMark");
     txtUseMark->setValidator(new LineValidator(txtUseMark));
     autoPW->addWidget(txtUseMark, 5, 0, 1, 4);
 
@@ -119,11 +108,11 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     auto* list = new QGridLayout(grpList);
     QCheckBox** columns[] = {&chkList1, &chkList2, &chkList3, &chkList4,
                              &chkList5, &chkList6, &chkList7};
-    const char* const captions[] = {"ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "URL",   "ﾒｰﾙｱﾄﾞﾚｽ",
-                                    "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
+    const auto captions = listColumnCaptions();
     for (int i = 0; i < 7; ++i) {
         const QByteArray name = "chkList" + QByteArray::number(i + 1);
-        list->addWidget(check(grpList, *columns[i], name.constData(), captions[i], 1), i / 2,
+        *columns[i] = make<QCheckBox>(grpList, name.constData(), captions[std::size_t(i)]);
+        list->addWidget(*columns[i], i / 2,
                         i % 2);
     }
 
@@ -162,65 +151,85 @@ TOption::TOption(Host& h, QWidget* parent) : QDialog(parent), host(h) {
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The store goes first among the bindings' owners' children so that it outlives none of
-    // them; loading and saving happen only when asked.
-    isp = new TIniSaveProps(this);
-    isp->setObjectName(QStringLiteral("isp"));
-    isp->AutoLoad = false;
-    isp->setAutoSave(false);
-    const auto bind = [&](QObject* control, const char* property) {
-        isp->Props.add(control, QLatin1String(property));
-    };
-    bind(chkViewPW, "Checked");
-    bind(updViewPW, "Position");
-    bind(chkCopyPW, "Checked");
-    bind(chkCopySound, "Checked");
-    bind(chkAutoPW, "Checked");
-    bind(chkLC, "Checked");
-    bind(chkUC, "Checked");
-    bind(chkNumber, "Checked");
-    bind(chkMark, "Checked");
-    bind(updPWDigit, "Position");
-    bind(txtUseMark, "Text");
-    for (QCheckBox* column : {chkList1, chkList2, chkList3, chkList4, chkList5, chkList6, chkList7})
-        bind(column, "Checked");
-    bind(chkClipboardFree, "Checked");
-    // Kept after the others, so files written without it still load as before.
-    bind(chkViewPWEdit, "Checked");
-    bind(chkEncrypt, "Checked");
-    bind(updClipboardClear, "Position");
-    bind(updIdleLock, "Position");
-
-    FormCreate();
+    Options shown = host.options;
+    // The box shows the vault, not the options file (which may be older than the data file,
+    // or gone).
+    shown.encrypt = vault_.DataFileSealed;
+    showOptions(shown);
 }
 
-TOption::~TOption() {
-    if (Option == this) Option = nullptr;
+void TOption::showOptions(const Options& o) {
+    chkViewPW->setChecked(o.viewPassword);
+    updViewPW->setValue(o.viewPasswordMsec);
+    chkViewPWEdit->setChecked(o.showPasswordWhenEditing);
+    chkEncrypt->setChecked(o.encrypt);
+    updClipboardClear->setValue(o.clipboardClearSeconds);
+    updIdleLock->setValue(o.idleLockMinutes);
+    chkCopyPW->setChecked(o.copyPasswordOnShow);
+    chkCopySound->setChecked(o.copySound);
+    chkClipboardFree->setChecked(o.clearClipboardAtEnd);
+    chkAutoPW->setChecked(o.autoPassword);
+    chkLC->setChecked(o.lowerCase);
+    chkUC->setChecked(o.upperCase);
+    chkNumber->setChecked(o.digits);
+    chkMark->setChecked(o.marks);
+    updPWDigit->setValue(o.passwordLength);
+    txtUseMark->setText(toQString(o.markText));
+    const auto columns = o.listColumns();
+    QCheckBox* const boxes[] = {chkList1, chkList2, chkList3, chkList4, chkList5, chkList6, chkList7};
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        boxes[i]->setChecked(columns[i]);
 }
 
-void TOption::FormCreate() {
-    isp->FileName = dataPath(host.AppDir, "option.dat");
+Options TOption::options() const {
+    Options o = host.options;
+    o.viewPassword = chkViewPW->isChecked();
+    o.viewPasswordMsec = updViewPW->value();
+    o.showPasswordWhenEditing = chkViewPWEdit->isChecked();
+    o.encrypt = chkEncrypt->isChecked();
+    o.clipboardClearSeconds = updClipboardClear->value();
+    o.idleLockMinutes = updIdleLock->value();
+    o.copyPasswordOnShow = chkCopyPW->isChecked();
+    o.copySound = chkCopySound->isChecked();
+    o.clearClipboardAtEnd = chkClipboardFree->isChecked();
+    o.autoPassword = chkAutoPW->isChecked();
+    o.lowerCase = chkLC->isChecked();
+    o.upperCase = chkUC->isChecked();
+    o.digits = chkNumber->isChecked();
+    o.marks = chkMark->isChecked();
+    o.passwordLength = updPWDigit->value();
+    o.markText = toAnsi(txtUseMark->text()).value_or(std::string());
+    o.listLogin = chkList1->isChecked();
+    o.listPassword = chkList2->isChecked();
+    o.listWeb = chkList3->isChecked();
+    o.listMail = chkList4->isChecked();
+    o.listGenre = chkList5->isChecked();
+    o.listRegistered = chkList6->isChecked();
+    o.listUpdated = chkList7->isChecked();
+    return o;
+}
+
+std::array<QString, 7> listColumnCaptions() {
+    return {QStringLiteral("ﾛｸﾞｲﾝ名"), QStringLiteral("ﾊﾟｽﾜｰﾄﾞ"),  QStringLiteral("URL"),
+            QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ"), QStringLiteral("ｼﾞｬﾝﾙ"), QStringLiteral("登録日"),
+            QStringLiteral("更新日")};
+}
+
+void loadOptions(Host& host, QWidget* parent) {
     try {
-        isp->LoadProps();
+        host.options = readOptionsFile(dataPath(host.AppDir, "option.dat"), host.options);
     } catch (const std::exception& e) {
-        // An unreadable options file leaves the designed values; the file is not touched.
-        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        // The values stay; the file is not touched.
+        host.dialogs.error(parent, QString::fromUtf8(e.what()));
     }
-    showVaultSealing();
 }
 
-void TOption::showVaultSealing() {
-    // Whether the data file is sealed belongs to the vault, not to the options file (which
-    // may be older than the data file, or gone): the box shows the vault's state.
-    if (Main) chkEncrypt->setChecked(Main->DataFileSealed);
-}
-
-bool TOption::saveOptions() {
+bool saveOptions(Host& host, const Options& options, QWidget* parent) {
     try {
-        isp->SaveProps();
+        writeOptionsFile(dataPath(host.AppDir, "option.dat"), options);
         return true;
     } catch (const std::exception& e) {
-        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        host.dialogs.error(parent, QString::fromUtf8(e.what()));
         return false;
     }
 }
@@ -235,11 +244,13 @@ void TOption::btnOKClick() {
         txtUseMark->setFocus();
         return;
     }
-    if (!saveOptions()) return;
+    const Options chosen = options();
+    if (!saveOptions(host, chosen, this)) return;
+    host.options = chosen;
     // Only here does the user's choice change the vault; the next save writes it so.
-    if (Main && Main->DataFileSealed != chkEncrypt->isChecked()) {
-        Main->DataFileSealed = chkEncrypt->isChecked();
-        Main->DataModified = true;
+    if (vault_.DataFileSealed != chosen.encrypt) {
+        vault_.DataFileSealed = chosen.encrypt;
+        vault_.DataModified = true;
     }
     accept();
 }
@@ -248,38 +259,22 @@ void TOption::btnCancelClick() {
     reject();
 }
 
-void TOption::reject() {
-    try {
-        isp->LoadProps();
-    } catch (const std::exception& e) {
-        host.dialogs.error(this, QString::fromUtf8(e.what()));
-    }
-    showVaultSealing();
-    QDialog::reject();
-}
-
 void TOption::btnDefaultClick() {
-    // The encryption, clipboard clearing and idle lock stay as they are: a reset of the
-    // options should not quietly lower the protection the user chose.
-    for (QCheckBox* box : findChildren<QCheckBox*>())
-        if (box != chkEncrypt) box->setChecked(box->property("Tag").toInt() == 1);
-    updViewPW->setValue(kFactoryViewPW);
-    txtUseMark->setText(kFactoryMarks);
+    showOptions(options().withFactoryValues());
 }
 
 void TOption::btnChangePWClick() {
-    if (!Main) return;
-    TPasswordChange dialog(host, *Main, this);
+    TPasswordChange dialog(host, vault_, this, chkEncrypt->isChecked());
     host.dialogs.showModal(dialog);
 }
 
 void TOption::chkEncryptClick() {
-    if (!Main || !chkEncrypt->isChecked() || !Main->MasterPassword.empty()) return;
+    if (!chkEncrypt->isChecked() || !vault_.MasterPassword.empty()) return;
     chkEncrypt->setChecked(false);
     host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
                                              "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));
 }
 
 void TOption::btnHelpClick() {
-    if (Main) Main->Helper(6);
+    showHelp(host, this, HelpTopic::Options);
 }

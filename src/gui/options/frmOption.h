@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/settings/Options.h"
 #include "gui/platform/Host.h"
 
 #include <QDialog>
+#include <QString>
+
+#include <array>
 
 class QCheckBox;
 class QGroupBox;
@@ -10,33 +14,29 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
-class TIniSaveProps;
+struct MainData;
 
-// The options dialog. Made once after the main window and kept for the whole run: its
-// controls are the live option store that the rest of the program reads by name, and it is
-// only shown and hidden. The options are kept in data/option.dat.
+// The options dialog: shows the host's options, with the encryption box showing whether the
+// vault is sealed. OK writes the options shown to data/option.dat and, once written, makes
+// them the host's; Cancel, Esc and the close box change nothing.
 class TOption : public QDialog {
     Q_OBJECT
 public:
-    explicit TOption(Host& host, QWidget* parent = nullptr);
-    ~TOption() override;
+    TOption(Host& host, MainData& vault, QWidget* parent = nullptr);
 
     Host& host;
 
+    // The options as the controls show them now.
+    Options options() const;
+
     void btnOKClick();
     void btnCancelClick();
-    // Cancel, Esc and the close box: the options go back to what was stored, and the
-    // encryption box to whether the vault is sealed.
-    void reject() override;
+    // The factory values, except what Options::withFactoryValues keeps.
     void btnDefaultClick();
     void btnChangePWClick();
     void btnHelpClick();
     // Turning encryption on needs a master password: without one it says so and stays off.
     void chkEncryptClick();
-
-    // Saves the options (also used by the defaults dialog); shows the error and returns false
-    // when the file cannot be written.
-    bool saveOptions();
 
     QGroupBox *grpSecurity, *grpGeneral, *grpAutoPW, *grpList;
     QCheckBox *chkViewPW, *chkViewPWEdit;
@@ -55,12 +55,18 @@ public:
     QLineEdit* txtUseMark;
     QCheckBox *chkList1, *chkList2, *chkList3, *chkList4, *chkList5, *chkList6, *chkList7;
     QPushButton *btnOK, *btnDefault, *btnCancel, *btnHelp;
-    TIniSaveProps* isp;
 
 private:
-    void FormCreate();
-    void showVaultSealing();
+    void showOptions(const Options& options);
+
+    MainData& vault_;
 };
 
-// The one options dialog of the running program.
-extern TOption* Option;
+// The captions of the table editor's columns after the title, as the options list them.
+std::array<QString, 7> listColumnCaptions();
+
+// Reads data/option.dat into the host's options; a file that cannot be read is said over
+// `parent` and leaves them as they are (the file is not touched).
+void loadOptions(Host& host, QWidget* parent);
+// Writes `options` to data/option.dat; false, said over `parent`, when it cannot.
+bool saveOptions(Host& host, const Options& options, QWidget* parent);

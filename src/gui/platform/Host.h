@@ -8,12 +8,13 @@ class Dialogs;
 class HelpViewer;
 class MemoryStatus;
 class Automation;
+struct Options;
 class Shell;
 class Sound;
 
-// The platform services handed to every window, the program folder whose data/ folder holds
-// the user's files, and the folder of the executable, where the files that ship with the
-// program are looked for.
+// The platform services handed to every window, the user's options (one value for the whole
+// run, owned by the program), the program folder whose data/ folder holds the user's files,
+// and the folder of the executable, where the files that ship with the program are looked for.
 struct Host {
     Dialogs& dialogs;
     Clipboard& clipboard;
@@ -23,6 +24,7 @@ struct Host {
     Clock& clock;
     MemoryStatus& memory;
     Automation& automation;
+    Options& options;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

@@ -7,6 +7,7 @@
 #include "core/grid/EntryTable.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/main/FormStyle.h"
+#include "gui/main/Help.h"
 #include "gui/main/IconList.h"
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
@@ -279,9 +280,9 @@ void TAllEdit::btnLineAddClick() {
         row[FieldMail] = defaults[2];
         row[FieldGenre] = defaults[3];
     }
-    if (Option && Option->chkAutoPW->isChecked()) {
+    if (host.options.autoPassword) {
         std::string password;
-        RandOut2(password);
+        RandOut2(host.options, password);
         row[FieldPassword] = password;
     } else if (haveDefaults)
         row[FieldPassword] = defaults[1];
@@ -437,7 +438,7 @@ void TAllEdit::btnPrintClick() {
 }
 
 void TAllEdit::btnHelpClick() {
-    main.Helper(8);
+    showHelp(host, this, HelpTopic::TableEditor);
 }
 
 // ------------------------------------------------------------------ sorting and layout

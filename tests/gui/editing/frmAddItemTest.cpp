@@ -248,8 +248,8 @@ TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
 }
 
 TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
-    option->chkAutoPW->setChecked(true);
-    option->updPWDigit->setValue(10);
+    options.autoPassword = true;
+    options.passwordLength = 10;
     const auto generated = [](const QString& text) {
         return text.size() == 10 &&
                QRegularExpression(QStringLiteral("^[a-zA-Z0-9]+$")).match(text).hasMatch();
@@ -294,8 +294,7 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
 }
 
 TEST_F(AddItemTest, NoCharacterClassIsSaidOnceAndStops) {
-    for (QCheckBox* box : {option->chkLC, option->chkUC, option->chkNumber, option->chkMark})
-        box->setChecked(false);
+    options.lowerCase = options.upperCase = options.digits = options.marks = false;
     withDialog([&] { main->mnuAddClick(); },
                [&](TAddItem& d) {
                    d.cmbPassword->setEditText(QStringLiteral("mine"));
@@ -373,7 +372,7 @@ TEST_F(AddItemTest, HelpOpensTopicTwo) {
 }
 
 TEST_F(AddItemTest, MaskedPasswordOffersNoListOfPasswords) {
-    option->chkViewPWEdit->setChecked(false);
+    options.showPasswordWhenEditing = false;
     withDialog([&] { main->mnuAddClick(); },
                [](TAddItem& d) {
                    EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Password);
@@ -382,7 +381,7 @@ TEST_F(AddItemTest, MaskedPasswordOffersNoListOfPasswords) {
                    EXPECT_EQ(d.cmbLogin->count(), 2);
                    d.btnCancel->click();
                });
-    option->chkViewPWEdit->setChecked(true);
+    options.showPasswordWhenEditing = true;
     withDialog([&] { main->mnuAddClick(); },
                [](TAddItem& d) {
                    EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Normal);

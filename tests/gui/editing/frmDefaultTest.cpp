@@ -130,9 +130,9 @@ TEST_F(DefaultDialogTest, LooksAsDesigned) {
 TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
     EXPECT_FALSE(main->DataModified);
     EXPECT_FALSE(std::filesystem::exists(optionFile()));
-    // Options changed in the options dialog's controls are saved as they stand.
-    option->chkMark->setChecked(true);
-    option->updPWDigit->setValue(12);
+    // The run's options are saved as they stand.
+    options.marks = true;
+    options.passwordLength = 12;
     const int result = openDefaults({}, [](TDefault& dlg) {
         EXPECT_EQ(textsOf(dlg), QStringList({"", "", "", ""}));
         dlg.btnOK->click();
@@ -164,18 +164,6 @@ TEST_F(DefaultDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
     EXPECT_EQ(main->DataHeader, "me,,,");
     EXPECT_TRUE(main->DataModified);
     EXPECT_EQ(readBytes(optionFile()), "[chkLC]\r\nChecked=1\r\n");
-}
-
-TEST_F(DefaultDialogTest, OkWithoutOptionsDialogStoresTheStringOnly) {
-    option.reset();
-    openDefaults("a,b,c,d", [](TDefault& dlg) {
-        // Without options the password is shown as the options would by default.
-        EXPECT_EQ(dlg.cmbPassword->lineEdit()->echoMode(), QLineEdit::Normal);
-        dlg.btnOK->click();
-    });
-    EXPECT_EQ(main->DataHeader, "a,b,c,d");
-    EXPECT_TRUE(main->DataModified);
-    EXPECT_FALSE(std::filesystem::exists(optionFile()));
 }
 
 TEST_F(DefaultDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
@@ -364,10 +352,9 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
 
         // Every tick reads the options afresh, and draws anew. Only marks are left, so the
         // password is 12 of them.
-        for (QCheckBox* box : {option->chkLC, option->chkUC, option->chkNumber})
-            box->setChecked(false);
-        option->chkMark->setChecked(true);
-        option->updPWDigit->setValue(12);
+        options.lowerCase = options.upperCase = options.digits = false;
+        options.marks = true;
+        options.passwordLength = 12;
         std::set<std::string> drawn;
         for (int tick = 0; tick < 5; ++tick) {
             dlg.autoPassword->tmrAutoPWTimer();
@@ -390,8 +377,7 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
 }
 
 TEST_F(DefaultDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
-    for (QCheckBox* box : {option->chkLC, option->chkUC, option->chkNumber, option->chkMark})
-        box->setChecked(false);
+    options.lowerCase = options.upperCase = options.digits = options.marks = false;
     openDefaults("u,keep,m,g", [&](TDefault& dlg) {
         emit dlg.lblAutoPW->clicked();
         ASSERT_TRUE(dlg.tmrAutoPW->isActive());
@@ -439,7 +425,7 @@ TEST_F(DefaultDialogTest, PasswordBoxFollowsTheViewOptionAndTakesNoInputMethod) 
     } cases[] = {{true, QLineEdit::Normal}, {false, QLineEdit::Password}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
-        option->chkViewPWEdit->setChecked(c.view);
+        options.showPasswordWhenEditing = c.view;
         openDefaults("u,secret,m,g", [&](TDefault& dlg) {
             QLineEdit* edit = dlg.cmbPassword->lineEdit();
             EXPECT_EQ(edit->echoMode(), c.echo);

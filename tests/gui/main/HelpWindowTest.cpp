@@ -1,6 +1,7 @@
 // The real help window beside the real modal dialogs: it takes input while a dialog is open,
 // and it never keeps the program running once the main window has closed.
 
+#include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/QtDialogs.h"
@@ -44,12 +45,11 @@ protected:
         const MainData empty;
         writeDataFile(dataPath(dir.path(), "data.vx"), empty);
         main = std::make_unique<TMain>(host);
-        option = std::make_unique<TOption>(host, main.get());
+        loadOptions(host, main.get());
         main->show();
         QApplication::setActiveWindow(main.get());
     }
     ~HelpWindowTest() override {
-        option.reset();
         main.reset();
     }
 
@@ -69,9 +69,8 @@ protected:
     QtDialogs dialogs;
     QtHelpViewer help{QFont()};
     Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
-              fakes.memory, fakes.automation, dir.path(), dir.path()};
+              fakes.memory, fakes.automation, fakes.options, dir.path(), dir.path()};
     std::unique_ptr<TMain> main;
-    std::unique_ptr<TOption> option;
 };
 
 } // namespace
@@ -104,7 +103,7 @@ TEST_F(HelpWindowTest, TakesInputWhileEachDialogIsOpen) {
 }
 
 TEST_F(HelpWindowTest, ClosingTheMainWindowEndsTheProgramAndClosesHelp) {
-    main->Helper(1);
+    showHelp(host, main.get(), HelpTopic::MainWindow);
     ASSERT_TRUE(help.window() && help.window()->isVisible());
     QTimer::singleShot(0, main.get(), &QWidget::close);
     // Should the help window keep the program alive, this ends the loop instead (and fails).

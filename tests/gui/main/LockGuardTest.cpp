@@ -42,7 +42,7 @@ protected:
     }
     void useThePasswordLock() {
         main->MasterPassword = "secret";
-        option->updIdleLock->setValue(1);
+        options.idleLockMinutes = 1;
         main->restartIdleLock();
     }
     void unlockWithThePassword() {
@@ -229,7 +229,7 @@ protected:
 
     QtDialogs dialogs;
     Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
-              platform.shell, platform.clock,     platform.memory, platform.automation,
+              platform.shell, platform.clock,     platform.memory, platform.automation, platform.options,
               dir.path(),     dir.path()};
 };
 

@@ -29,8 +29,8 @@ protected:
     void SetUp() override {
         startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,"});
         // The whole clipboard is not emptied at the end: only the pending clearing is.
-        option->chkClipboardFree->setChecked(false);
-        option->updClipboardClear->setValue(30);
+        options.clearClipboardAtEnd = false;
+        options.clipboardClearSeconds = 30;
         ending = std::make_unique<OrderlyEnd>(
             *main, [this] { sheets.removeWorkbooks(); },
             [this](int signal) { endedAtOnce.push_back(signal); });

@@ -51,7 +51,7 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
     main->mnuCopyPassword->trigger();
     EXPECT_FALSE(main->tmrClipboardClear->isActive());
 
-    option->updClipboardClear->setValue(30);
+    options.clipboardClearSeconds = 30;
     struct Case {
         const char* name;
         std::function<void()> copy;
@@ -62,9 +62,9 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
         {"F4", [&] { main->mnuCopyMail->trigger(); }, "a@example.com"},
         {"F6", [&] { main->mnuCopyURL->trigger(); }, "https://bank.example"},
         {"shown entry", [&] {
-             option->chkCopyPW->setChecked(true);
+             options.copyPasswordOnShow = true;
              main->selectRow(1);
-             option->chkCopyPW->setChecked(false);
+             options.copyPasswordOnShow = false;
          }, "pw-2"},
     };
     for (const Case& c : cases) {
@@ -95,8 +95,8 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
 // Without "empty the clipboard when the program ends", a clearing still pending is done at
 // the end, since its time will never come.
 TEST_F(ProtectionTest, APendingClearingIsDoneWhenTheProgramEnds) {
-    option->chkClipboardFree->setChecked(false);
-    option->updClipboardClear->setValue(30);
+    options.clearClipboardAtEnd = false;
+    options.clipboardClearSeconds = 30;
     main->selectRow(0);
     main->mnuCopyPassword->trigger();
     EXPECT_TRUE(main->close());
@@ -105,7 +105,7 @@ TEST_F(ProtectionTest, APendingClearingIsDoneWhenTheProgramEnds) {
 
 TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
     EXPECT_FALSE(main->tmrIdleLock->isActive()); // off by default
-    option->updIdleLock->setValue(5);
+    options.idleLockMinutes = 5;
     main->restartIdleLock();
     ASSERT_TRUE(main->tmrIdleLock->isActive());
     EXPECT_EQ(main->tmrIdleLock->interval(), 5 * 60 * 1000);
@@ -118,7 +118,10 @@ TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
     QTest::keyClick(focus, Qt::Key_Down);
     EXPECT_TRUE(main->tmrIdleLock->isActive());
     main->tmrIdleLock->stop();
-    QTest::mouseClick(option->txtUseMark, Qt::LeftButton);
+    TOption dialog(main->host, *main, main.get());
+    dialog.show();
+    QTest::mouseClick(dialog.txtUseMark, Qt::LeftButton);
+    dialog.hide();
     EXPECT_TRUE(main->tmrIdleLock->isActive());
 
     // Its time up, the window locks; without a master password it unlocks as before.
@@ -133,7 +136,7 @@ TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
 
 TEST_F(ProtectionTest, WithAMasterPasswordUnlockingAsksForIt) {
     main->MasterPassword = "secret";
-    option->updIdleLock->setValue(5);
+    options.idleLockMinutes = 5;
     main->selectRow(0);
     main->tmrIdleLockTimer();
     ASSERT_TRUE(main->locked());
@@ -187,7 +190,7 @@ protected:
     void SetUp() override {
         ProtectionTest::SetUp();
         main->MasterPassword = "secret";
-        option->updIdleLock->setValue(1);
+        options.idleLockMinutes = 1;
         main->restartIdleLock();
     }
 

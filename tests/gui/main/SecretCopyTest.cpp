@@ -87,9 +87,9 @@ class SecretCopyTest : public ProgramTest {
 protected:
     void SetUp() override {
         startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,"});
-        option->updClipboardClear->setValue(30);
-        option->chkViewPW->setChecked(true);
-        option->chkViewPWEdit->setChecked(true);
+        options.clipboardClearSeconds = 30;
+        options.viewPassword = true;
+        options.showPasswordWhenEditing = true;
         main->selectRow(0);
     }
 
@@ -214,14 +214,14 @@ class RealClipboardTest : public SecretCopyTest {
 protected:
     void SetUp() override {
         startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,"}, host);
-        option->updClipboardClear->setValue(30);
-        option->chkViewPW->setChecked(true);
+        options.clipboardClearSeconds = 30;
+        options.viewPassword = true;
         main->selectRow(0);
     }
 
     QtClipboard clipboard;
     Host host{platform.dialogs, clipboard,      platform.help,   platform.sound,
-              platform.shell,   platform.clock, platform.memory, platform.automation,
+              platform.shell,   platform.clock, platform.memory, platform.automation, platform.options,
               dir.path(),       dir.path()};
 };
 

@@ -3,6 +3,7 @@
 #include "core/files/Files.h"
 #include "gui/editing/frmAddItem.h"
 #include "gui/main/frmLogin.h"
+#include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
 #include "gui/main/frmPasswordChange.h"
 #include "gui/options/frmOption.h"
@@ -45,19 +46,25 @@ class StartupTest : public testing::Test {
 protected:
     ~StartupTest() override { quit(); }
 
-    // Starts the program: the main window, then (unless start-up ended it) the options.
+    // Starts the program: the main window, then (unless start-up ended it) the options read
+    // afresh.
     TMain& start() {
         quit();
         window = std::make_unique<TMain>(platform.host);
-        if (!window->Terminated) option = std::make_unique<TOption>(platform.host, window.get());
+        if (!window->Terminated) {
+            options = Options{};
+            loadOptions(platform.host, window.get());
+        }
         return *window;
+    }
+    // The encryption box of the options dialog as it opens now.
+    bool encryptionBoxChecked() {
+        TOption dialog(platform.host, *window, window.get());
+        return dialog.chkEncrypt->isChecked();
     }
     // Asks the main window to close; whether it did.
     bool close() { return window->close(); }
-    void quit() {
-        option.reset();
-        window.reset();
-    }
+    void quit() { window.reset(); }
 
     void writeVault(const std::string& password, const std::vector<std::string>& entries) {
         MainData data;
@@ -97,7 +104,7 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     std::unique_ptr<TMain> window;
-    std::unique_ptr<TOption> option;
+    Options& options = platform.options;
 };
 
 int setPassword(QDialog& dialog, const QString& password) {
@@ -207,7 +214,7 @@ TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
 TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
     writeVault("", {});
     start();
-    option->chkClipboardFree->setChecked(false);
+    options.clearClipboardAtEnd = false;
     platform.clipboard.setText(QStringLiteral("kept"));
     EXPECT_TRUE(close());
     EXPECT_EQ(platform.clipboard.text(), QStringLiteral("kept"));
@@ -540,8 +547,8 @@ TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
         ASSERT_FALSE(main.Terminated);
         main.show();
         EXPECT_EQ(main.rowCount(), 1);
-        EXPECT_GE(option->updViewPW->value(), 1); // within its range
-        EXPECT_LE(option->updViewPW->value(), 32767);
+        EXPECT_GE(options.viewPasswordMsec, 1); // within its range
+        EXPECT_LE(options.viewPasswordMsec, 32767);
         EXPECT_TRUE(close());
         quit();
         EXPECT_NE(readBytes(settingFile()), bytes); // written anew at close
@@ -553,13 +560,13 @@ TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
     TMain& main = start();
     const QString missing = QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。");
     platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
-    main.Helper(1);
+    showHelp(platform.host, &main, HelpTopic::MainWindow);
     writeBytes(dir / "vrix.html", "<html><a name=\"topic1\"></a></html>");
-    main.Helper(1);
-    main.Helper(29);
+    showHelp(platform.host, &main, HelpTopic::MainWindow);
+    showHelp(platform.host, &main, HelpTopic::Defaults);
     std::filesystem::remove(dir / "vrix.html");
     platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
-    main.Helper(2);
+    showHelp(platform.host, &main, HelpTopic::EntryDialog);
     ASSERT_EQ(platform.help.shown.size(), 2u);
     EXPECT_EQ(platform.help.shown[0].topic, 1);
     EXPECT_EQ(platform.help.shown[1].topic, 29);
@@ -576,11 +583,11 @@ TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
     platform.dialogs.expectMessage(Dialogs::Box::Notice,
                                    QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
                                    Dialogs::Ok, Dialogs::Ok);
-    main.Helper(1);
+    showHelp(platform.host, &main, HelpTopic::MainWindow);
     writeBytes(dir / "prefix" / "share" / "vaultrix" / "vrix.html", "<html></html>");
-    main.Helper(2);
+    showHelp(platform.host, &main, HelpTopic::EntryDialog);
     writeBytes(dir / "prefix" / "bin" / "vrix.html", "<html></html>");
-    main.Helper(6);
+    showHelp(platform.host, &main, HelpTopic::Options);
     ASSERT_EQ(platform.help.shown.size(), 2u);
     EXPECT_EQ(platform.help.shown[0].file, dir / "prefix" / "share" / "vaultrix" / "vrix.html");
     EXPECT_EQ(platform.help.shown[1].file, dir / "prefix" / "bin" / "vrix.html");
@@ -595,11 +602,12 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     ASSERT_EQ(platform.help.shown.size(), 2u);
     EXPECT_EQ(platform.help.shown[1].topic, 1);
 
-    // The options dialog is shown modally and kept; an option set there is in effect at once.
+    // The options dialog is shown modally; an option set there is in effect once OK stored it.
     platform.dialogs.expectModal([&](QDialog& d) {
-        EXPECT_EQ(&d, option.get());
-        option->chkCopyPW->setChecked(true);
-        option->btnOK->click();
+        auto& o = dynamic_cast<TOption&>(d);
+        o.chkCopyPW->setChecked(true);
+        EXPECT_FALSE(options.copyPasswordOnShow);
+        o.btnOK->click();
         return d.result();
     });
     main.mnuOption->trigger();
@@ -610,7 +618,7 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
 
     // It survives a restart.
     TMain& again = start();
-    EXPECT_TRUE(option->chkCopyPW->isChecked());
+    EXPECT_TRUE(options.copyPasswordOnShow);
     EXPECT_FALSE(again.Terminated);
 }
 
@@ -703,7 +711,7 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
     writeVault("master", kEntries);
     expectLogin(platform.dialogs, {QStringLiteral("master")});
     startAndSeal(true);
-    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(encryptionBoxChecked());
     EXPECT_TRUE(window->DataModified); // the change alone is worth a save
     closeSaving();
 
@@ -721,7 +729,7 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
     EXPECT_EQ(main.EntryList, kEntries);
     EXPECT_EQ(main.rowCount(), 2);
     EXPECT_TRUE(main.DataFileSealed);
-    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(encryptionBoxChecked());
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -764,7 +772,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
             leave(o);
             EXPECT_FALSE(o.isVisible());
         });
-        EXPECT_FALSE(option->chkEncrypt->isChecked());
+        EXPECT_FALSE(encryptionBoxChecked());
         EXPECT_FALSE(window->DataFileSealed);
         EXPECT_FALSE(window->DataModified);
     }
@@ -783,9 +791,9 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     for (const auto& leave : leaves) {
         expectLogin(platform.dialogs, {QStringLiteral("master")});
         start().SealCost = sealed::cheapestCost();
-        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        EXPECT_TRUE(encryptionBoxChecked());
         withOptions(leave);
-        EXPECT_TRUE(option->chkEncrypt->isChecked());
+        EXPECT_TRUE(encryptionBoxChecked());
         window->selectRow(0);
         window->mnuDownClick();
         closeSaving();
@@ -896,17 +904,18 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
         Dialogs::Box::Notice,
         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
         Dialogs::Ok, Dialogs::Ok);
-    option->chkEncrypt->click();
-    EXPECT_FALSE(option->chkEncrypt->isChecked());
+    TOption dialog(platform.host, *window, window.get());
+    dialog.chkEncrypt->click();
+    EXPECT_FALSE(dialog.chkEncrypt->isChecked());
     EXPECT_FALSE(window->DataModified);
 
     // With a password it turns on; the password cannot then be emptied, and "&Default"
     // leaves the encryption on.
     window->MasterPassword = "master";
-    option->chkEncrypt->click();
-    EXPECT_TRUE(option->chkEncrypt->isChecked());
-    option->btnDefault->click();
-    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    dialog.chkEncrypt->click();
+    EXPECT_TRUE(dialog.chkEncrypt->isChecked());
+    dialog.btnDefault->click();
+    EXPECT_TRUE(dialog.chkEncrypt->isChecked());
     platform.dialogs.expectModal([](QDialog& d) {
         auto& change = dynamic_cast<TPasswordChange&>(d);
         change.txtOld->setText(QStringLiteral("master"));
@@ -915,7 +924,7 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
     platform.dialogs.expectMessage(Dialogs::Box::Notice,
                                    QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"),
                                    Dialogs::Ok, Dialogs::Ok);
-    option->btnChangePWClick();
+    dialog.btnChangePWClick();
     EXPECT_EQ(window->MasterPassword, "master");
     EXPECT_TRUE(platform.dialogs.done());
 }
@@ -929,7 +938,7 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
         dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
         return setPassword(d, QStringLiteral("new"));
     });
-    option->btnChangePWClick();
+    TOption(platform.host, *window, window.get()).btnChangePWClick();
     closeSaving();
     expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
     EXPECT_EQ(start().EntryList, kEntries);
@@ -990,7 +999,7 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     main.SealCost = sealed::cheapestCost();
     EXPECT_TRUE(main.DataFileSealed);
     EXPECT_TRUE(main.DataModified);
-    EXPECT_TRUE(option->chkEncrypt->isChecked());
+    EXPECT_TRUE(encryptionBoxChecked());
     closeSaving();
     quit();
     EXPECT_TRUE(sealed::isSealed(readBytes(dataFile())));
@@ -1007,7 +1016,7 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     ASSERT_FALSE(open.Terminated);
     EXPECT_FALSE(open.DataFileSealed);
     EXPECT_FALSE(open.DataModified);
-    EXPECT_FALSE(option->chkEncrypt->isChecked());
+    EXPECT_FALSE(encryptionBoxChecked());
     EXPECT_TRUE(close());
     quit();
     EXPECT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=0\r\n"), std::string::npos);

@@ -98,7 +98,7 @@ TEST_F(MainCommandsTest, CopiesPutTheShownFieldsOnTheClipboard) {
     }
     EXPECT_TRUE(platform.sound.played.empty());
 
-    option->chkCopySound->setChecked(true);
+    options.copySound = true;
     main->mnuCopyLogin->trigger();
     ASSERT_EQ(platform.sound.played.size(), 1u);
     EXPECT_EQ(platform.sound.played[0], dir / "data" / "copy.wav");
@@ -115,12 +115,12 @@ TEST_F(MainCommandsTest, JumpHandsOverTheWebSite) {
 
 TEST_F(MainCommandsTest, PasswordShowsForTheOptionsTime) {
     main->selectRow(0);
-    option->chkViewPW->setChecked(false);
+    options.viewPassword = false;
     main->mnuViewPWClick();
     EXPECT_EQ(main->txtPassword->echoMode(), QLineEdit::Password);
 
-    option->chkViewPW->setChecked(true);
-    option->updViewPW->setValue(700);
+    options.viewPassword = true;
+    options.viewPasswordMsec = 700;
     QTest::keyClick(main->lsvData, Qt::Key_Return, Qt::ShiftModifier);
     EXPECT_EQ(main->txtPassword->echoMode(), QLineEdit::Normal);
     EXPECT_TRUE(main->tmrViewPW->isActive());
@@ -153,7 +153,7 @@ TEST_F(MainCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
 // detail boxes, so the hidden selection never moves (and, with the option that copies the
 // shown password, no hidden password reaches the clipboard).
 TEST_F(MainCommandsTest, LockedWindowKeepsKeysFromTheCoveredList) {
-    option->chkCopyPW->setChecked(true);
+    options.copyPasswordOnShow = true;
     main->selectRow(0);
     main->lsvData->setFocus();
     main->btnlock->click();

@@ -1,7 +1,7 @@
 #include "gui/options/frmOption.h"
 
-#include "gui/main/frmMain.h"
-#include "gui/options/SaveProp.h"
+#include "core/entries/EntryData.h"
+#include "core/settings/Options.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -18,41 +18,19 @@
 
 namespace {
 
-// What OK writes with every option at its factory value.
-const std::string kFactoryOptions = "[chkViewPW]\r\nChecked=1\r\n\r\n"
-                                    "[updViewPW]\r\nPosition=500\r\n\r\n"
-                                    "[chkCopyPW]\r\nChecked=0\r\n\r\n"
-                                    "[chkCopySound]\r\nChecked=0\r\n\r\n"
-                                    "[chkAutoPW]\r\nChecked=0\r\n\r\n"
-                                    "[chkLC]\r\nChecked=1\r\n\r\n"
-                                    "[chkUC]\r\nChecked=1\r\n\r\n"
-                                    "[chkNumber]\r\nChecked=1\r\n\r\n"
-                                    "[chkMark]\r\nChecked=0\r\n\r\n"
-                                    "[updPWDigit]\r\nPosition=8\r\n\r\n"
-                                    "[txtUseMark]\r\nText=!#$%\\@\r\n\r\n"
-                                    "[chkList1]\r\nChecked=1\r\n\r\n"
-                                    "[chkList2]\r\nChecked=1\r\n\r\n"
-                                    "[chkList3]\r\nChecked=1\r\n\r\n"
-                                    "[chkList4]\r\nChecked=1\r\n\r\n"
-                                    "[chkList5]\r\nChecked=1\r\n\r\n"
-                                    "[chkList6]\r\nChecked=1\r\n\r\n"
-                                    "[chkList7]\r\nChecked=1\r\n\r\n"
-                                    "[chkClipboardFree]\r\nChecked=1\r\n\r\n"
-                                    "[chkViewPWEdit]\r\nChecked=1\r\n\r\n"
-                                    "[chkEncrypt]\r\nChecked=0\r\n\r\n"
-                                    "[updClipboardClear]\r\nPosition=0\r\n\r\n"
-                                    "[updIdleLock]\r\nPosition=0\r\n\r\n";
-
 class OptionTest : public testing::Test {
 protected:
+    // The options read as the program reads them at its start, then the dialog over them.
     TOption& open() {
-        option = std::make_unique<TOption>(platform.host);
+        loadOptions(platform.host, nullptr);
+        option = std::make_unique<TOption>(platform.host, vault);
         return *option;
     }
     std::filesystem::path file() const { return dir / "data" / "option.dat"; }
 
     TempDir dir;
     FakePlatform platform{dir.path()};
+    MainData vault;
     std::unique_ptr<TOption> option;
 };
 
@@ -62,22 +40,27 @@ TEST_F(OptionTest, FactoryValuesAreWrittenOnlyByOk) {
     TOption& o = open();
     EXPECT_EQ(o.windowTitle(), QStringLiteral("ｵﾌﾟｼｮﾝ"));
     EXPECT_FALSE(std::filesystem::exists(file()));
-    EXPECT_EQ(o.isp->Props.count(), 23);
+    EXPECT_EQ(o.options(), Options{});
     o.btnOK->click();
     EXPECT_EQ(o.result(), QDialog::Accepted);
-    EXPECT_EQ(readBytes(file()), kFactoryOptions);
+    const auto factory = dir / "factory.dat";
+    writeOptionsFile(factory, Options{});
+    EXPECT_EQ(readBytes(file()), readBytes(factory));
 }
 
-TEST_F(OptionTest, StoredValuesLoadAndCancelPutsThemBack) {
-    writeBytes(file(), "[chkLC]\r\nChecked=0\r\n[updViewPW]\r\nPosition=$3E8\r\n"
-                       "[updPWDigit]\r\nPosition=12\r\n[txtUseMark]\r\nText=\x81\x96+\r\n"
-                       "[chkViewPWEdit]\r\nChecked=0\r\n");
+// The dialog shows the run's options; Default and Cancel change nothing but the controls, and
+// only OK makes what it shows the run's options and the file's.
+TEST_F(OptionTest, StoredValuesShowAndOnlyOkStoresChanges) {
+    const std::string stored = "[chkLC]\r\nChecked=0\r\n[updViewPW]\r\nPosition=$3E8\r\n"
+                               "[updPWDigit]\r\nPosition=12\r\n[txtUseMark]\r\nText=\x81\x96+\r\n"
+                               "[chkViewPWEdit]\r\nChecked=0\r\n";
+    writeBytes(file(), stored);
     TOption& o = open();
     EXPECT_FALSE(o.chkLC->isChecked());
     EXPECT_EQ(o.updViewPW->value(), 1000);
     EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
     EXPECT_FALSE(o.chkViewPWEdit->isChecked()); // kept across runs too
-    EXPECT_TRUE(o.chkUC->isChecked());          // not in the file: designed value
+    EXPECT_TRUE(o.chkUC->isChecked());          // not in the file: factory value
 
     // Default sets the factory values but leaves the password length.
     o.btnDefault->click();
@@ -89,14 +72,27 @@ TEST_F(OptionTest, StoredValuesLoadAndCancelPutsThemBack) {
 
     o.btnCancel->click();
     EXPECT_EQ(o.result(), QDialog::Rejected);
-    EXPECT_FALSE(o.chkLC->isChecked());
-    EXPECT_EQ(o.updViewPW->value(), 1000);
-    EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
+    EXPECT_FALSE(platform.options.lowerCase);
+    EXPECT_EQ(platform.options.viewPasswordMsec, 1000);
+    EXPECT_EQ(readBytes(file()), stored);
+
+    TOption& again = open();
+    EXPECT_FALSE(again.chkLC->isChecked());
+    EXPECT_EQ(again.updViewPW->value(), 1000);
+    EXPECT_EQ(again.txtUseMark->text(), QStringLiteral("＊+"));
+    again.chkMark->setChecked(true);
+    again.btnOK->click();
+    EXPECT_EQ(again.result(), QDialog::Accepted);
+    EXPECT_TRUE(platform.options.marks);
+    EXPECT_FALSE(platform.options.lowerCase);
+    EXPECT_EQ(readOptionsFile(file()), platform.options);
+    EXPECT_NE(readBytes(file()).find("[txtUseMark]\r\nText=\x81\x96+\r\n"), std::string::npos);
 }
 
 TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
     TOption& o = open();
     o.show();
+    o.chkMark->setChecked(true);
     std::filesystem::create_directories(file()); // a folder where the file should go
     platform.dialogs.expectMessage(Dialogs::Box::Error,
                                    QString::fromStdString(file().string()) +
@@ -104,10 +100,11 @@ TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
                                    Dialogs::Ok, Dialogs::Ok);
     o.btnOK->click();
     EXPECT_TRUE(o.isVisible());
+    EXPECT_FALSE(platform.options.marks);
 }
 
 // The stored file reads, but the new one cannot be written (as on a full disk): OK says so,
-// stays open and leaves the stored file as it was.
+// stays open and leaves the stored file and the run's options as they were.
 TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
     const std::string stored = "[chkLC]\r\nChecked=0\r\n";
     writeBytes(file(), stored);
@@ -126,12 +123,11 @@ TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
     EXPECT_TRUE(o.isVisible());
     EXPECT_NE(o.result(), QDialog::Accepted);
     EXPECT_EQ(readBytes(file()), stored);
+    EXPECT_FALSE(platform.options.marks);
 }
 
 // Enter on a focused button presses that button; in any other control it is OK.
 TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
-    expectFirstRun(platform.dialogs);
-    TMain main(platform.host);
     writeBytes(dir / "vrix.html", "<html></html>");
     TOption& o = open();
     const auto enterOn = [&](QWidget* focus) {
@@ -168,8 +164,6 @@ TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
 }
 
 TEST_F(OptionTest, ChangePasswordAndHelpButtons) {
-    expectFirstRun(platform.dialogs);
-    TMain main(platform.host);
     TOption& o = open();
     platform.dialogs.expectModal([](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));

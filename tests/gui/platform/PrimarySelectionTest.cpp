@@ -86,7 +86,7 @@ protected:
 } // namespace
 
 TEST_F(PrimarySelectionProgramTest, TheRevealedPasswordStaysOut) {
-    option->chkViewPW->setChecked(true);
+    options.viewPassword = true;
     main->selectRow(0);
     main->mnuViewPWClick();
     ASSERT_EQ(main->txtPassword->echoMode(), QLineEdit::Normal);
@@ -119,7 +119,7 @@ TEST_F(PrimarySelectionProgramTest, ACellBeingEditedStaysOut) {
 // A password generated with 自動 in the editing dialogs, shown in clear while editing and
 // selected with the mouse, never stays in the primary selection.
 TEST_F(PrimarySelectionProgramTest, AGeneratedPasswordInTheEditingDialogsStaysOut) {
-    option->chkViewPWEdit->setChecked(true);
+    options.showPasswordWhenEditing = true;
     main->selectRow(0);
     for (QAction* command : {main->mnuAdd, main->mnuDefaultIN}) {
         SCOPED_TRACE(command->objectName().toStdString());

@@ -173,8 +173,8 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
 }
 
 TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
-    option->chkList2->setChecked(false); // the password
-    option->chkList6->setChecked(false); // the registered date
+    options.listPassword = false; // the password
+    options.listRegistered = false; // the registered date
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         EXPECT_EQ(headers(grid), QStringList({"登録名", " ﾛｸﾞｲﾝ名 ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ",
@@ -431,7 +431,7 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
     std::set<std::string> generated;
     for (const Case& c : cases) {
         main->DataHeader = c.defaults;
-        option->chkAutoPW->setChecked(c.autoPassword);
+        options.autoPassword = c.autoPassword;
         withEditor([&](TAllEdit& e) {
             TXlsStringGrid& grid = *e.XlsStringGrid1;
             grid.setRow(2);
@@ -756,7 +756,7 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
 // the time the options set is up. The grid's Ctrl+C, the spreadsheet copy, and the cell
 // editor's own Ctrl+C and Ctrl+X alike.
 TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
-    option->updClipboardClear->setValue(2);
+    options.clipboardClearSeconds = 2;
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
         // `copied` empty: the whole table, as the spreadsheet copy takes it.
