@@ -11,6 +11,8 @@
 #include "gui/main/frmMain.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
+#include "gui/platform/QtPrinters.h"
+#include "gui/printing/ZuPrinters.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
@@ -52,7 +54,7 @@ struct BenchProgram {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
-                                           automation, options, appDir, appDir});
+                                           automation, options, printers, appDir, appDir});
         open();
     }
 
@@ -74,6 +76,8 @@ struct BenchProgram {
     ProcMemoryStatus memory;
     SheetAutomation automation{clipboard, dir.path().toStdString(), {}};
     Options options;
+    QtPrinters installedPrinters;
+    TZuPrinter printers{installedPrinters};
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };

@@ -71,14 +71,14 @@ int main(int argc, char* argv[]) {
     SheetAutomation automation(clipboard,
                                sheetFolder ? sheetFolder->path() : std::filesystem::path(),
                                &QtShell::openFile, noSheetFolder);
-    Options options;
-    Host host{dialogs, clipboard, help,       sound,  shell,
-              clock,   memory,    automation, options, appDir, programDir};
-    QtPrinters printers;
-    TZuPrinter zuPrinter(printers);
+    QtPrinters installedPrinters;
+    TZuPrinter printers(installedPrinters);
     // A print to paper spools the table through the print system's temporary files: into the
     // same private folder, where there is one (else where TMPDIR or /tmp says).
-    if (sheetFolder) zuPrinter.SpoolFolder = sheetFolder->path();
+    if (sheetFolder) printers.SpoolFolder = sheetFolder->path();
+    Options options;
+    Host host{dialogs, clipboard, help,       sound,  shell,
+              clock,   memory,    automation, options, printers, appDir, programDir};
     TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
     if (mainWindow.Terminated) return 0;

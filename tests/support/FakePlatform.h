@@ -12,6 +12,7 @@
 #include "gui/platform/Printers.h"
 #include "gui/platform/Shell.h"
 #include "gui/platform/Sound.h"
+#include "gui/printing/ZuPrinters.h"
 
 #include <atomic>
 #include <filesystem>
@@ -98,7 +99,7 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, appDir, appDir} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, printers, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
@@ -108,6 +109,9 @@ struct FakePlatform {
     FakeMemoryStatus memory;
     FakeAutomation automation;
     Options options;
+    // The printer system as the test sets it up, and the program's printers over it.
+    FakePrinters printerSystem;
+    TZuPrinter printers{printerSystem};
     Host host;
 };
 

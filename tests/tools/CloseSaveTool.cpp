@@ -15,6 +15,8 @@
 #include "gui/main/frmMain.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
+#include "gui/platform/QtPrinters.h"
+#include "gui/printing/ZuPrinters.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
@@ -79,7 +81,9 @@ int main(int argc, char** argv) {
     ProcMemoryStatus memory;
     SheetAutomation automation{clipboard, appDir / "sheets", {}};
     Options options;
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, appDir, appDir};
+    QtPrinters installedPrinters;
+    TZuPrinter printers{installedPrinters};
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, printers, appDir, appDir};
 
     TMain main(host);
     if (main.Terminated || dialogs.errors || dialogs.unexpected) return 4;

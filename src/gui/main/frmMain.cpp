@@ -90,7 +90,7 @@ TMain::TMain(Host& h, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
       host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.automation, h.options, h.AppDir, h.ProgramDir} {
+           h.clock,   h.memory,  h.automation, h.options, h.printers, h.AppDir, h.ProgramDir} {
     Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));

@@ -9,6 +9,7 @@ class HelpViewer;
 class MemoryStatus;
 class Automation;
 struct Options;
+class TZuPrinter;
 class Shell;
 class Sound;
 
@@ -25,6 +26,8 @@ struct Host {
     MemoryStatus& memory;
     Automation& automation;
     Options& options;
+    // The installed printers and the printer that printing goes to.
+    TZuPrinter& printers;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

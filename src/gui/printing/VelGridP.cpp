@@ -7,7 +7,8 @@
 #include <QPainter>
 #include <QPrinter>
 
-TVelSGridPrinter::TVelSGridPrinter(QObject* owner) : QObject(owner) {
+TVelSGridPrinter::TVelSGridPrinter(TZuPrinter& printers, QObject* owner)
+    : QObject(owner), printers_(printers) {
     CalcPages();
 }
 
@@ -26,8 +27,8 @@ void TVelSGridPrinter::setDrawFixedArea(bool draw) {
 }
 
 void TVelSGridPrinter::CalcPages() {
-    if (!TargetGrid || !ZuPrinter) return;
-    QPrinter& printer = ZuPrinter->Printer().printer();
+    if (!TargetGrid) return;
+    QPrinter& printer = printers_.Printer().printer();
     PrintMetrics metrics;
     metrics.printerDpiX = metrics.printerDpiY = printer.resolution();
     metrics.screenDpiX = TargetGrid->logicalDpiX();
@@ -40,8 +41,8 @@ void TVelSGridPrinter::CalcPages() {
 }
 
 void TVelSGridPrinter::Print() {
-    if (!TargetGrid || !ZuPrinter) return;
-    printer_ = &ZuPrinter->Printer();
+    if (!TargetGrid) return;
+    printer_ = &printers_.Printer();
     if (!printer_->Printing()) return;
     CalcPages();
     for (int c = 1; c <= layout_.ColPageCount(); ++c)

@@ -10,6 +10,7 @@
 
 class QPainter;
 class TAppPrinter;
+class TZuPrinter;
 class TXlsStringGrid;
 
 // Prints a string grid on the application's printer as a ruled table: every cell as its text
@@ -21,7 +22,7 @@ class TVelSGridPrinter : public QObject {
 public:
     using TDrawCellProc = std::function<void(int ACol, int ARow, QRect& Rect)>;
 
-    explicit TVelSGridPrinter(QObject* owner = nullptr);
+    explicit TVelSGridPrinter(TZuPrinter& printers, QObject* owner = nullptr);
 
     std::function<void(TVelSGridPrinter&)> OnBeginPage, OnEndPage;
     int MojiTop = 2, MojiLeft = 2;                                           // screen pixels
@@ -58,5 +59,6 @@ private:
     int normalGridWidth_ = 1, fixedGridWidth_ = 4;
     bool drawFixedArea_ = true;
     PrintLayout layout_;
+    TZuPrinter& printers_;
     TAppPrinter* printer_ = nullptr;
 };

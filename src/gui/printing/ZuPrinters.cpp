@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-TZuPrinter* ZuPrinter = nullptr;
 
 // ------------------------------------------------------------------ TAppPrinter
 
@@ -119,7 +118,6 @@ bool TAppPrinter::Printing() const {
 TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
     : QObject(parent), printers_(printers),
       snapshot_(std::make_unique<TZuAllPrintersInfo>(printers)) {
-    ZuPrinter = this;
     connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &TZuPrinter::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.
@@ -133,7 +131,6 @@ TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
 TZuPrinter::~TZuPrinter() {
     // The listing uses `printers_`, which may go after this object.
     listingWatcher_.waitForFinished();
-    if (ZuPrinter == this) ZuPrinter = nullptr;
 }
 
 TAppPrinter& TZuPrinter::Printer() {
@@ -270,7 +267,7 @@ void TZuPrinter::Release(bool keepPrinter) {
 // ------------------------------------------------------------------ TZuPrintDialog
 
 bool TZuPrintDialog::Execute(QWidget* parent) {
-    TZuPrinter& zu = *ZuPrinter;
+    TZuPrinter& zu = printers_;
     zu.MainWindowHook();
     zu.Hold();
     bool confirmed = false;

@@ -179,17 +179,15 @@ private:
     QFutureWatcher<std::optional<Listing>> listingWatcher_;
 };
 
-// The one printer information of the program (set while a TZuPrinter exists).
-extern TZuPrinter* ZuPrinter;
-
 // The print dialog: the user's choice becomes the application's printer, and the printer
 // information is read again for it. The printer object is held while the dialog is open.
 class TZuPrintDialog {
 public:
-    explicit TZuPrintDialog(Dialogs& dialogs) : dialogs_(dialogs) {}
+    TZuPrintDialog(Dialogs& dialogs, TZuPrinter& printers) : dialogs_(dialogs), printers_(printers) {}
     // Whether the user confirmed; throws EZuPrinterNoPrinter when no printer is there.
     bool Execute(QWidget* parent);
 
 private:
     Dialogs& dialogs_;
+    TZuPrinter& printers_;
 };

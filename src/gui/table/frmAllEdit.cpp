@@ -70,10 +70,10 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
     cells.setDefaultColWidth(kDefaultColWidth);
     cells.setDefaultRowHeight(18);
 
-    VelSGridPrinter1 = new TVelSGridPrinter(this);
+    VelSGridPrinter1 = new TVelSGridPrinter(host.printers, this);
     VelSGridPrinter1->setObjectName(QStringLiteral("VelSGridPrinter1"));
     VelSGridPrinter1->TargetGrid = XlsStringGrid1;
-    ZuPrintDialog1 = std::make_unique<TZuPrintDialog>(host.dialogs);
+    ZuPrintDialog1 = std::make_unique<TZuPrintDialog>(host.dialogs, host.printers);
 
     createMenus();
     createToolBar();
@@ -411,8 +411,7 @@ void TAllEdit::btnPrintClick() {
                                             "ので、サイズ（幅）の修正は各自でお願いします。"
                                             "PDFファイルに出力すると、パスワードがそのまま"
                                             "書き込まれます。"),
-                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes ||
-        !ZuPrinter)
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
     try {
         if (!ZuPrintDialog1->Execute(this)) return;
@@ -420,7 +419,7 @@ void TAllEdit::btnPrintClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
-    TAppPrinter& printer = ZuPrinter->Printer();
+    TAppPrinter& printer = host.printers.Printer();
     bool begun = false;
     try {
         begun = printer.BeginDoc();

@@ -74,8 +74,6 @@ protected:
 // asked, from whichever window the command runs.
 TEST_F(LockGuardTest, ALockDuringAStepEndsTheCommand) {
     useThePasswordLock();
-    FakePrinters printers;
-    TZuPrinter zu(printers);
     const auto lock = [this] { idleLock(); };
     struct Case {
         const char* name;
@@ -229,7 +227,7 @@ protected:
 
     QtDialogs dialogs;
     Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
-              platform.shell, platform.clock,     platform.memory, platform.automation, platform.options,
+              platform.shell, platform.clock,     platform.memory, platform.automation, platform.options, platform.printers,
               dir.path(),     dir.path()};
 };
 

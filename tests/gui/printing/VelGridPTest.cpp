@@ -56,10 +56,9 @@ protected:
 
     TempDir dir;
     FakePlatform platform{dir.path()};
-    FakePrinters printers;
-    TZuPrinter zu{printers};
+    TZuPrinter& zu = platform.printers;
     TXlsStringGrid grid{platform.host};
-    TVelSGridPrinter gridPrinter;
+    TVelSGridPrinter gridPrinter{zu};
 };
 
 } // namespace

@@ -66,8 +66,7 @@ TEST_F(ZuPrinterTest, ConfirmingReadsTheChosenPrinter) {
     printers.caps.papers = {{9, "A4"}, {1, "Letter"}};
     printers.caps.resolutions = {{600, 600}};
     TZuPrinter zu(printers);
-    EXPECT_EQ(ZuPrinter, &zu);
-    TZuPrintDialog dialog(platform.dialogs);
+    TZuPrintDialog dialog(platform.dialogs, zu);
 
     expectPdfChosen(false); // cancelled: nothing read
     EXPECT_FALSE(dialog.Execute(nullptr));
@@ -92,7 +91,7 @@ TEST_F(ZuPrinterTest, OnlyHiddenPrintersMeanNoPrinter) {
     printers.printers = {{"Office", Printers::AttributeHidden},
                          {Printers::PdfPrinter, Printers::AttributeHidden}};
     TZuPrinter zu(printers);
-    TZuPrintDialog dialog(platform.dialogs);
+    TZuPrintDialog dialog(platform.dialogs, zu);
     expectPdfChosen();
     try {
         dialog.Execute(nullptr);
@@ -164,7 +163,7 @@ TEST_F(ZuPrinterTest, APrinterAddedWhileTheDialogIsOpen) {
         TZuPrinter zu(printers);
         int changes = 0;
         zu.OnChange = [&](TZuPrinter&) { ++changes; };
-        TZuPrintDialog dialog(platform.dialogs);
+        TZuPrintDialog dialog(platform.dialogs, zu);
         const auto pdf = dir / (std::string(c.name) + ".pdf");
         platform.dialogs.expectPrint([&](QPrinter& printer) {
             printers.printers.insert(printers.printers.begin(), {"New", 0});

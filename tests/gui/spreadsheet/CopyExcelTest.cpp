@@ -108,7 +108,7 @@ protected:
     Host withSheets(SheetAutomation& sheets) const {
         const Host& h = platform.host;
         return Host{h.dialogs, h.clipboard, h.help, h.sound,  h.shell,
-                    h.clock,   h.memory,    sheets, h.options, h.AppDir, h.ProgramDir};
+                    h.clock,   h.memory,    sheets, h.options, h.printers, h.AppDir, h.ProgramDir};
     }
     const QStringList& calls() const { return platform.automation.calls; }
     bool called(const QString& call) const { return calls().contains(call); }

@@ -652,8 +652,7 @@ TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
 
 // 印刷: the question, the print dialog, and the table in the chosen PDF file.
 TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
-    FakePrinters printers;
-    TZuPrinter zu(printers);
+    FakePrinters& printers = platform.printerSystem;
     const auto file = dir / "table.pdf";
     const auto choosePdf = [&](bool confirm) {
         platform.dialogs.expectPrint([&, confirm](QPrinter& printer) {
