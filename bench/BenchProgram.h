@@ -9,6 +9,7 @@
 #include "core/process/ProcMemoryStatus.h"
 #include "core/settings/Options.h"
 #include "gui/main/frmMain.h"
+#include "gui/vault/VaultStart.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtPrinters.h"
@@ -59,11 +60,16 @@ struct BenchProgram {
     }
 
     // The main window over the vault. A data folder takes one running program at a time, so
-    // a benchmark that starts programs of its own closes this one first (main.reset()) and
+    // a benchmark that starts programs of its own closes this one first (close()) and
     // opens it again afterwards.
     void open() {
-        main = std::make_unique<TMain>(*host);
+        vault = openVault(*host);
+        main = std::make_unique<TMain>(*host, *vault);
         main->show();
+    }
+    void close() {
+        main.reset();
+        vault.reset();
     }
 
     QTemporaryDir dir;
@@ -79,6 +85,7 @@ struct BenchProgram {
     QtPrinters installedPrinters;
     TZuPrinter printers{installedPrinters};
     std::unique_ptr<Host> host;
+    std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> main;
 };
 
@@ -106,7 +113,7 @@ inline int benchMain(int argc, char** argv) {
 // The baseline beside every figure: reading the same data file and counting its lines.
 inline void BM_Baseline_ReadAndCountLines(benchmark::State& state) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    const auto file = dataPath(p.main->AppDir, "data.vx");
+    const auto file = p.vault->dataFile();
     for (auto _ : state) {
         const std::string text = LoadStringFromFile(file);
         benchmark::DoNotOptimize(std::count(text.begin(), text.end(), '\n'));

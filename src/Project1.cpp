@@ -1,5 +1,5 @@
-// The program block: the application, its title, the main window, the options dialog and the
-// message loop.
+// The program block: the application, its title, the services, the vault opened, the options
+// read, the main window and the message loop.
 
 #include "core/files/AppDir.h"
 #include "core/files/Files.h"
@@ -22,6 +22,7 @@
 #include "gui/platform/Translations.h"
 #include "gui/printing/ZuPrinters.h"
 #include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/vault/VaultStart.h"
 
 #include <QApplication>
 #include <QFile>
@@ -79,10 +80,11 @@ int main(int argc, char* argv[]) {
     Options options;
     Host host{dialogs, clipboard, help,       sound,  shell,
               clock,   memory,    automation, options, printers, appDir, programDir};
-    TMain mainWindow(host);
     // The data file could not be read, or the login was left: end without touching anything.
-    if (mainWindow.Terminated) return 0;
-    loadOptions(mainWindow.host, &mainWindow);
+    const std::unique_ptr<Vault> vault = openVault(host);
+    if (!vault) return 0;
+    loadOptions(host, nullptr);
+    TMain mainWindow(host, *vault);
     // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
     // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
     // by the user.

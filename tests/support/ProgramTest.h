@@ -2,6 +2,7 @@
 
 #include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
+#include "gui/vault/VaultStart.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -12,13 +13,14 @@
 
 #include <memory>
 
-// The program running over a fresh folder whose data file holds `entries`: the main window,
-// then the options read, as the program block makes them.
+// The program running over a fresh folder whose data file holds `entries`: the vault opened,
+// the options read and the main window, as the program block makes them.
 class ProgramTest : public testing::Test {
 protected:
     // Before any fixture's members go: a derived fixture's real service the window uses.
     void TearDown() override {
         main.reset();
+        vault.reset();
     }
 
     // `host`: the platform's services (by default the fakes; a test of a real seam puts its
@@ -28,14 +30,17 @@ protected:
         MainData data;
         data.EntryList = entries;
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
-        main = std::make_unique<TMain>(host);
-        loadOptions(main->host, main.get());
+        vault = openVault(host);
+        ASSERT_NE(vault, nullptr);
+        loadOptions(host, nullptr);
+        main = std::make_unique<TMain>(host, *vault);
         main->show();
         QApplication::setActiveWindow(main.get());
     }
 
     TempDir dir;
     FakePlatform platform{dir.path()};
+    std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> main;
     // The options of the run, as the windows read them.
     Options& options = platform.options;

@@ -13,6 +13,7 @@
 #include "core/settings/Options.h"
 #include "gui/main/frmLogin.h"
 #include "gui/main/frmMain.h"
+#include "gui/vault/VaultStart.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtPrinters.h"
@@ -85,12 +86,13 @@ int main(int argc, char** argv) {
     TZuPrinter printers{installedPrinters};
     Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, printers, appDir, appDir};
 
-    TMain main(host);
-    if (main.Terminated || dialogs.errors || dialogs.unexpected) return 4;
-    main.SealCost = sealed::cheapestCost();
-    main.EntryList = savecase::entries(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
+    const std::unique_ptr<Vault> vault = openVault(host);
+    if (!vault || dialogs.errors || dialogs.unexpected) return 4;
+    TMain main(host, *vault);
+    main.vault.SealCost = sealed::cheapestCost();
+    main.vault.EntryList = savecase::entries(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
     main.LoadData({});
-    main.DataModified = true;
+    main.vault.DataModified = true;
     main.show();
     QCoreApplication::processEvents();
 

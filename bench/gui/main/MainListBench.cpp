@@ -43,10 +43,14 @@ void BM_LoadData_Genre(benchmark::State& state) {
 // The whole start-up of the window: reading the file and the first LoadData.
 void BM_OpenWindow(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    w.main.reset();
+    w.close();
     for (auto _ : state) {
-        TMain main(*w.host);
-        if (main.Terminated) state.SkipWithError("the program did not start");
+        const std::unique_ptr<Vault> vault = openVault(*w.host);
+        if (!vault) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        TMain main(*w.host, *vault);
         benchmark::DoNotOptimize(main.rowCount());
     }
     w.open();
@@ -64,16 +68,20 @@ protected:
     }
 };
 
-// What the program block does, to the first painted list: the main window (the data file
-// read, the list built), the options read, show, and the events until the list is painted.
+// What the program block does, to the first painted list: the vault opened (the data file
+// read), the options read, the main window (the list built), show, and the events until the list is painted.
 // The empty vault (0) is the baseline of the others.
 void BM_StartToFirstPaint(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
-    w.main.reset();
+    w.close();
     for (auto _ : state) {
-        TMain main(*w.host);
-        if (main.Terminated) state.SkipWithError("the program did not start");
-        loadOptions(*w.host, &main);
+        const std::unique_ptr<Vault> vault = openVault(*w.host);
+        if (!vault) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        loadOptions(*w.host, nullptr);
+        TMain main(*w.host, *vault);
         PaintWatch watch;
         main.lsvData->viewport()->installEventFilter(&watch);
         main.show();
@@ -113,7 +121,7 @@ void BM_Action_GenreSwitch(benchmark::State& state) {
 void BM_Action_FindNextNoMatch(benchmark::State& state) {
     TMain& main = mainWith(state);
     showAllGenres(main);
-    if (static_cast<std::size_t>(main.rowCount()) != main.EntryList.size())
+    if (static_cast<std::size_t>(main.rowCount()) != main.vault.EntryList.size())
         state.SkipWithError("the list does not show every entry");
     main.selectRow(0);
     main.SearchBuffer = "no such title anywhere";
@@ -141,12 +149,12 @@ void openAddDialog(benchmark::State& state, bool first) {
         filled = filled && static_cast<TAddItem&>(dialog).cmbLogin->count() > 0;
         return int(QDialog::Rejected);
     };
-    if (!first) p.main->LoginList(); // built once, before the timing
+    if (!first) p.main->vault.LoginList(); // built once, before the timing
     for (auto _ : state) {
         if (first) {
             state.PauseTiming();
-            p.main->clearChoices();
-            p.main->offerChoices();
+            p.main->vault.clearChoices();
+            p.main->vault.offerChoices();
             state.ResumeTiming();
         }
         p.main->mnuAddClick();
@@ -182,7 +190,7 @@ void BM_Action_AddAndDelete(benchmark::State& state) {
 void BM_Action_CloseWithSave(benchmark::State& state) {
     TMain& main = mainWith(state);
     for (auto _ : state) {
-        main.DataModified = true;
+        main.vault.DataModified = true;
         QCloseEvent event;
         main.FormClose(&event);
     }

@@ -36,7 +36,7 @@ StringGrid openedTable(const EntryLines& entries) {
 
 void BM_Core_OpenTable(benchmark::State& state) {
     const EntryLines& entries =
-        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
+        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->vault.EntryList;
     for (auto _ : state)
         benchmark::DoNotOptimize(openedTable(entries).RowCount());
 }
@@ -45,7 +45,7 @@ void BM_Core_OpenTable(benchmark::State& state) {
 // copy of the unsorted table, made untimed.
 void BM_Core_SortByTitle(benchmark::State& state) {
     const EntryLines& entries =
-        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
+        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->vault.EntryList;
     const StringGrid unsorted = openedTable(entries);
     for (auto _ : state) {
         state.PauseTiming();
@@ -60,7 +60,7 @@ void BM_Core_SortByTitle(benchmark::State& state) {
 
 void BM_Core_EntryLinesBack(benchmark::State& state) {
     const EntryLines& entries =
-        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->EntryList;
+        benchProgramWith(static_cast<std::size_t>(state.range(0))).main->vault.EntryList;
     const StringGrid grid = openedTable(entries);
     for (auto _ : state) {
         benchmark::DoNotOptimize(checkWriteBack(grid).kind);

@@ -7,9 +7,9 @@
 #include "gui/main/ClickLabel.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/Help.h"
-#include "gui/main/frmMain.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/vault/Vault.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
 
@@ -29,7 +29,7 @@ namespace {
 constexpr int kFields = 6;
 } // namespace
 
-TAddItem::TAddItem(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h), main(m) {
+TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
     FormStyle::setUpDialog(this, "TAddItem", QString(), FormStyle::dialogFont());
 
     auto* fields = new QGridLayout;
@@ -168,10 +168,10 @@ void TAddItem::showEvent(QShowEvent* event) {
 }
 
 void TAddItem::FormShow() {
-    fillChoices(cmbLogin, main.LoginList());
-    fillChoices(cmbPassword, main.PasswordList());
-    fillChoices(cmbMail, main.MailList());
-    fillChoices(cmbGenre, main.GenreList());
+    fillChoices(cmbLogin, vault.LoginList());
+    fillChoices(cmbPassword, vault.PasswordList());
+    fillChoices(cmbMail, vault.MailList());
+    fillChoices(cmbGenre, vault.GenreList());
 }
 
 void TAddItem::done(int result) {
@@ -203,7 +203,7 @@ bool TAddItem::store(bool next) {
         return false;
     }
     // Every entry counts, also those a genre filter hides: the filter is a view.
-    if (!ChangeMode && titleExists(main.EntryList, title)) {
+    if (!ChangeMode && titleExists(vault.EntryList, title)) {
         host.dialogs.notice(
             this,
             QStringLiteral("タイトル「%1」はすでにリスト内に存在します。").arg(toQString(title)));
@@ -217,12 +217,11 @@ bool TAddItem::store(bool next) {
         entry[static_cast<std::size_t>(i)] = field(i);
     entry[FieldRegistered] = ChangeMode ? original_[FieldRegistered] : today;
     entry[FieldUpdated] = today;
-    main.addGenreChoice(entry[FieldGenre]);
+    vault.offerGenre(entry[FieldGenre]);
     if (ChangeMode)
-        main.setEntryLine(changeRow, JoinEntry(entry));
+        vault.setEntry(changeLine, JoinEntry(entry));
     else
-        main.appendEntryLine(JoinEntry(entry));
-    main.DataModified = true;
+        vault.appendEntry(JoinEntry(entry));
 
     if (next) {
         autoPassword->AutoPWMode = AutoPassword::Stopped;
@@ -238,17 +237,16 @@ bool TAddItem::store(bool next) {
 }
 
 void TAddItem::btnDefaultClick() {
-    main.DefaultsList = ParseDef(main.DataHeader);
-    if (main.DefaultsList.size() >= 4) {
+    const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
+    if (defaults.size() >= 4) {
         constexpr int boxes[] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
         for (std::size_t i = 0; i < 4; ++i) {
             const auto index = static_cast<std::size_t>(boxes[i]);
-            original_[index] = main.DefaultsList[i];
-            setText(boxes[i], toQString(main.DefaultsList[i]));
+            original_[index] = defaults[i];
+            setText(boxes[i], toQString(defaults[i]));
             shown_[index] = text(boxes[i]);
         }
     }
-    main.DefaultsList.clear();
 }
 
 void TAddItem::btnHelpClick() {

@@ -14,24 +14,24 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTimer;
-class TMain;
+class Vault;
 
 // The add/change dialog: a new entry, entries in series ("連続追加"), or the selected entry
-// changed. It writes straight into the main window's data.
+// changed. It writes straight into the vault.
 class TAddItem : public QDialog {
     Q_OBJECT
 public:
-    TAddItem(Host& host, TMain& main, QWidget* parent = nullptr);
+    TAddItem(Host& host, Vault& vault, QWidget* parent = nullptr);
 
     Host& host;
-    TMain& main;
-    // Set before showing: false adds entries, true changes the entry of `changeRow`.
+    Vault& vault;
+    // Set before showing: false adds entries, true changes the entry line `changeLine`.
     bool ChangeMode = false;
-    int changeRow = -1;
+    std::size_t changeLine = 0;
 
     // Change mode: shows the entry's fields and remembers their bytes.
     void setEntry(const Entry& entry);
-    // Fills the choices of the combo boxes from the main window's distinct-value lists.
+    // Fills the choices of the combo boxes from the vault's distinct-value lists.
     void FormShow();
     void btnAddClick();
     void btnAddNextClick();

@@ -5,7 +5,7 @@
 #include "gui/main/ClickLabel.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/Help.h"
-#include "gui/main/frmMain.h"
+#include "core/entries/EntryData.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 
@@ -33,7 +33,7 @@ constexpr int kFieldStep = 50;
 
 } // namespace
 
-TDefault::TDefault(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h), main(m) {
+TDefault::TDefault(Host& h, MainData& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
     FormStyle::setUpDialog(this, "TDefault", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -114,10 +114,10 @@ void TDefault::setFields(const std::vector<std::string>& items) {
 }
 
 void TDefault::FormShow() {
-    fillChoices(cmbLogin, main.LoginList());
-    fillChoices(cmbPassword, main.PasswordList());
-    fillChoices(cmbMail, main.MailList());
-    fillChoices(cmbGenre, main.GenreList());
+    fillChoices(cmbLogin, vault.LoginList());
+    fillChoices(cmbPassword, vault.PasswordList());
+    fillChoices(cmbMail, vault.MailList());
+    fillChoices(cmbGenre, vault.GenreList());
 }
 
 void TDefault::showEvent(QShowEvent* event) {
@@ -132,8 +132,8 @@ void TDefault::btnOKClick() {
         if (i > 0) defaults += ',';
         defaults += keepOrConvert(original_[i], shown_[i], boxes[i]->currentText());
     }
-    main.DataHeader = std::move(defaults);
-    main.DataModified = true;
+    vault.DataHeader = std::move(defaults);
+    vault.DataModified = true;
     // The options are saved here too, as they stand.
     saveOptions(host, host.options, this);
     accept();

@@ -14,21 +14,21 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTimer;
-class TMain;
+struct MainData;
 
 // The defaults dialog: the login name, password, mail address and genre that new entries
 // start from, kept as the defaults string (line 1 of the data file).
 class TDefault : public QDialog {
     Q_OBJECT
 public:
-    TDefault(Host& host, TMain& main, QWidget* parent = nullptr);
+    TDefault(Host& host, MainData& vault, QWidget* parent = nullptr);
 
     Host& host;
-    TMain& main;
+    MainData& vault;
 
     // Shows the first four items of a parsed defaults string (at least four items).
     void setFields(const std::vector<std::string>& items);
-    // Fills the choices of the four boxes from the main window's distinct-value lists.
+    // Fills the choices of the four boxes from the vault's distinct-value lists.
     void FormShow();
     // Stores the defaults string, sets DataModified and saves the options; closes with OK.
     void btnOKClick();

@@ -44,8 +44,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-TMain* Main = nullptr;
-
 using FormStyle::make;
 using FormStyle::makeTab;
 
@@ -86,12 +84,12 @@ private:
 
 } // namespace
 
-TMain::TMain(Host& h, QWidget* parent)
+TMain::TMain(Host& h, Vault& v, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
       host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.automation, h.options, h.printers, h.AppDir, h.ProgramDir} {
-    Main = this; // the dialogs of the start-up sequence already work on this window
+           h.clock,   h.memory,  h.automation, h.options, h.printers, h.AppDir, h.ProgramDir},
+      vault(v) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -125,13 +123,15 @@ TMain::TMain(Host& h, QWidget* parent)
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     centreOnScreen();
+    connect(&vault, &Vault::entryAdded, this, &TMain::entryAdded);
+    connect(&vault, &Vault::entryChanged, this, &TMain::entryChanged);
+    connect(&vault, &Vault::entriesReplaced, this, &TMain::entriesReplaced);
+    connect(&vault, &Vault::genreAdded, this, &TMain::genreAdded);
 
     FormCreate();
 }
 
-TMain::~TMain() {
-    if (Main == this) Main = nullptr;
-}
+TMain::~TMain() = default;
 
 void TMain::createMenus() {
     const QKeySequence none;
@@ -342,7 +342,7 @@ void TMain::createListAndDetail() {
     shpData = make<QFrame>(client, "shpData");
     shpData->setFrameShape(QFrame::Box);
 
-    lsvDataModel = new EntryListModel(EntryList, this);
+    lsvDataModel = new EntryListModel(vault.EntryList, this);
     // A report view: eight columns of which only the title's is wide, no headers. A table
     // view keeps no per-row items, so rebuilding a list of 100,000 rows stays cheap.
     lsvData = make<QTableView>(client, "lsvData");
@@ -529,7 +529,7 @@ void TMain::mnuExitClick() {
 
 int TMain::LoadData(std::string_view genre) {
     lsvData->setUpdatesEnabled(false);
-    std::vector<std::size_t> rows = rebuildRows(*this, genre, genreChoices_);
+    std::vector<std::size_t> rows = rebuildRows(vault, genre, genreChoices_);
     const int count = static_cast<int>(rows.size());
     lsvDataModel->setRows(std::move(rows));
     for (std::size_t i = static_cast<std::size_t>(cmbGenre->count()); i < genreChoices_.size(); ++i)
@@ -545,7 +545,7 @@ int TMain::LoadData(std::string_view genre) {
 void TMain::lsvDataClick() {
     const int row = selectedRow();
     if (row < 0) return;
-    const EntryFields f = splitEntryView(EntryList[lineOfRow(row)]);
+    const EntryFields f = splitEntryView(vault.EntryList[lineOfRow(row)]);
     txtTitle->setText(toQString(f[FieldTitle]));
     txtLogin->setText(toQString(f[FieldLogin]));
     txtPassword->setText(toQString(f[FieldPassword]));
@@ -602,10 +602,10 @@ std::size_t TMain::lineOfRow(int row) const {
 }
 
 void TMain::ListViewExchange(int a, int b, int s) {
-    EntryList.swapLines(lineOfRow(a), lineOfRow(b));
+    vault.EntryList.swapLines(lineOfRow(a), lineOfRow(b));
     lsvDataModel->rowsChanged(a, b);
     selectRow(s);
-    DataModified = true;
+    vault.DataModified = true;
 }
 
 void TMain::mnuUpClick() {
@@ -619,7 +619,7 @@ void TMain::mnuDownClick() {
 }
 
 void TMain::mnuOptionClick() {
-    TOption dialog(host, *this, this);
+    TOption dialog(host, vault, this);
     host.dialogs.showModal(dialog);
 }
 
@@ -636,16 +636,16 @@ void TMain::lsvDataDblClick() {
 }
 
 void TMain::openEntryDialog(bool change) {
-    TAddItem dialog(host, *this, this);
+    TAddItem dialog(host, vault, this);
     if (change) {
         const int row = selectedRow();
         if (row < 0) {
             host.dialogs.notice(this, QStringLiteral("リスト内が選択されていません。"));
             return;
         }
-        const Entry entry = SplitEntry(EntryList[lineOfRow(row)]);
+        const Entry entry = SplitEntry(vault.EntryList[lineOfRow(row)]);
         dialog.ChangeMode = true;
-        dialog.changeRow = row;
+        dialog.changeLine = lineOfRow(row);
         dialog.setWindowTitle(QStringLiteral("「%1」の変更").arg(toQString(entry[FieldTitle])));
         dialog.setEntry(entry);
         dialog.btnAdd->setText(QStringLiteral("変更(&Y)"));
@@ -660,86 +660,41 @@ void TMain::openEntryDialog(bool change) {
     host.dialogs.showModal(dialog);
 }
 
-void TMain::appendEntryLine(std::string line) {
-    EntryList.push_back(std::move(line));
-    lsvDataModel->appendRow(EntryList.size() - 1);
+void TMain::entryAdded(std::size_t line) {
+    lsvDataModel->appendRow(line);
 }
 
-void TMain::setEntryLine(int row, std::string line) {
-    EntryList.set(lineOfRow(row), std::move(line));
-    lsvDataModel->rowsChanged(row, row);
+void TMain::entryChanged(std::size_t line) {
+    const std::vector<std::size_t>& rows = lsvDataModel->rows();
+    const auto row = std::find(rows.begin(), rows.end(), line);
+    if (row == rows.end()) return;
+    const int index = static_cast<int>(row - rows.begin());
+    lsvDataModel->rowsChanged(index, index);
 }
 
-void TMain::addGenreChoice(const std::string& genre) {
-    if (!GenreList().offerEvenEmpty(genre)) return;
+void TMain::entriesReplaced() {
+    LoadData({});
+}
+
+void TMain::genreAdded(const std::string& genre) {
     if (genreChoices_.offer(genre))
         cmbGenre->addItem(toQString(genre), QByteArray::fromStdString(genre));
 }
 
 void TMain::mnuDefaultINClick() {
-    DefaultsList = ParseDef(DataHeader);
-    {
-        TDefault dialog(host, *this, this);
-        if (DefaultsList.size() >= 4) dialog.setFields(DefaultsList);
-        host.dialogs.showModal(dialog);
-    }
-    DefaultsList.clear();
+    TDefault dialog(host, vault, this);
+    const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
+    if (defaults.size() >= 4) dialog.setFields(defaults);
+    host.dialogs.showModal(dialog);
 }
 
 void TMain::mnuListClick() {
-    if (EntryList.empty()) {
+    if (vault.EntryList.empty()) {
         host.dialogs.notice(this, QStringLiteral("1件も登録されておりません。"));
         return;
     }
-    TAllEdit editor(host, *this, this);
-    TXlsStringGrid& grid = *editor.XlsStringGrid1;
-    StringGrid& cells = grid.Cells;
-    cells.setColCount(FieldCount);
-    cells.setRowCount(static_cast<int>(EntryList.size()) + 1);
-    cells.setFixedRows(1);
-
-    // The columns shown follow the options; their captions there become the headers.
-    std::array<bool, FieldCount> shown{};
-    std::array<QString, FieldCount> captions;
-    shown[0] = true;
-    const auto chosen = host.options.listColumns();
-    const auto listCaptions = listColumnCaptions();
-    for (int k = 1; k < FieldCount; ++k) {
-        const auto i = static_cast<std::size_t>(k);
-        shown[i] = chosen[i - 1];
-        captions[i] = listCaptions[i - 1];
-        if (!shown[i])
-            editor.findChild<QAction*>(QStringLiteral("Col%1").arg(k))->setVisible(false);
-    }
-
-    // The entries reach the grid in its CSV form, every value kept as it is, in memory only.
-    grid.putCommaText(entryExchangeText(EntryList));
-    tagEntryRows(cells);
-
-    cells.setCell(0, 0, cp932::fromUtf8("登録名"));
-    for (int k = FieldCount - 1; k >= 1; --k)
-        if (!shown[static_cast<std::size_t>(k)]) DeleteCol(grid, k);
-    if (cells.ColCount() == FieldCount) {
-        editor.btnLineAdd->setEnabled(true);
-        editor.btnLineDelete->setEnabled(true);
-    }
-    int col = 1;
-    for (int k = 1; k < FieldCount; ++k) {
-        if (!editor.Col[static_cast<std::size_t>(k)]->isVisible()) continue;
-        const QString header =
-            QLatin1Char(' ') + captions[static_cast<std::size_t>(k)] + QLatin1Char(' ');
-        cells.setCell(col++, 0, toAnsi(header).value_or(""));
-    }
-    editor.sort = SortState();
-    editor.ptn00->setChecked(true);
-    grid.refresh();
-    editor.WidthAdjust3Click();
-    editor.XlsStringGrid1Click();
+    TAllEdit editor(host, vault, this);
     host.dialogs.showModal(editor);
-}
-
-void TMain::DeleteCol(TXlsStringGrid& grid, int col) {
-    grid.Cells.deleteColumnOfData(col);
 }
 
 void TMain::mnuHelpClick() {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/entries/DistinctList.h"
-#include "core/entries/EntryData.h"
-#include "core/files/Files.h"
+#include "core/entries/EntryLines.h"
 #include "gui/main/ClearingClipboard.h"
 #include "gui/main/LockGuard.h"
 #include "gui/platform/Host.h"
+#include "gui/vault/Vault.h"
 
 #include <QMainWindow>
 
@@ -27,14 +27,14 @@ class QToolBar;
 class QToolButton;
 class QTableView;
 
-// The main window: the entry list with its genre filter, the detail panel and the commands.
-// It owns all of the user's data for the whole run (MainData).
-class TXlsStringGrid;
 class WindowCovers;
-class TMain : public QMainWindow, public MainData {
+
+// The main window over the open vault: the entry list with its genre filter, the detail
+// panel and the commands.
+class TMain : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMain(Host& host, QWidget* parent = nullptr);
+    TMain(Host& host, Vault& vault, QWidget* parent = nullptr);
     ~TMain() override;
 
     // The program's services as every window of the run gets them: dialogs through the lock's
@@ -42,14 +42,9 @@ public:
     LockGuard lockGuard;
     ClearingClipboard clipboard;
     Host host;
-    std::filesystem::path AppDir;
-    // The defaults string split by ParseDef, held only while a command uses it.
-    std::vector<std::string> DefaultsList;
+    Vault& vault;
     // The last search text (CP932), kept while the program runs.
     std::string SearchBuffer;
-    // Start-up asked the program to end (the data file could not be read, or the login was
-    // left with Exit): the window is never shown and nothing is saved.
-    bool Terminated = false;
 
     // Rebuilds the list under the genre filter `genre` (CP932; empty: no filter) and returns
     // the number of rows. No row is selected afterwards.
@@ -110,21 +105,12 @@ public:
     void mnuAddClick();
     void mnuChangeClick();
     void lsvDataDblClick();
-    // Used by the add/change dialog: a new line with a row at the end of the list (also under
-    // a filter), a changed line of a row, and a genre offered to the choices (also empty).
-    void appendEntryLine(std::string line);
-    void setEntryLine(int row, std::string line);
-    void addGenreChoice(const std::string& genre);
     // Shows the options dialog modally.
     void mnuOptionClick();
     // The defaults dialog, filled from the defaults string.
     void mnuDefaultINClick();
     // The table editor, from the menu, the tool bar, the "ﾃﾞｰﾀ" tab and "印刷".
     void mnuListClick();
-    // Removes column `col` of the table editor's grid (its data rows; the header stays).
-    void DeleteCol(TXlsStringGrid& grid, int col);
-    // The save dialog of the CSV files: the chosen name, or empty when cancelled.
-    QString SaveDialog1(QWidget* parent);
     void btnHelpClick();
     // The About box, from "ｿﾌﾄについて(&W)" and the bottom button "F5 : ﾍﾙﾌﾟ".
     void mnuHelpClick();
@@ -184,21 +170,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Start-up with a sealed data file: the login opens it and `text` becomes its plain
-    // text. False when the program is to end (Exit, or a damaged file, which is reported
-    // and left untouched).
-    bool openSealedText(const std::filesystem::path& file, std::string& text);
-    // Reports why the start cannot go on and ends the program.
-    void endStart(const std::string& message);
-    // Takes the data folder for this run; false (said, and the program ends) when another
-    // running copy of the program has it.
-    bool takeDataFolder();
-    // The save at close. The data file is written only while it is still the file that was
-    // read; otherwise the user chooses to overwrite it, to save to another file or to go on.
-    // Whether the program may end.
-    bool saveDataFile();
-    // Whether a save seals the data file: the vault's choice (DataFileSealed).
-    bool sealsDataFile() const;
+    // What the vault tells of changes made by other windows: a new line gets a row at the
+    // end of the list (also under a filter), a changed line's row shows it, replaced lines
+    // rebuild the list unfiltered, a new genre joins the genre selector.
+    void entryAdded(std::size_t line);
+    void entryChanged(std::size_t line);
+    void entriesReplaced();
+    void genreAdded(const std::string& genre);
 
     // Enables or disables everything under the lock cover.
     void setCoveredEnabled(bool enabled);
@@ -210,7 +188,7 @@ private:
     void copyToClipboard(const QLineEdit* box);
     // Selects and shows the found row, or says that nothing was found (-1).
     void showFound(int row);
-    // The start-up sequence: settings, first run or data file, login, the first list.
+    // The window's settings and the first list.
     void FormCreate();
     void createMenus();
     void createToolBars();
@@ -234,15 +212,6 @@ private:
     bool guarded_ = false;
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
-    // Held for the whole run: one running program per data folder.
-    std::unique_ptr<FolderLock> folderLock_;
-    // The data file as it was read (or written last): a save checks that it is still that.
-    FileStamp dataFileStamp_;
-    // Whether the data file on disk is sealed (as read, or as last written).
-    bool fileSealed_ = false;
     // The covers over the other windows while locked.
     std::unique_ptr<WindowCovers> covers_;
 };
-
-// The one main window of the running program.
-extern TMain* Main;

@@ -12,7 +12,7 @@
 
 void TMain::copyToClipboard(const QLineEdit* box) {
     host.clipboard.setText(box->text(), true);
-    if (host.options.copySound) host.sound.play(dataPath(AppDir, "copy.wav"));
+    if (host.options.copySound) host.sound.play(dataPath(host.AppDir, "copy.wav"));
 }
 
 void TMain::mnuCopyLoginClick() {

@@ -6,6 +6,7 @@
 #include "core/import/ImportFile.h"
 #include "gui/import/frmExport.h"
 #include "gui/import/frmImportPreview.h"
+#include "gui/main/CsvSaveDialog.h"
 #include "gui/main/EntryListModel.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clock.h"
@@ -27,11 +28,11 @@ void TMain::mnuDeleteClick() {
     // Without a selection the view moves no current row while the row goes, so the detail
     // keeps showing the deleted entry until another is selected.
     selectRow(-1);
-    EntryList.erase(line);
+    vault.EntryList.erase(line);
     lsvDataModel->removeRowOfErasedLine(row);
     // The next entry takes the place; deleting the first or the last leaves none selected.
     selectRow(row > 0 && !last ? row : -1);
-    DataModified = true;
+    vault.DataModified = true;
 }
 
 void TMain::mnuKillClick() {
@@ -42,10 +43,10 @@ void TMain::mnuKillClick() {
                 "選択するか、起動時の状態に戻すかを行って下さい。"),
             Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
         return;
-    EntryList.clear();
-    clearChoices();
+    vault.EntryList.clear();
+    vault.clearChoices();
     lsvDataModel->setRows({});
-    DataModified = true;
+    vault.DataModified = true;
 }
 
 void TMain::mnuDataInitializeClick() {
@@ -53,7 +54,7 @@ void TMain::mnuDataInitializeClick() {
                              QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
                              Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
         return;
-    EntryList = StartupList;
+    vault.EntryList = vault.StartupList;
     LoadData({});
 }
 
@@ -63,15 +64,8 @@ std::filesystem::path pathOf(const QString& name) {
 }
 } // namespace
 
-QString TMain::SaveDialog1(QWidget* parent) {
-    return host.dialogs.saveFileName(
-        parent, {QString(),
-                 QStringLiteral("CSVファイル（*.csv） (*.csv);;テキストファイル（*.txt） (*.txt)"),
-                 QStringLiteral("csv"), QString()});
-}
-
 void TMain::mnuWriteCSVClick() {
-    const QString name = SaveDialog1(this);
+    const QString name = askCsvSaveName(host.dialogs, this);
     if (name.isEmpty()) return;
     if (host.dialogs.message(this, Dialogs::Box::Information,
                              QStringLiteral("CSV形式で書き出しますが、よろしいですか？"),
@@ -79,7 +73,7 @@ void TMain::mnuWriteCSVClick() {
         return;
     try {
         // The passwords are in clear: the file is the user's own to read.
-        SaveStringToFile(pathOf(name), joinCsvLines(EntryList), FileMode::Secret);
+        SaveStringToFile(pathOf(name), joinCsvLines(vault.EntryList), FileMode::Secret);
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
@@ -103,9 +97,9 @@ void TMain::mnuReadCSVClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
-    EntryList = std::move(lines);
+    vault.EntryList = std::move(lines);
     LoadData({});
-    DataModified = true;
+    vault.DataModified = true;
 }
 
 std::string TMain::shownGenre() const {
@@ -134,17 +128,17 @@ void TMain::mnuImportClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
-    TImportPreview preview(host, name, std::move(bytes), std::move(file), EntryList,
+    TImportPreview preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
                            host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
     if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
     const imports::ImportCounts counts = preview.plan().counts;
-    beforeImport_ = EntryList;
-    imports::applyImport(preview.plan(), EntryList);
-    afterImport_ = EntryList;
+    beforeImport_ = vault.EntryList;
+    imports::applyImport(preview.plan(), vault.EntryList);
+    afterImport_ = vault.EntryList;
     importUndoable_ = true;
     LoadData(shownGenre());
-    DataModified = true;
+    vault.DataModified = true;
     host.dialogs.notice(this, QStringLiteral("%1 件を追加し、%2 件を置き換えました。"
                                              "読み込まなかった行は %3 行です。")
                                   .arg(counts.added)
@@ -153,7 +147,7 @@ void TMain::mnuImportClick() {
 }
 
 bool TMain::importUndoable() const {
-    return importUndoable_ && EntryList.sameLinesAs(afterImport_);
+    return importUndoable_ && vault.EntryList.sameLinesAs(afterImport_);
 }
 
 void TMain::mnuUndoImportClick() {
@@ -166,18 +160,18 @@ void TMain::mnuUndoImportClick() {
         return;
     // The list may have changed, or the lock closed, while the question was open.
     if (lockGuard.locked() || !importUndoable()) return;
-    EntryList = beforeImport_;
+    vault.EntryList = beforeImport_;
     importUndoable_ = false;
     beforeImport_.clear();
     afterImport_.clear();
     LoadData(shownGenre());
-    DataModified = true;
+    vault.DataModified = true;
 }
 
 void TMain::mnuExportClick() {
     // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
-    TExport choice(toQString(genre), EntryList.size(), static_cast<std::size_t>(rowCount()), this);
+    TExport choice(toQString(genre), vault.EntryList.size(), static_cast<std::size_t>(rowCount()), this);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::FormatInfo& format = imports::formatInfo(choice.format());
     const QString suffix = QString::fromUtf8(format.suffix);
@@ -195,7 +189,7 @@ void TMain::mnuExportClick() {
             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
     std::vector<imports::ExportEntry> entries =
-        imports::exportEntriesOf(EntryList, choice.shownGenreOnly() ? genre : std::string());
+        imports::exportEntriesOf(vault.EntryList, choice.shownGenreOnly() ? genre : std::string());
     const std::size_t count = entries.size();
     const std::size_t undated = imports::datesNotWritten(format.id, entries);
     std::string text;

@@ -50,7 +50,7 @@ void TMain::btnlockClick() {
         setCoveredEnabled(false);
         pnlHide->setFocus();
         tmrIdleLock->stop();
-        guarded_ = host.options.idleLockMinutes > 0 && !MasterPassword.empty();
+        guarded_ = host.options.idleLockMinutes > 0 && !vault.MasterPassword.empty();
         lockGuard.setLocked(true);
         enableCommands();
         covers_ = std::make_unique<WindowCovers>(this, [this] {
@@ -60,7 +60,7 @@ void TMain::btnlockClick() {
         if (guarded_) {
             // In front of every window, also of one that waits in its own modal loop.
             QWidget* front = QApplication::activeModalWidget();
-            TLogin login(host, *this, front ? front : this);
+            TLogin login(host, vault, front ? front : this);
             markShownWhileLocked(&login);
             LockGuard::Passage unlocking(lockGuard);
             if (host.dialogs.showModal(login) != QDialog::Accepted) return;

@@ -24,19 +24,19 @@ void TMain::mnuFindClick() {
     // A character without a CP932 form is in no title.
     const auto bytes = toAnsi(*text);
     if (bytes) SearchBuffer = *bytes;
-    showFound(bytes ? findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, 0, 1) : -1);
+    showFound(bytes ? findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, 0, 1) : -1);
 }
 
 void TMain::mnuFindNClick() {
     const int row = selectedRow();
     if (row < 0 && rowCount() == 0) return;
-    showFound(findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, row + 1, 1));
+    showFound(findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row + 1, 1));
 }
 
 void TMain::mnuFindBClick() {
     const int row = selectedRow();
     showFound(row <= 0 ? -1
-                       : findTitle(EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
+                       : findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
 }
 
 void TMain::mnuBufferClick() {

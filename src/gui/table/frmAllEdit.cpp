@@ -5,11 +5,12 @@
 #include "core/generator/PasswordGenerator.h"
 #include "core/grid/ColumnFit.h"
 #include "core/grid/EntryTable.h"
+#include "core/text/Cp932.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/main/FormStyle.h"
 #include "gui/main/Help.h"
 #include "gui/main/IconList.h"
-#include "gui/main/frmMain.h"
+#include "gui/main/CsvSaveDialog.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clock.h"
@@ -17,6 +18,7 @@
 #include "gui/printing/VelGridP.h"
 #include "gui/printing/ZuPrinters.h"
 #include "gui/table/ExcelUtil.h"
+#include "gui/vault/Vault.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -45,7 +47,7 @@ constexpr int kFixedColWidthAll = 80;
 
 } // namespace
 
-TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h), main(m) {
+TAllEdit::TAllEdit(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
     FormStyle::setUpDialog(this, "TAllEdit", QStringLiteral("一括リスト"), FormStyle::dialogFont());
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
@@ -101,6 +103,7 @@ TAllEdit::TAllEdit(Host& h, TMain& m, QWidget* parent) : QDialog(parent), host(h
             return true;
         },
         false);
+    fillFromVault();
 }
 
 TAllEdit::~TAllEdit() = default;
@@ -259,6 +262,51 @@ void TAllEdit::Enabler() {
     if (XlsStringGrid1->Cells.ColCount() == kFullTable) btnDecide->setEnabled(true);
 }
 
+void TAllEdit::fillFromVault() {
+    TXlsStringGrid& grid = *XlsStringGrid1;
+    StringGrid& cells = grid.Cells;
+    cells.setColCount(FieldCount);
+    cells.setRowCount(static_cast<int>(vault.EntryList.size()) + 1);
+    cells.setFixedRows(1);
+
+    // The columns shown follow the options; their captions there become the headers.
+    std::array<bool, FieldCount> shown{};
+    std::array<QString, FieldCount> captions;
+    shown[0] = true;
+    const auto chosen = host.options.listColumns();
+    const auto listCaptions = listColumnCaptions();
+    for (int k = 1; k < FieldCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        shown[i] = chosen[i - 1];
+        captions[i] = listCaptions[i - 1];
+        if (!shown[i]) Col[i]->setVisible(false);
+    }
+
+    // The entries reach the grid in its CSV form, every value kept as it is, in memory only.
+    grid.putCommaText(entryExchangeText(vault.EntryList));
+    tagEntryRows(cells);
+
+    cells.setCell(0, 0, cp932::fromUtf8("登録名"));
+    for (int k = FieldCount - 1; k >= 1; --k)
+        if (!shown[static_cast<std::size_t>(k)]) cells.deleteColumnOfData(k);
+    if (cells.ColCount() == FieldCount) {
+        btnLineAdd->setEnabled(true);
+        btnLineDelete->setEnabled(true);
+    }
+    int col = 1;
+    for (int k = 1; k < FieldCount; ++k) {
+        if (!Col[static_cast<std::size_t>(k)]->isVisible()) continue;
+        const QString header =
+            QLatin1Char(' ') + captions[static_cast<std::size_t>(k)] + QLatin1Char(' ');
+        cells.setCell(col++, 0, toAnsi(header).value_or(""));
+    }
+    sort = SortState();
+    ptn00->setChecked(true);
+    grid.refresh();
+    WidthAdjust3Click();
+    XlsStringGrid1Click();
+}
+
 void TAllEdit::XlsStringGrid1Click() {
     const StringGrid& cells = XlsStringGrid1->Cells;
     StatusBar1->showMessage(QString::number(cells.RowCount() - cells.FixedRows()) +
@@ -268,8 +316,7 @@ void TAllEdit::XlsStringGrid1Click() {
 void TAllEdit::btnLineAddClick() {
     XlsStringGrid1->finishEditing();
     const std::string today = host.clock.today();
-    main.DefaultsList = ParseDef(main.DataHeader);
-    const std::vector<std::string>& defaults = main.DefaultsList;
+    const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     const bool haveDefaults = defaults.size() >= 4;
     StringGrid& cells = XlsStringGrid1->Cells;
     const int currentRow = XlsStringGrid1->Row();
@@ -287,7 +334,6 @@ void TAllEdit::btnLineAddClick() {
     } else if (haveDefaults)
         row[FieldPassword] = defaults[1];
     row[FieldRegistered] = today;
-    main.DefaultsList.clear();
     cells.setRow(currentRow);
     XlsStringGrid1->refresh();
     XlsStringGrid1Click();
@@ -336,7 +382,7 @@ void TAllEdit::btnEditClick() {
 
 void TAllEdit::btnCSVSaveClick() {
     XlsStringGrid1->finishEditing();
-    const QString name = main.SaveDialog1(this);
+    const QString name = askCsvSaveName(host.dialogs, this);
     if (name.isEmpty()) return;
     XlsStringGrid1->CSVFileName = QFile::encodeName(name).toStdString();
     try {
@@ -379,10 +425,7 @@ void TAllEdit::btnDecideClick() {
     case WriteBackProblem::None:
         break;
     }
-    EntryLines lines = entryLinesOf(cells, main.EntryList);
-    main.EntryList = std::move(lines);
-    main.DataModified = true;
-    main.LoadData({});
+    vault.replaceEntries(entryLinesOf(cells, vault.EntryList));
     accept();
 }
 

@@ -13,18 +13,18 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
-class TMain;
+class Vault;
 class TVelSGridPrinter;
 class TXlsStringGrid;
 class TZuPrintDialog;
 
-// The table editor "一括リスト": every entry as a row of a grid, one column per shown field.
-// Rows are edited, added, deleted, moved and sorted there, the table is saved as CSV, and
-// finally written back into the entry list in the table's order, or dropped.
+// The table editor "一括リスト": every entry of the vault as a row of a grid, one column per
+// field the options show. Rows are edited, added, deleted, moved and sorted there, the table
+// is saved as CSV, and finally written back into the vault in the table's order, or dropped.
 class TAllEdit : public QDialog {
     Q_OBJECT
 public:
-    TAllEdit(Host& host, TMain& main, QWidget* parent = nullptr);
+    TAllEdit(Host& host, Vault& vault, QWidget* parent = nullptr);
     ~TAllEdit() override;
 
     // Commands of the tool bar.
@@ -55,7 +55,7 @@ public:
     void setGridLineWidth(int width);
 
     Host& host;
-    TMain& main;
+    Vault& vault;
     SortState sort;
 
     QToolBar* toolBar;
@@ -72,6 +72,9 @@ public:
     QAction *N01, *N11, *N21, *N31, *N41, *N61;
 
 private:
+    // Fills the grid from the vault: the entries in their CSV form, the columns the options
+    // show with their captions as headers.
+    void fillFromVault();
     // Something was changed that the write-back would carry (the write-back is available).
     bool changed() const;
     void createToolBar();

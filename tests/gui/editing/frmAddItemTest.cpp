@@ -82,11 +82,11 @@ TEST_F(AddItemTest, AddsAnEntryWithTodaysDates) {
                    d.btnAdd->click();
                    EXPECT_EQ(d.result(), QDialog::Accepted);
                });
-    ASSERT_EQ(main->EntryList.size(), 3u);
-    EXPECT_EQ(main->EntryList[2],
+    ASSERT_EQ(main->vault.EntryList.size(), 3u);
+    EXPECT_EQ(main->vault.EntryList[2],
               ansi("新規,me,パス,www.example.com,me@example.com,Work,2026/12/12,2026/12/12"));
     EXPECT_EQ(main->rowCount(), 3);
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
     EXPECT_GE(main->cmbGenre->findText(QStringLiteral("Work")), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(AddItemTest, RefusesEmptyAndExistingTitles) {
             d.btnAdd->click();
             EXPECT_EQ(d.result(), QDialog::Accepted);
         });
-    EXPECT_EQ(main->EntryList.size(), 3u);
+    EXPECT_EQ(main->vault.EntryList.size(), 3u);
     EXPECT_EQ(main->rowCount(), 2); // "Odd" and the new row, added whatever the filter
 }
 
@@ -127,7 +127,7 @@ TEST_F(AddItemTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
                    d.btnAdd->click();
                    EXPECT_EQ(d.result(), QDialog::Accepted);
                });
-    EXPECT_EQ(main->EntryList[1], std::string("My Bank,bob,\x80\xFF,,,Game,2019/05/05,2026/12/12"));
+    EXPECT_EQ(main->vault.EntryList[1], std::string("My Bank,bob,\x80\xFF,,,Game,2019/05/05,2026/12/12"));
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("My Bank")); // the detail follows
 
     main->selectRow(-1);
@@ -140,7 +140,7 @@ TEST_F(AddItemTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
 // field neither widens the dialog: its box scrolls.
 TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
     const std::string mail(40000, 'm');
-    main->appendEntryLine("Long,old,pw,a\rb," + mail + ",G,2020/01/01,2020/01/02");
+    main->vault.appendEntry("Long,old,pw,a\rb," + mail + ",G,2020/01/01,2020/01/02");
     main->selectRow(2);
     withDialog([&] { main->mnuChange->trigger(); },
                [](TAddItem& d) {
@@ -150,10 +150,10 @@ TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
                    d.cmbLogin->setEditText(QStringLiteral("new"));
                    d.btnAdd->click();
                });
-    EXPECT_EQ(main->EntryList[2], "Long,new,pw,a\rb," + mail + ",G,2020/01/01,2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[2], "Long,new,pw,a\rb," + mail + ",G,2020/01/01,2026/12/12");
 
     // The same for defaults filled in by "初期値".
-    main->DataHeader = "u,p\rq," + mail + ",g";
+    main->vault.DataHeader = "u,p\rq," + mail + ",g";
     withDialog([&] { main->mnuAdd->trigger(); },
                [](TAddItem& d) {
                    EXPECT_LE(d.width(), 600);
@@ -161,7 +161,7 @@ TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
                    d.txtTitle->setText(QStringLiteral("T"));
                    d.btnAdd->click();
                });
-    EXPECT_EQ(main->EntryList[3], "T,u,p\rq,," + mail + ",g,2026/12/12,2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[3], "T,u,p\rq,," + mail + ",g,2026/12/12,2026/12/12");
 }
 
 // The dialog sees every key first: Enter moves on and Insert adds in series, also while a
@@ -178,7 +178,7 @@ TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
                    d.txtTitle->setText(QStringLiteral("A"));
                    d.btnHelp->setFocus();
                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
-                   EXPECT_EQ(main->EntryList.size(), 3u);
+                   EXPECT_EQ(main->vault.EntryList.size(), 3u);
                    EXPECT_TRUE(d.txtTitle->hasFocus());
                    EXPECT_TRUE(d.txtTitle->text().isEmpty());
                    d.btnCancel->click();
@@ -192,7 +192,7 @@ TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
                    d.btnCancel->click();
                });
-    EXPECT_EQ(main->EntryList.size(), 3u);
+    EXPECT_EQ(main->vault.EntryList.size(), 3u);
 }
 
 // A box whose list of choices is empty is a plain text field, without a drop-down arrow.
@@ -205,7 +205,7 @@ TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
             ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box)
             .width();
     };
-    main->MailList().clear(); // no mail address known
+    main->vault.MailList().clear(); // no mail address known
     withDialog([&] { main->mnuAdd->trigger(); },
                [&](TAddItem& d) {
                    EXPECT_EQ(d.cmbMail->count(), 0);
@@ -216,7 +216,7 @@ TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
 }
 
 TEST_F(AddItemTest, AddInSeriesStartsFromTheDefaults) {
-    main->DataHeader = "u,p,m@example.com,g";
+    main->vault.DataHeader = "u,p,m@example.com,g";
     withDialog([&] { main->mnuAddClick(); },
                [](TAddItem& d) {
                    fill(d, {"A", "la", "pa", "web-a", "ma", "ga"});
@@ -230,9 +230,9 @@ TEST_F(AddItemTest, AddInSeriesStartsFromTheDefaults) {
                    QTest::keyClick(d.txtTitle, Qt::Key_Insert); // Insert does the same
                    d.btnCancel->click();
                });
-    ASSERT_EQ(main->EntryList.size(), 4u);
-    EXPECT_EQ(main->EntryList[2], "A,la,pa,web-a,ma,ga,2026/12/12,2026/12/12");
-    EXPECT_EQ(main->EntryList[3], "B,u,p,web-a,m@example.com,g,2026/12/12,2026/12/12");
+    ASSERT_EQ(main->vault.EntryList.size(), 4u);
+    EXPECT_EQ(main->vault.EntryList[2], "A,la,pa,web-a,ma,ga,2026/12/12,2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[3], "B,u,p,web-a,m@example.com,g,2026/12/12,2026/12/12");
 }
 
 TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
@@ -244,7 +244,7 @@ TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
                    d.btnAddNext->click();
                    d.btnCancel->click();
                });
-    EXPECT_EQ(main->EntryList[3], "B,la,pa,wa,ma,ga,2026/12/12,2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[3], "B,la,pa,wa,ma,ga,2026/12/12,2026/12/12");
 }
 
 TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
@@ -290,7 +290,7 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
                    EXPECT_FALSE(d.tmrAutoPW->isActive());
                    d.btnCancel->click();
                });
-    EXPECT_EQ(main->EntryList[2], "A,," + stored.toStdString() + ",,,,2026/12/12,2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[2], "A,," + stored.toStdString() + ",,,,2026/12/12,2026/12/12");
 }
 
 TEST_F(AddItemTest, NoCharacterClassIsSaidOnceAndStops) {
@@ -319,8 +319,8 @@ TEST_F(AddItemTest, CommasNeverReachAField) {
                    EXPECT_EQ(d.cmbLogin->currentText(), QStringLiteral("abc"));
                    d.btnAdd->click();
                });
-    EXPECT_EQ(main->EntryList[2], "ti,abc,,http://x/?a=12,,,2026/12/12,2026/12/12");
-    EXPECT_EQ(SplitEntry(main->EntryList[2])[FieldUpdated], "2026/12/12");
+    EXPECT_EQ(main->vault.EntryList[2], "ti,abc,,http://x/?a=12,,,2026/12/12,2026/12/12");
+    EXPECT_EQ(SplitEntry(main->vault.EntryList[2])[FieldUpdated], "2026/12/12");
 }
 
 TEST_F(AddItemTest, GenreChoicesIgnoreLetterCase) {
@@ -333,7 +333,7 @@ TEST_F(AddItemTest, GenreChoicesIgnoreLetterCase) {
                    fill(d, {"B", "", "", "", "", ""}); // an empty genre is a choice too
                    d.btnAdd->click();
                });
-    EXPECT_EQ(main->GenreList().items(), (std::vector<std::string>{"Money", "Game", ""}));
+    EXPECT_EQ(main->vault.GenreList().items(), (std::vector<std::string>{"Money", "Game", ""}));
     // "money" is the Money the selector has; the empty genre is new there.
     EXPECT_EQ(main->cmbGenre->count(), before + 1);
     EXPECT_EQ(main->cmbGenre->itemText(before), QString());
@@ -357,7 +357,7 @@ TEST_F(AddItemTest, EnterMovesOnAndDoubleClickChoosesTheMode) {
                    EXPECT_TRUE(d.ChangeMode);
                    d.btnCancel->click();
                });
-    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
 TEST_F(AddItemTest, HelpOpensTopicTwo) {

@@ -69,7 +69,7 @@ protected:
     // Opens the dialog by the main window's command with `defaults` as the defaults string;
     // `drive` works the shown dialog. Returns the dialog's result.
     int openDefaults(const std::string& defaults, const std::function<void(TDefault&)>& drive) {
-        main->DataHeader = defaults;
+        main->vault.DataHeader = defaults;
         int result = -1;
         platform.dialogs.expectModal([&](QDialog& d) {
             auto& dlg = dynamic_cast<TDefault&>(d);
@@ -128,7 +128,7 @@ TEST_F(DefaultDialogTest, LooksAsDesigned) {
 }
 
 TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_FALSE(main->vault.DataModified);
     EXPECT_FALSE(std::filesystem::exists(optionFile()));
     // The run's options are saved as they stand.
     options.marks = true;
@@ -139,8 +139,8 @@ TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
         EXPECT_FALSE(dlg.isVisible());
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(main->DataHeader, ",,,");
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_EQ(main->vault.DataHeader, ",,,");
+    EXPECT_TRUE(main->vault.DataModified);
     ASSERT_TRUE(std::filesystem::exists(optionFile()));
     const std::string saved = readBytes(optionFile());
     EXPECT_NE(saved.find("[chkMark]\r\nChecked=1\r\n"), std::string::npos);
@@ -161,8 +161,8 @@ TEST_F(DefaultDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
         dlg.btnOK->click();
     });
     EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_EQ(main->DataHeader, "me,,,");
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_EQ(main->vault.DataHeader, "me,,,");
+    EXPECT_TRUE(main->vault.DataModified);
     EXPECT_EQ(readBytes(optionFile()), "[chkLC]\r\nChecked=1\r\n");
 }
 
@@ -190,13 +190,13 @@ TEST_F(DefaultDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        main->DataModified = false;
+        main->vault.DataModified = false;
         openDefaults(c.saved, [&](TDefault& dlg) {
             EXPECT_EQ(textsOf(dlg), c.shown);
             dlg.btnOK->click();
         });
-        EXPECT_EQ(main->DataHeader, c.stored);
-        EXPECT_TRUE(main->DataModified);
+        EXPECT_EQ(main->vault.DataHeader, c.stored);
+        EXPECT_TRUE(main->vault.DataModified);
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(DefaultDialogTest, OnlyAnEditedBoxIsStoredFromItsText) {
             retype(dlg.cmbMail, "new@example.com");
             dlg.btnOK->click();
         });
-        EXPECT_EQ(main->DataHeader, c.stored);
+        EXPECT_EQ(main->vault.DataHeader, c.stored);
     }
 }
 
@@ -235,8 +235,8 @@ TEST_F(DefaultDialogTest, CancelAndCloseStoreNothing) {
             EXPECT_FALSE(dlg.isVisible());
         });
         EXPECT_EQ(result, QDialog::Rejected);
-        EXPECT_EQ(main->DataHeader, "a,b,c,d");
-        EXPECT_FALSE(main->DataModified);
+        EXPECT_EQ(main->vault.DataHeader, "a,b,c,d");
+        EXPECT_FALSE(main->vault.DataModified);
     }
     EXPECT_FALSE(std::filesystem::exists(optionFile()));
 }
@@ -251,7 +251,7 @@ TEST_F(DefaultDialogTest, CommasAndLineBreaksNeverReachTheString) {
         EXPECT_EQ(textsOf(dlg), QStringList({"ab", "", "xy", "gh"}));
         dlg.btnOK->click();
     });
-    EXPECT_EQ(main->DataHeader, "ab,,xy,gh");
+    EXPECT_EQ(main->vault.DataHeader, "ab,,xy,gh");
 }
 
 TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
@@ -280,7 +280,7 @@ TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
         EXPECT_EQ(QApplication::focusWidget(), dlg.btnHelp);
         dlg.btnCancel->click();
     });
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_FALSE(main->vault.DataModified);
 }
 
 // Boxes the user does not touch keep their bytes, however long or odd, and the dialog keeps
@@ -292,7 +292,7 @@ TEST_F(DefaultDialogTest, UntouchedLongAndOddValuesKeepTheirBytes) {
         EXPECT_EQ(dlg.cmbMail->currentText().size(), 40000);
         dlg.btnOK->click();
     });
-    EXPECT_EQ(main->DataHeader, defaults);
+    EXPECT_EQ(main->vault.DataHeader, defaults);
 }
 
 // A box whose list of choices is empty is a plain text field, without a drop-down arrow.
@@ -333,7 +333,7 @@ TEST_F(DefaultDialogTest, ChoicesComeFromTheMainWindowLists) {
         dlg.cmbGenre->setCurrentIndex(1);
         dlg.btnOK->click();
     });
-    EXPECT_EQ(main->DataHeader, ansi("me,,typed,ゲーム"));
+    EXPECT_EQ(main->vault.DataHeader, ansi("me,,typed,ゲーム"));
 }
 
 TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
@@ -373,7 +373,7 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
         EXPECT_EQ(dlg.cmbPassword->currentText(), toQString(second));
         dlg.btnOK->click();
     });
-    EXPECT_EQ(main->DataHeader, "u," + second + ",m,g");
+    EXPECT_EQ(main->vault.DataHeader, "u," + second + ",m,g");
 }
 
 TEST_F(DefaultDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
@@ -394,7 +394,7 @@ TEST_F(DefaultDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
         dlg.autoPassword->tmrAutoPWTimer();
         dlg.btnOK->click();
     });
-    EXPECT_EQ(main->DataHeader, "u,keep,m,g");
+    EXPECT_EQ(main->vault.DataHeader, "u,keep,m,g");
 }
 
 TEST_F(DefaultDialogTest, ClosingStopsTheGeneration) {

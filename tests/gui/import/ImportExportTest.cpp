@@ -82,7 +82,7 @@ protected:
 
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
-        for (std::string_view line : main->EntryList)
+        for (std::string_view line : main->vault.EntryList)
             out.push_back(toQString(line).toStdString());
         return out;
     }
@@ -129,14 +129,14 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
                            "猫 [文字削除],neko,pw-c,https://cat.example,,,2026/12/12,2026/12/12",
                        }));
     EXPECT_EQ(main->rowCount(), 5);
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
 
     // One step back: the data as it was at the start.
     platform.dialogs.expectMessage(
         Dialogs::Box::Warning, QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
         Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
     main->mnuDataInitialize->trigger();
-    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
 }
 
 TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
@@ -157,10 +157,10 @@ TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
         Dialogs::Ok, Dialogs::Ok);
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
-    ASSERT_EQ(main->EntryList.size(), 3u);
+    ASSERT_EQ(main->vault.EntryList.size(), 3u);
     // Replaced where it stood, with the file's letter case; what the file does not carry
     // (mail address, genre, registered date) is kept.
-    EXPECT_EQ(toQString(main->EntryList[0]),
+    EXPECT_EQ(toQString(main->vault.EntryList[0]),
               QStringLiteral("my bank,alice2,new-pw,https://bank.example,a@example.com,Money,"
                              "2020/01/01,2026/12/12"));
 }
@@ -206,10 +206,10 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     EXPECT_FALSE(undoEnabled());
 
     // An edit before the import stays; the import goes.
-    main->EntryList.set(1, ansi("ソフト,carol,pw-4,www.soft.example,,Game,2020/01/01,2021/01/01"));
-    const EntryLines edited = main->EntryList;
+    main->vault.EntryList.set(1, ansi("ソフト,carol,pw-4,www.soft.example,,Game,2020/01/01,2021/01/01"));
+    const EntryLines edited = main->vault.EntryList;
     importChrome();
-    EXPECT_EQ(main->EntryList.size(), 4u);
+    EXPECT_EQ(main->vault.EntryList.size(), 4u);
     EXPECT_TRUE(undoEnabled());
     platform.dialogs.expectMessage(
         Dialogs::Box::Warning,
@@ -218,7 +218,7 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
         Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
     main->mnuUndoImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(main->EntryList, edited);
+    EXPECT_EQ(main->vault.EntryList, edited);
     EXPECT_EQ(main->rowCount(), 2);
     EXPECT_FALSE(undoEnabled());
 
@@ -231,7 +231,7 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     EXPECT_FALSE(undoEnabled());
     main->mnuUndoImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
 
     // Locked, it is off.
     importChrome();
@@ -247,8 +247,8 @@ TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
     });
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done()); // no notice
-    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->vault.DataModified);
 }
 
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
@@ -260,8 +260,8 @@ TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
     });
     main->mnuImport->trigger();
     EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->vault.DataModified);
 }
 
 TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
@@ -299,8 +299,8 @@ TEST_F(ImportExportTest, BadFilesSayWhyAndChangeNothing) {
         main->mnuImport->trigger();
         EXPECT_TRUE(platform.dialogs.done());
     }
-    EXPECT_EQ(main->EntryList, EntryLines(kEntries));
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->vault.DataModified);
 }
 
 TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
@@ -334,7 +334,7 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EntryLines before = main->EntryList;
+        EntryLines before = main->vault.EntryList;
         importThrough(file("file.csv", c.bytes), [&](TImportPreview& p) {
             EXPECT_EQ(p.cmbFormat->currentText(), QString::fromUtf8(c.readAs));
             p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QString::fromUtf8(c.takenAs)));
@@ -355,8 +355,8 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
             Dialogs::Ok, Dialogs::Ok);
         main->mnuImport->trigger();
         EXPECT_TRUE(platform.dialogs.done());
-        ASSERT_EQ(main->EntryList.size(), before.size() + 1);
-        EXPECT_EQ(toQString(main->EntryList.back()), QString::fromUtf8(c.line));
+        ASSERT_EQ(main->vault.EntryList.size(), before.size() + 1);
+        EXPECT_EQ(toQString(main->vault.EntryList.back()), QString::fromUtf8(c.line));
     }
 }
 
@@ -509,7 +509,7 @@ TEST_F(ImportExportTest, NoAnswerWritesNothing) {
 }
 
 TEST_F(ImportExportTest, ADateThatIsNotADateIsNamedWhenLeftOut) {
-    main->EntryList.set(1, ansi("ソフト,carol,pw-3,www.soft.example,,Game,2020/01/01,先月"));
+    main->vault.EntryList.set(1, ansi("ソフト,carol,pw-3,www.soft.example,,Game,2020/01/01,先月"));
     const QString name = QString::fromStdString((dir.path() / "dates.xml").string());
     expectExport(platform.dialogs, imports::Format::KeePassXml, name,
                  QStringLiteral("2 件を書き出しました。\n登録日・更新日が yyyy/mm/dd の形でない "

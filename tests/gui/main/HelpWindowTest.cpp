@@ -3,6 +3,7 @@
 
 #include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
+#include "gui/vault/VaultStart.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
@@ -44,13 +45,15 @@ protected:
         writeBytes(dir / "vrix.html", longHelpDocument());
         const MainData empty;
         writeDataFile(dataPath(dir.path(), "data.vx"), empty);
-        main = std::make_unique<TMain>(host);
-        loadOptions(host, main.get());
+        vault = openVault(host);
+        loadOptions(host, nullptr);
+        main = std::make_unique<TMain>(host, *vault);
         main->show();
         QApplication::setActiveWindow(main.get());
     }
     ~HelpWindowTest() override {
         main.reset();
+        vault.reset();
     }
 
     // Whether the help window takes a key sent to it the way the window system sends it (a
@@ -70,6 +73,7 @@ protected:
     QtHelpViewer help{QFont()};
     Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
               fakes.memory, fakes.automation, fakes.options, fakes.printers, dir.path(), dir.path()};
+    std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> main;
 };
 

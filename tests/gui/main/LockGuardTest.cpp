@@ -41,7 +41,7 @@ protected:
         ASSERT_TRUE(main->locked());
     }
     void useThePasswordLock() {
-        main->MasterPassword = "secret";
+        main->vault.MasterPassword = "secret";
         options.idleLockMinutes = 1;
         main->restartIdleLock();
     }

@@ -97,7 +97,7 @@ TEST_F(OrderlyEndTest, SignalCleansUpAndCloses) {
 TEST_F(OrderlyEndTest, SignalAsksAboutUnsavedChanges) {
     copyAndShow();
     platform.clipboard.setText(QStringLiteral("the user's own"));
-    main->DataModified = true;
+    main->vault.DataModified = true;
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Cancel);
     send(SIGTERM);
@@ -120,7 +120,7 @@ TEST_F(OrderlyEndTest, SignalAsksAboutUnsavedChanges) {
 // clean-up.
 TEST_F(OrderlyEndTest, SecondSignalWhileAskingEndsAtOnce) {
     copyAndShow();
-    main->DataModified = true;
+    main->vault.DataModified = true;
     platform.dialogs.whileMessage = [this] {
         platform.dialogs.whileMessage = nullptr;
         platform.clipboard.setText(QStringLiteral("pw-1")); // as if copied again meanwhile
@@ -157,7 +157,7 @@ TEST_F(OrderlyEndTest, SessionEnding) {
         main->show();
         shown.clear();
         copyAndShow();
-        main->DataModified = c.modified;
+        main->vault.DataModified = c.modified;
         if (c.answer)
             platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                            Dialogs::Yes | Dialogs::No | Dialogs::Cancel, *c.answer);

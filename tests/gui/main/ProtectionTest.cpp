@@ -118,7 +118,7 @@ TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
     QTest::keyClick(focus, Qt::Key_Down);
     EXPECT_TRUE(main->tmrIdleLock->isActive());
     main->tmrIdleLock->stop();
-    TOption dialog(main->host, *main, main.get());
+    TOption dialog(main->host, main->vault, main.get());
     dialog.show();
     QTest::mouseClick(dialog.txtUseMark, Qt::LeftButton);
     dialog.hide();
@@ -135,7 +135,7 @@ TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
 }
 
 TEST_F(ProtectionTest, WithAMasterPasswordUnlockingAsksForIt) {
-    main->MasterPassword = "secret";
+    main->vault.MasterPassword = "secret";
     options.idleLockMinutes = 5;
     main->selectRow(0);
     main->tmrIdleLockTimer();
@@ -189,7 +189,7 @@ class IdleLockOverWindowsTest : public ProtectionTest {
 protected:
     void SetUp() override {
         ProtectionTest::SetUp();
-        main->MasterPassword = "secret";
+        main->vault.MasterPassword = "secret";
         options.idleLockMinutes = 1;
         main->restartIdleLock();
     }
@@ -295,7 +295,7 @@ TEST_F(IdleLockOverWindowsTest, TheTableEditorKeepsACellBeingTyped) {
             Dialogs::Yes | Dialogs::No, Dialogs::Yes);
         editor.btnDecide->click();
     });
-    EXPECT_TRUE(std::string_view(main->EntryList[0]).starts_with("Bank,alice2,pw-1,"));
+    EXPECT_TRUE(std::string_view(main->vault.EntryList[0]).starts_with("Bank,alice2,pw-1,"));
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -316,7 +316,7 @@ TEST_F(IdleLockOverWindowsTest, TheEntryDialogKeepsWhatWasTyped) {
             EXPECT_EQ(entry.cmbPassword->currentText(), QStringLiteral("pw-new"));
             entry.btnCancel->click();
         });
-        EXPECT_EQ(main->EntryList.size(), 2u);
+        EXPECT_EQ(main->vault.EntryList.size(), 2u);
     }
     EXPECT_TRUE(platform.dialogs.done());
 }

@@ -5,6 +5,7 @@
 #include "gui/main/frmLogin.h"
 #include "gui/main/Help.h"
 #include "gui/main/frmMain.h"
+#include "gui/vault/VaultStart.h"
 #include "gui/main/frmPasswordChange.h"
 #include "gui/options/frmOption.h"
 #include "gui/platform/AnsiText.h"
@@ -46,25 +47,33 @@ class StartupTest : public testing::Test {
 protected:
     ~StartupTest() override { quit(); }
 
-    // Starts the program: the main window, then (unless start-up ended it) the options read
-    // afresh.
-    TMain& start() {
+    // Starts the program as the program block does: the vault opened, the options read afresh,
+    // the main window. Null when the start ended the program.
+    TMain* start() {
         quit();
-        window = std::make_unique<TMain>(platform.host);
-        if (!window->Terminated) {
-            options = Options{};
-            loadOptions(platform.host, window.get());
-        }
+        vault = openVault(platform.host);
+        if (!vault) return nullptr;
+        options = Options{};
+        loadOptions(platform.host, nullptr);
+        window = std::make_unique<TMain>(platform.host, *vault);
+        return window.get();
+    }
+    // The same for a start that must get to the window.
+    TMain& started() {
+        if (!start()) throw std::runtime_error("the program ended at its start");
         return *window;
     }
     // The encryption box of the options dialog as it opens now.
     bool encryptionBoxChecked() {
-        TOption dialog(platform.host, *window, window.get());
+        TOption dialog(platform.host, window->vault, window.get());
         return dialog.chkEncrypt->isChecked();
     }
     // Asks the main window to close; whether it did.
     bool close() { return window->close(); }
-    void quit() { window.reset(); }
+    void quit() {
+        window.reset();
+        vault.reset();
+    }
 
     void writeVault(const std::string& password, const std::vector<std::string>& entries) {
         MainData data;
@@ -77,7 +86,7 @@ protected:
     std::string startWithAChange() {
         writeVault("", {"a,,,,,,,", "b,,,,,,,"});
         const std::string before = readBytes(dataFile());
-        start().show();
+        started().show();
         window->selectRow(0);
         window->mnuDownClick();
         platform.clipboard.setText(QStringLiteral("copied"));
@@ -103,6 +112,7 @@ protected:
 
     TempDir dir;
     FakePlatform platform{dir.path()};
+    std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> window;
     Options& options = platform.options;
 };
@@ -119,8 +129,7 @@ int setPassword(QDialog& dialog, const QString& password) {
 
 TEST_F(StartupTest, FirstRunCancelledWritesNothing) {
     expectFirstRun(platform.dialogs);
-    TMain& main = start();
-    EXPECT_FALSE(main.Terminated);
+    TMain& main = started();
     EXPECT_EQ(main.rowCount(), 0);
     EXPECT_EQ(main.cmbGenre->count(), 1);
     EXPECT_TRUE(close()); // nothing changed: no question
@@ -130,8 +139,8 @@ TEST_F(StartupTest, FirstRunCancelledWritesNothing) {
 TEST_F(StartupTest, FirstRunPasswordIsAskedAtTheNextStart) {
     expectFirstRun(platform.dialogs,
                    [](QDialog& d) { return setPassword(d, QStringLiteral("パス")); });
-    start();
-    EXPECT_TRUE(window->DataModified);
+    started();
+    EXPECT_TRUE(window->vault.DataModified);
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     EXPECT_TRUE(close());
@@ -151,18 +160,17 @@ TEST_F(StartupTest, FirstRunPasswordIsAskedAtTheNextStart) {
         login.btnOK->click();
         return login.result();
     });
-    EXPECT_FALSE(start().Terminated);
+    EXPECT_NE(start(), nullptr);
 }
 
 TEST_F(StartupTest, FirstRunWithEmptyPasswordAsksNothingNextTime) {
     expectFirstRun(platform.dialogs, [](QDialog& d) { return setPassword(d, QString()); });
-    start();
+    started();
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     close();
     ASSERT_TRUE(std::filesystem::exists(dataFile()));
-    TMain& main = start(); // no login, no first run
-    EXPECT_FALSE(main.Terminated);
+    TMain& main = started(); // no login, no first run
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -174,7 +182,7 @@ TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
         login.btnCancel->click();
         return login.result();
     });
-    EXPECT_TRUE(start().Terminated);
+    EXPECT_EQ(start(), nullptr);
     quit();
     EXPECT_EQ(readBytes(dataFile()), before);
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
@@ -200,7 +208,7 @@ TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
     EXPECT_EQ(readBytes(dataFile()), before);
 
     // Yes: the moved entries are written.
-    TMain& again = start();
+    TMain& again = started();
     again.selectRow(1);
     again.mnuUpClick();
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
@@ -213,7 +221,7 @@ TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
 
 TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
     writeVault("", {});
-    start();
+    started();
     options.clearClipboardAtEnd = false;
     platform.clipboard.setText(QStringLiteral("kept"));
     EXPECT_TRUE(close());
@@ -237,7 +245,7 @@ TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
     }
     EXPECT_FALSE(closed);
     EXPECT_TRUE(main.isVisible());
-    EXPECT_TRUE(main.DataModified);
+    EXPECT_TRUE(main.vault.DataModified);
     EXPECT_EQ(readBytes(dataFile()), before);
     EXPECT_EQ(platform.clipboard.text(), QStringLiteral("copied")); // the close went no further
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
@@ -266,7 +274,7 @@ TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
                                        "の書き込みに失敗しました。(Is a directory)",
                                    Dialogs::Ok, Dialogs::Ok);
     EXPECT_FALSE(close());
-    EXPECT_TRUE(window->DataModified);
+    EXPECT_TRUE(window->vault.DataModified);
     EXPECT_TRUE(std::filesystem::is_directory(dataFile()));
     std::filesystem::remove(dataFile());
     expectOverwrite();
@@ -278,7 +286,7 @@ TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
 
 TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     writeVault("", {});
-    TMain& main = start();
+    TMain& main = started();
     main.show();
     main.move(123, 77);
     main.mnuWindows->trigger();
@@ -287,7 +295,7 @@ TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     EXPECT_EQ(readBytes(settingFile()),
               "[mnuWindows]\r\nChecked=1\r\n\r\n[Main]\r\nTop=77\r\nLeft=123\r\n\r\n");
 
-    TMain& again = start();
+    TMain& again = started();
     EXPECT_EQ(again.pos(), QPoint(123, 77));
     EXPECT_TRUE(again.mnuWindows->isChecked());
     EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -306,7 +314,7 @@ TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
     writeBytes(data / "copy.wav", "RIFF");
     writeBytes(data / ".data.vx.backup", "kept");
     writeBytes(data / (temporaryName("data.vx") + "too-long-to-be-ours"), "kept");
-    start();
+    started();
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(data))
         left.push_back(entry.path().filename().string());
@@ -314,7 +322,7 @@ TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
     EXPECT_EQ(left, (std::vector<std::string>{".data.vx.backup",
                                               temporaryName("data.vx") + "too-long-to-be-ours",
                                               "copy.wav", "data.vx"}));
-    EXPECT_EQ(window->EntryList, std::vector<std::string>{"t,,,,,,,"});
+    EXPECT_EQ(window->vault.EntryList, std::vector<std::string>{"t,,,,,,,"});
 }
 
 // What stands in place of the data file must be a file: a FIFO would hang the start (no
@@ -342,7 +350,7 @@ TEST_F(StartupTest, ADataFileThatIsNoFileIsRefused) {
         std::filesystem::remove(dataFile());
         c.make();
         platform.dialogs.expectMessage(Dialogs::Box::Error, refused, Dialogs::Ok, Dialogs::Ok);
-        EXPECT_TRUE(start().Terminated);
+        EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_TRUE(platform.dialogs.done());
         EXPECT_FALSE(std::filesystem::exists(settingFile()));
@@ -366,7 +374,7 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
         SCOPED_TRACE(mode);
         std::filesystem::permissions(data, std::filesystem::perms(mode));
         platform.dialogs.expectMessage(Dialogs::Box::Error, writable, Dialogs::Ok, Dialogs::Ok);
-        EXPECT_TRUE(start().Terminated);
+        EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_TRUE(platform.dialogs.done());
     }
@@ -375,7 +383,7 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
     std::filesystem::permissions(data, std::filesystem::perms(0755));
     platform.dialogs.expectMessage(Dialogs::Box::Notice, tightenedNotice(), Dialogs::Ok,
                                    Dialogs::Ok);
-    EXPECT_FALSE(start().Terminated);
+    EXPECT_NE(start(), nullptr);
     quit();
     std::filesystem::permissions(data, std::filesystem::perms(0700));
     if (::geteuid() == 0) {
@@ -386,7 +394,7 @@ TEST_F(StartupTest, ADataFolderOthersControlIsRefused) {
             QStringLiteral("ディレクトリ") + path +
                 QStringLiteral("の所有者が自分ではないので、使えません。"),
             Dialogs::Ok, Dialogs::Ok);
-        EXPECT_TRUE(start().Terminated);
+        EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_TRUE(platform.dialogs.done());
         ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
@@ -408,7 +416,7 @@ TEST_F(StartupTest, ALooseDataFolderIsMadePrivateAtTheStart) {
     std::filesystem::permissions(data, std::filesystem::perms(0755));
     platform.dialogs.expectMessage(Dialogs::Box::Notice, tightenedNotice(), Dialogs::Ok,
                                    Dialogs::Ok);
-    EXPECT_FALSE(start().Terminated);
+    EXPECT_NE(start(), nullptr);
     EXPECT_TRUE(platform.dialogs.done());
     EXPECT_EQ(modeOf(data), 0700u);
     for (const auto& name : {"data.vx", "option.dat", "setting.ini"})
@@ -421,7 +429,7 @@ TEST_F(StartupTest, ALooseDataFolderIsMadePrivateAtTheStart) {
     quit();
     for (const auto& name : {"data.vx", "option.dat", "setting.ini"})
         EXPECT_EQ(modeOf(data / name), 0600u) << name;
-    EXPECT_FALSE(start().Terminated); // no notice this time
+    EXPECT_NE(start(), nullptr); // no notice this time
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -439,11 +447,8 @@ TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
                        "起動しているウィンドウをお使い下さい。\r\n") +
             QString::fromStdString(data.string()),
         Dialogs::Ok, Dialogs::Ok);
-    {
-        TMain second(platform.host);
-        EXPECT_TRUE(second.Terminated);
-        EXPECT_TRUE(platform.dialogs.done());
-    }
+    EXPECT_EQ(openVault(platform.host), nullptr);
+    EXPECT_TRUE(platform.dialogs.done());
     EXPECT_EQ(readBytes(exchange), "the first one's table\r\n");
     EXPECT_EQ(readBytes(dataFile()), before);
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
@@ -453,9 +458,8 @@ TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
     EXPECT_TRUE(close());
     quit();
     std::filesystem::remove(exchange);
-    TMain& again = start();
-    EXPECT_FALSE(again.Terminated);
-    EXPECT_EQ(again.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
+    TMain& again = started();
+    EXPECT_EQ(again.vault.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
 }
 
 // The data file was replaced or rewritten while the program ran (a sync tool, a copy): the
@@ -543,8 +547,7 @@ TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
         writeVault("", {"t,,,,,,,"});
         writeBytes(dataPath(dir.path(), "option.dat"), bytes);
         writeBytes(settingFile(), bytes);
-        TMain& main = start();
-        ASSERT_FALSE(main.Terminated);
+        TMain& main = started();
         main.show();
         EXPECT_EQ(main.rowCount(), 1);
         EXPECT_GE(options.viewPasswordMsec, 1); // within its range
@@ -557,7 +560,7 @@ TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
 
 TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
     writeVault("", {});
-    TMain& main = start();
+    TMain& main = started();
     const QString missing = QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。");
     platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
     showHelp(platform.host, &main, HelpTopic::MainWindow);
@@ -579,7 +582,7 @@ TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
     platform.host.ProgramDir = dir / "prefix" / "bin";
     writeDataFile(dataPath(platform.host.AppDir, "data.vx"), MainData());
     writeBytes(dir / "user" / "vrix.html", "<html></html>"); // not looked at
-    TMain& main = start();
+    TMain& main = started();
     platform.dialogs.expectMessage(Dialogs::Box::Notice,
                                    QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
                                    Dialogs::Ok, Dialogs::Ok);
@@ -595,7 +598,7 @@ TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
 
 TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     writeVault("", {"t,login,pw,,,,,"});
-    TMain& main = start();
+    TMain& main = started();
     writeBytes(dir / "vrix.html", "<html></html>");
     main.btnHelp->click();
     main.mnuAppHelp->trigger(); // F5 in the menu opens the help too
@@ -617,15 +620,14 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     EXPECT_TRUE(platform.clipboard.secret);
 
     // It survives a restart.
-    TMain& again = start();
+    TMain& again = started();
     EXPECT_TRUE(options.copyPasswordOnShow);
-    EXPECT_FALSE(again.Terminated);
 }
 
 TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
     writeVault("", {});
-    TMain& main = start();
-    main.DataHeader = "u,p,m,g";
+    TMain& main = started();
+    main.vault.DataHeader = "u,p,m,g";
     platform.dialogs.expectModal([](QDialog& d) {
         auto& add = dynamic_cast<TAddItem&>(d);
         add.btnDefault->click();
@@ -638,16 +640,16 @@ TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     EXPECT_TRUE(close());
 
-    TMain& again = start();
-    EXPECT_EQ(again.DataHeader, "u,p,m,g");
-    ASSERT_EQ(again.EntryList.size(), 1u);
-    EXPECT_EQ(again.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
+    TMain& again = started();
+    EXPECT_EQ(again.vault.DataHeader, "u,p,m,g");
+    ASSERT_EQ(again.vault.EntryList.size(), 1u);
+    EXPECT_EQ(again.vault.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
 }
 
 TEST_F(StartupTest, APlaceOnNoScreenIsCentredInstead) {
     writeVault("", {});
     writeBytes(settingFile(), "[Main]\r\nTop=-5000\r\nLeft=-9000\r\n");
-    TMain& main = start();
+    TMain& main = started();
     EXPECT_NE(QGuiApplication::screenAt(main.geometry().center()), nullptr);
     EXPECT_NE(main.pos(), QPoint(-9000, -5000));
 }
@@ -681,8 +683,8 @@ protected:
     }
     // Starts and turns the options' encryption on or off, as a user clicks it and confirms.
     TMain& startAndSeal(bool on) {
-        TMain& main = start();
-        main.SealCost = sealed::cheapestCost();
+        TMain& main = started();
+        main.vault.SealCost = sealed::cheapestCost();
         withOptions([on](TOption& o) {
             if (o.chkEncrypt->isChecked() != on) o.chkEncrypt->click();
             o.btnOK->click();
@@ -712,7 +714,7 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
     expectLogin(platform.dialogs, {QStringLiteral("master")});
     startAndSeal(true);
     EXPECT_TRUE(encryptionBoxChecked());
-    EXPECT_TRUE(window->DataModified); // the change alone is worth a save
+    EXPECT_TRUE(window->vault.DataModified); // the change alone is worth a save
     closeSaving();
 
     const std::string file = readBytes(dataFile());
@@ -724,11 +726,10 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
 
     // Wrong, then right.
     expectLogin(platform.dialogs, {QStringLiteral("Master"), QStringLiteral("master")});
-    TMain& main = start();
-    EXPECT_FALSE(main.Terminated);
-    EXPECT_EQ(main.EntryList, kEntries);
+    TMain& main = started();
+    EXPECT_EQ(main.vault.EntryList, kEntries);
     EXPECT_EQ(main.rowCount(), 2);
-    EXPECT_TRUE(main.DataFileSealed);
+    EXPECT_TRUE(main.vault.DataFileSealed);
     EXPECT_TRUE(encryptionBoxChecked());
     EXPECT_TRUE(platform.dialogs.done());
 }
@@ -755,7 +756,7 @@ TEST_F(SealedStartupTest, TurnedOffTheNextSaveWritesTheScrambledFileAgain) {
 TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     writeVault("master", kEntries);
     expectLogin(platform.dialogs, {QStringLiteral("master")});
-    start().SealCost = sealed::cheapestCost();
+    started().vault.SealCost = sealed::cheapestCost();
     // Ticked, then left by Cancel, Esc or the close box: nothing changes.
     const std::function<void(TOption&)> leaves[] = {
         [](TOption& o) { o.btnCancel->click(); },
@@ -773,15 +774,15 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
             EXPECT_FALSE(o.isVisible());
         });
         EXPECT_FALSE(encryptionBoxChecked());
-        EXPECT_FALSE(window->DataFileSealed);
-        EXPECT_FALSE(window->DataModified);
+        EXPECT_FALSE(window->vault.DataFileSealed);
+        EXPECT_FALSE(window->vault.DataModified);
     }
     // Ticked and confirmed: the next save seals.
     withOptions([](TOption& o) {
         o.chkEncrypt->click();
         o.btnOK->click();
     });
-    EXPECT_TRUE(window->DataModified);
+    EXPECT_TRUE(window->vault.DataModified);
     closeSaving();
     ASSERT_TRUE(sealed::isSealed(readBytes(dataFile())));
 
@@ -790,7 +791,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     writeBytes(dataPath(dir.path(), "option.dat"), "[chkEncrypt]\r\nChecked=0\r\n");
     for (const auto& leave : leaves) {
         expectLogin(platform.dialogs, {QStringLiteral("master")});
-        start().SealCost = sealed::cheapestCost();
+        started().vault.SealCost = sealed::cheapestCost();
         EXPECT_TRUE(encryptionBoxChecked());
         withOptions(leave);
         EXPECT_TRUE(encryptionBoxChecked());
@@ -803,7 +804,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     // Turned off and confirmed: the save asks once more; No keeps it sealed, Yes unseals.
     for (const Dialogs::Button answer : {Dialogs::Cancel, Dialogs::No, Dialogs::Yes}) {
         expectLogin(platform.dialogs, {QStringLiteral("master")});
-        start().SealCost = sealed::cheapestCost();
+        started().vault.SealCost = sealed::cheapestCost();
         withOptions([](TOption& o) {
             o.chkEncrypt->click();
             EXPECT_FALSE(o.chkEncrypt->isChecked());
@@ -826,7 +827,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
 TEST_F(SealedStartupTest, ASaveSealsAtTheDefaultCost) {
     writeSealedVault("master", kEntries);
     expectLogin(platform.dialogs, {QStringLiteral("master")});
-    start();
+    started();
     window->selectRow(0);
     window->mnuDownClick();
     closeSaving();
@@ -851,7 +852,7 @@ TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
     writeSealedVault("master", kEntries);
     const std::string before = readBytes(dataFile());
     expectLogin(platform.dialogs, {});
-    EXPECT_TRUE(start().Terminated);
+    EXPECT_EQ(start(), nullptr);
     quit();
     EXPECT_EQ(readBytes(dataFile()), before);
     EXPECT_FALSE(std::filesystem::exists(settingFile()));
@@ -890,7 +891,7 @@ TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
                                        QString::fromStdString(dataFile().string()) + ": " +
                                            c.message,
                                        Dialogs::Ok, Dialogs::Ok);
-        EXPECT_TRUE(start().Terminated);
+        EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_EQ(readBytes(dataFile()), file);
         EXPECT_TRUE(platform.dialogs.done());
@@ -899,19 +900,19 @@ TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
 
 TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
     writeVault("", kEntries);
-    start();
+    started();
     platform.dialogs.expectMessage(
         Dialogs::Box::Notice,
         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
         Dialogs::Ok, Dialogs::Ok);
-    TOption dialog(platform.host, *window, window.get());
+    TOption dialog(platform.host, window->vault, window.get());
     dialog.chkEncrypt->click();
     EXPECT_FALSE(dialog.chkEncrypt->isChecked());
-    EXPECT_FALSE(window->DataModified);
+    EXPECT_FALSE(window->vault.DataModified);
 
     // With a password it turns on; the password cannot then be emptied, and "&Default"
     // leaves the encryption on.
-    window->MasterPassword = "master";
+    window->vault.MasterPassword = "master";
     dialog.chkEncrypt->click();
     EXPECT_TRUE(dialog.chkEncrypt->isChecked());
     dialog.btnDefault->click();
@@ -925,7 +926,7 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
                                    QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"),
                                    Dialogs::Ok, Dialogs::Ok);
     dialog.btnChangePWClick();
-    EXPECT_EQ(window->MasterPassword, "master");
+    EXPECT_EQ(window->vault.MasterPassword, "master");
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -938,10 +939,10 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
         dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
         return setPassword(d, QStringLiteral("new"));
     });
-    TOption(platform.host, *window, window.get()).btnChangePWClick();
+    TOption(platform.host, window->vault, window.get()).btnChangePWClick();
     closeSaving();
     expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
-    EXPECT_EQ(start().EntryList, kEntries);
+    EXPECT_EQ(started().vault.EntryList, kEntries);
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -981,7 +982,7 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
         const std::string swapped = readBytes(dataFile());
         platform.dialogs.expectMessage(Dialogs::Box::Warning, question,
                                        Dialogs::Yes | Dialogs::No, Dialogs::No);
-        EXPECT_TRUE(start().Terminated);
+        EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_TRUE(platform.dialogs.done());
         EXPECT_EQ(readBytes(dataFile()), swapped);
@@ -994,17 +995,16 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
                                    Dialogs::Yes);
     expectLogin(platform.dialogs, {QStringLiteral("other")});
-    TMain& main = start();
-    ASSERT_FALSE(main.Terminated);
-    main.SealCost = sealed::cheapestCost();
-    EXPECT_TRUE(main.DataFileSealed);
-    EXPECT_TRUE(main.DataModified);
+    TMain& main = started();
+    main.vault.SealCost = sealed::cheapestCost();
+    EXPECT_TRUE(main.vault.DataFileSealed);
+    EXPECT_TRUE(main.vault.DataModified);
     EXPECT_TRUE(encryptionBoxChecked());
     closeSaving();
     quit();
     EXPECT_TRUE(sealed::isSealed(readBytes(dataFile())));
     expectLogin(platform.dialogs, {QStringLiteral("other")});
-    EXPECT_EQ(start().EntryList, std::vector<std::string>{"Planted,x,y,,,,,"});
+    EXPECT_EQ(started().vault.EntryList, std::vector<std::string>{"Planted,x,y,,,,,"});
     EXPECT_TRUE(platform.dialogs.done());
     quit();
 
@@ -1012,15 +1012,14 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     writeVault("", {"Planted,x,y,,,,,"});
     platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
                                    Dialogs::Yes);
-    TMain& open = start();
-    ASSERT_FALSE(open.Terminated);
-    EXPECT_FALSE(open.DataFileSealed);
-    EXPECT_FALSE(open.DataModified);
+    TMain& open = started();
+    EXPECT_FALSE(open.vault.DataFileSealed);
+    EXPECT_FALSE(open.vault.DataModified);
     EXPECT_FALSE(encryptionBoxChecked());
     EXPECT_TRUE(close());
     quit();
     EXPECT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=0\r\n"), std::string::npos);
-    EXPECT_FALSE(start().Terminated); // nothing asked
+    EXPECT_NE(start(), nullptr); // nothing asked
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -1033,7 +1032,7 @@ TEST_F(SealedStartupTest, TheCloseRemembersWhetherTheFileIsSealed) {
     writeSealedVault("master", kEntries);
     writeBytes(optionFile, "[chkEncrypt]\r\nChecked=0\r\n");
     expectLogin(platform.dialogs, {QStringLiteral("master")});
-    start();
+    started();
     EXPECT_TRUE(close());
     quit();
     EXPECT_EQ(readBytes(optionFile), "[chkEncrypt]\r\nChecked=1\r\n\r\n");
@@ -1050,6 +1049,6 @@ TEST_F(SealedStartupTest, TheCloseRemembersWhetherTheFileIsSealed) {
     EXPECT_FALSE(sealed::isSealed(readBytes(dataFile())));
     EXPECT_NE(readBytes(optionFile).find("[chkEncrypt]\r\nChecked=0\r\n"), std::string::npos);
     expectLogin(platform.dialogs, {QStringLiteral("master")});
-    EXPECT_FALSE(start().Terminated);
+    EXPECT_NE(start(), nullptr);
     EXPECT_TRUE(platform.dialogs.done());
 }

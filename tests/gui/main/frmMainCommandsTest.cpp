@@ -232,15 +232,15 @@ TEST_F(MainCommandsTest, DeleteSelectsTheEntryThatMovesUp) {
     main->selectRow(1);
     answerDelete(QStringLiteral("ヂク"), Dialogs::No);
     main->mnuDelete->trigger();
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
+    EXPECT_FALSE(main->vault.DataModified);
 
     answerDelete(QStringLiteral("ヂク"), Dialogs::Yes);
     QTest::keyClick(main->lsvData, Qt::Key_Delete); // the Del key of the menu
     EXPECT_EQ(titles(), (QStringList{"My Bank", "ソフト", "mail BANK"}));
     EXPECT_EQ(main->selectedRow(), 1);
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("ソフト"));
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
 
     answerDelete(QStringLiteral("mail BANK"), Dialogs::Yes);
     main->selectRow(2);
@@ -252,7 +252,7 @@ TEST_F(MainCommandsTest, DeleteSelectsTheEntryThatMovesUp) {
     main->selectRow(0);
     main->popDelete->trigger();
     EXPECT_EQ(main->selectedRow(), -1);
-    EXPECT_EQ(main->EntryList, (std::vector<std::string>{kEntries[2]}));
+    EXPECT_EQ(main->vault.EntryList, (std::vector<std::string>{kEntries[2]}));
     main->mnuDeleteClick(); // nothing selected: nothing asked
 }
 
@@ -261,11 +261,11 @@ TEST_F(MainCommandsTest, DeleteUnderAFilterRemovesTheRightLine) {
     main->selectRow(1);
     answerDelete(QStringLiteral("ソフト"), Dialogs::Yes);
     main->mnuDeleteClick();
-    EXPECT_EQ(main->EntryList, (std::vector<std::string>{kEntries[0], kEntries[1], kEntries[3]}));
+    EXPECT_EQ(main->vault.EntryList, (std::vector<std::string>{kEntries[0], kEntries[1], kEntries[3]}));
     EXPECT_EQ(titles(), QStringList{"My Bank"});
     main->selectRow(0);
     main->mnuDownClick(); // rows still stand for the right lines
-    EXPECT_EQ(main->EntryList[0], kEntries[0]);
+    EXPECT_EQ(main->vault.EntryList[0], kEntries[0]);
 }
 
 TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
@@ -276,26 +276,26 @@ TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
     platform.dialogs.expectMessage(Dialogs::Box::Warning, killText, Dialogs::Yes | Dialogs::Cancel,
                                    Dialogs::Cancel);
     main->mnuKill->trigger();
-    EXPECT_EQ(main->EntryList.size(), 4u);
+    EXPECT_EQ(main->vault.EntryList.size(), 4u);
 
     main->selectRow(0);
     platform.dialogs.expectMessage(Dialogs::Box::Warning, killText, Dialogs::Yes | Dialogs::Cancel,
                                    Dialogs::Yes);
     main->mnuKill->trigger();
-    EXPECT_TRUE(main->EntryList.empty());
+    EXPECT_TRUE(main->vault.EntryList.empty());
     EXPECT_EQ(main->rowCount(), 0);
-    EXPECT_EQ(main->LoginList().size(), 0u);
+    EXPECT_EQ(main->vault.LoginList().size(), 0u);
     EXPECT_EQ(main->cmbGenre->count(), 4); // the selector keeps its items
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("My Bank"));
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
 
     platform.dialogs.expectMessage(Dialogs::Box::Warning, backText, Dialogs::Yes | Dialogs::Cancel,
                                    Dialogs::Yes);
     main->mnuDataInitialize->trigger();
-    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
     EXPECT_EQ(main->rowCount(), 4);
-    EXPECT_TRUE(main->DataModified); // the next close still asks
-    EXPECT_EQ(main->StartupList, kEntries);
+    EXPECT_TRUE(main->vault.DataModified); // the next close still asks
+    EXPECT_EQ(main->vault.StartupList, kEntries);
 }
 
 TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
@@ -308,16 +308,16 @@ TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
     EXPECT_EQ(readBytes(dir / "out.csv"), kEntries[0] + "\r\n" + kEntries[1] + "\r\n" +
                                               kEntries[2] + "\r\n" + kEntries[3] + "\r\n");
     EXPECT_EQ(modeOf(dir / "out.csv"), 0600u);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_FALSE(main->vault.DataModified);
     ASSERT_EQ(platform.dialogs.fileRequests.size(), 1u);
     EXPECT_EQ(platform.dialogs.fileRequests[0].defaultSuffix, QStringLiteral("csv"));
 
-    main->EntryList = {"other,,,,,,,"};
+    main->vault.EntryList = {"other,,,,,,,"};
     expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
-    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
     EXPECT_EQ(main->rowCount(), 4); // rebuilt without a filter
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
 }
 
 TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
@@ -336,15 +336,15 @@ TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
     platform.dialogs.expectMessage(Dialogs::Box::Error, gone + "の情報の取得に失敗しました。",
                                    Dialogs::Ok, Dialogs::Ok);
     main->mnuReadCSV->trigger();
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
+    EXPECT_FALSE(main->vault.DataModified);
 
     // Cancelled dialogs and No answers stop at once.
     platform.dialogs.expectOpenFile(QString());
     main->mnuReadCSV->trigger();
     expectImport(gone, Dialogs::No);
     main->mnuReadCSV->trigger();
-    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
 TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
@@ -352,9 +352,9 @@ TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
     const QString file = QString::fromStdString((dir / "empty.csv").string());
     expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
-    EXPECT_TRUE(main->EntryList.empty());
+    EXPECT_TRUE(main->vault.EntryList.empty());
     EXPECT_EQ(main->rowCount(), 0);
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(main->vault.DataModified);
 }
 
 TEST_F(MainCommandsTest, OddFilesImportWithoutTrouble) {
@@ -365,9 +365,9 @@ TEST_F(MainCommandsTest, OddFilesImportWithoutTrouble) {
     const QString file = QString::fromStdString((dir / "odd.csv").string());
     expectImport(file, Dialogs::Yes);
     main->mnuReadCSV->trigger();
-    ASSERT_EQ(main->EntryList.size(), 4u);
-    EXPECT_EQ(main->EntryList[0].size(), 10u << 20); // kept as bytes
-    EXPECT_EQ(main->EntryList[2], "\x80\xFF,\x83");
+    ASSERT_EQ(main->vault.EntryList.size(), 4u);
+    EXPECT_EQ(main->vault.EntryList[0].size(), 10u << 20); // kept as bytes
+    EXPECT_EQ(main->vault.EntryList[2], "\x80\xFF,\x83");
     for (int row = 0; row < 4; ++row)
         main->selectRow(row);
     EXPECT_EQ(main->txtTitle->text(), QString()); // no comma: an empty title

@@ -1,4 +1,5 @@
 #include "gui/main/frmMain.h"
+#include "gui/vault/VaultStart.h"
 
 #include "core/entries/EntryRows.h"
 #include "core/files/Files.h"
@@ -42,11 +43,19 @@ protected:
         writeDataFile(dataPath(dir.path(), "data.vx"), data);
     }
 
-    // Starts the window; without a data file that is the first run, whose dialog is cancelled.
-    TMain& open() {
+    // Opens the vault and the window over it; without a data file that is the first run,
+    // whose dialog is cancelled. Null when the start ended the program.
+    TMain* start() {
         if (!std::filesystem::exists(dataPath(dir.path(), "data.vx"))) expectFirstRun(dialogs);
         window.reset(); // ended first: a data folder takes one running program
-        window = std::make_unique<TMain>(platform.host);
+        vault.reset();
+        vault = openVault(platform.host);
+        if (!vault) return nullptr;
+        window = std::make_unique<TMain>(platform.host, *vault);
+        return window.get();
+    }
+    TMain& open() {
+        if (!start()) throw std::runtime_error("the program ended at its start");
         return *window;
     }
 
@@ -76,6 +85,7 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     FakeDialogs& dialogs = platform.dialogs;
+    std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> window;
 };
 
@@ -84,7 +94,6 @@ protected:
 TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
     writeVault(kEntries);
     TMain& main = open();
-    EXPECT_FALSE(main.Terminated);
     EXPECT_EQ(titles(), (QStringList{"銀行", "メール", "ソフト", "クラブ"}));
     // The list holds the titles alone: no other field (a password) is in a cell to be copied.
     EXPECT_EQ(main.lsvData->model()->columnCount(), 1);
@@ -93,15 +102,14 @@ TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
     // The genre met first stands for both letter cases; the empty genre is an item too.
     EXPECT_EQ(genreItems(), (QStringList{"（すべて）", "Money", ""}));
     EXPECT_EQ(main.cmbGenre->currentText(), QString());
-    EXPECT_EQ(main.StartupList, kEntries);
-    EXPECT_FALSE(main.DataModified);
+    EXPECT_EQ(main.vault.StartupList, kEntries);
+    EXPECT_FALSE(main.vault.DataModified);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Vaultrix"));
     EXPECT_EQ(main.centralWidget()->size(), QSize(542, 468));
 }
 
 TEST_F(MainWindowTest, StartsEmptyWithoutADataFile) {
     TMain& main = open();
-    EXPECT_FALSE(main.Terminated);
     EXPECT_EQ(main.rowCount(), 0);
     EXPECT_EQ(genreItems(), QStringList{"（すべて）"});
     EXPECT_FALSE(std::filesystem::exists(dataPath(dir.path(), "data.vx")));
@@ -116,7 +124,7 @@ TEST_F(MainWindowTest, UnreadableDataFileIsReportedAndLeftUntouched) {
         QString::fromStdString(file.string()) +
             ": データファイルが壊れています。(先頭の2行、既定値とパスワードの行がありません)",
         Dialogs::Ok, Dialogs::Ok);
-    EXPECT_TRUE(open().Terminated);
+    EXPECT_EQ(start(), nullptr);
     EXPECT_TRUE(dialogs.done());
     EXPECT_EQ(readBytes(file), damaged);
 
@@ -127,7 +135,7 @@ TEST_F(MainWindowTest, UnreadableDataFileIsReportedAndLeftUntouched) {
                           QString::fromStdString(file.string()) +
                               "の読み込みに失敗しました。(Is a directory)",
                           Dialogs::Ok, Dialogs::Ok);
-    EXPECT_TRUE(open().Terminated);
+    EXPECT_EQ(start(), nullptr);
 }
 
 TEST_F(MainWindowTest, GenreFilterListsExactMatchesAndKeepsTheDetail) {
@@ -158,15 +166,15 @@ TEST_F(MainWindowTest, MovingUnderAFilterSwapsTheTwoEntriesShown) {
     pickGenre(QStringLiteral("Money"));
     main.selectRow(0);
     main.mnuDownClick();
-    EXPECT_EQ(main.EntryList,
+    EXPECT_EQ(main.vault.EntryList,
               (std::vector<std::string>{kEntries[3], kEntries[1], kEntries[2], kEntries[0]}));
     EXPECT_EQ(titles(), (QStringList{"クラブ", "銀行"}));
     EXPECT_EQ(main.selectedRow(), 1);
     EXPECT_EQ(main.txtTitle->text(), QStringLiteral("銀行"));
-    EXPECT_TRUE(main.DataModified);
+    EXPECT_TRUE(main.vault.DataModified);
 
     main.mnuUpClick();
-    EXPECT_EQ(main.EntryList, kEntries);
+    EXPECT_EQ(main.vault.EntryList, kEntries);
     EXPECT_EQ(main.selectedRow(), 0);
 }
 
@@ -180,8 +188,8 @@ TEST_F(MainWindowTest, MovingPastEitherEndDoesNothing) {
     main.selectRow(-1);
     main.mnuDownClick();
     main.mnuUpClick();
-    EXPECT_EQ(main.EntryList, kEntries);
-    EXPECT_FALSE(main.DataModified);
+    EXPECT_EQ(main.vault.EntryList, kEntries);
+    EXPECT_FALSE(main.vault.DataModified);
 }
 
 TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
@@ -192,10 +200,10 @@ TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
     main.lsvData->setFocus();
     main.selectRow(1);
     QTest::keyClick(main.lsvData, Qt::Key_Down, Qt::ControlModifier);
-    EXPECT_EQ(main.EntryList[2], kEntries[1]);
+    EXPECT_EQ(main.vault.EntryList[2], kEntries[1]);
     EXPECT_EQ(main.selectedRow(), 2);
     QTest::keyClick(main.lsvData, Qt::Key_Up, Qt::ControlModifier);
-    EXPECT_EQ(main.EntryList, kEntries);
+    EXPECT_EQ(main.vault.EntryList, kEntries);
 
     // The hidden "一時表示" item answers Shift+Enter, but not while the lock disables it.
     QSignalSpy viewPassword(main.mnuViewPW, &QAction::triggered);
@@ -205,7 +213,7 @@ TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
     QTest::keyClick(main.lsvData, Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClick(main.lsvData, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(viewPassword.count(), 1);
-    EXPECT_EQ(main.EntryList, kEntries);
+    EXPECT_EQ(main.vault.EntryList, kEntries);
 }
 
 TEST_F(MainWindowTest, TypingChangesNeitherTheDetailNorTheSelector) {

@@ -200,11 +200,11 @@ TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
         EXPECT_FALSE(e.btnDecide->isEnabled()); // writing back needs every field
         e.btnCancel->click();
     });
-    EXPECT_EQ(main->EntryList, kEntries);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
 TEST_F(AllEditTest, NothingToShowWithoutEntries) {
-    main->EntryList.clear();
+    main->vault.EntryList.clear();
     expectNotice(QStringLiteral("1件も登録されておりません。"));
     main->mnuListClick();
     EXPECT_TRUE(platform.dialogs.done());
@@ -219,7 +219,7 @@ TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
         "t,l,p,w,m,g,r,u,x,,y",
         "\x80\xFF,\x83,cr\rlf\n,tab\t,nul\0,,,"s,
     };
-    main->EntryList = odd;
+    main->vault.EntryList = odd;
     main->LoadData({});
     withEditor([&](TAllEdit& e) {
         e.Col[0]->trigger(); // sorted by title, ascending
@@ -228,8 +228,8 @@ TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
         e.btnDecide->click();
         EXPECT_EQ(e.result(), QDialog::Accepted);
     });
-    EXPECT_EQ(main->EntryList, (std::vector<std::string>{odd[1], odd[0], odd[2], odd[3], odd[4]}));
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, (std::vector<std::string>{odd[1], odd[0], odd[2], odd[3], odd[4]}));
+    EXPECT_TRUE(main->vault.DataModified);
     EXPECT_EQ(main->rowCount(), 5);
     EXPECT_FALSE(exchangeFilesLeft());
 }
@@ -260,7 +260,7 @@ TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
         expectDropQuestion(Dialogs::Yes); // a sort is a change too
         e.btnCancel->click();
     });
-    EXPECT_EQ(main->EntryList, kEntries); // cancelled: nothing written back
+    EXPECT_EQ(main->vault.EntryList, kEntries); // cancelled: nothing written back
 }
 
 TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
@@ -275,9 +275,9 @@ TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
         expectWriteBackQuestion();
         e.btnDecide->click();
     });
-    EXPECT_EQ(main->EntryList[0],
+    EXPECT_EQ(main->vault.EntryList[0],
               "Bank,alice2 ,pw-1,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02");
-    EXPECT_EQ(main->EntryList[1], kEntries[1]);
+    EXPECT_EQ(main->vault.EntryList[1], kEntries[1]);
 }
 
 // A line break pasted into a cell (a password copied from a text file often carries one)
@@ -305,14 +305,14 @@ TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
             expectWriteBackQuestion();
             e.btnDecide->click();
         });
-        ASSERT_EQ(main->EntryList.size(), kEntries.size()) << name;
-        EXPECT_EQ(main->EntryList[0],
+        ASSERT_EQ(main->vault.EntryList.size(), kEntries.size()) << name;
+        EXPECT_EQ(main->vault.EntryList[0],
                   "Bank,alice,newEvil,https://bank.example,a@example.com,Money,2020/01/01,"
                   "2020/01/02")
             << name;
-        EXPECT_EQ(main->EntryList[1], ansi("ゲーム,bob,xy,,b@example.com,Game,2021/05/05,2021/05/06"))
+        EXPECT_EQ(main->vault.EntryList[1], ansi("ゲーム,bob,xy,,b@example.com,Game,2021/05/05,2021/05/06"))
             << name;
-        main->EntryList = kEntries;
+        main->vault.EntryList = kEntries;
     }
 }
 
@@ -346,14 +346,14 @@ TEST_F(AllEditTest, LeavingAfterEditsAsksFirst) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_TRUE(closed);
     });
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
+    EXPECT_FALSE(main->vault.DataModified);
 }
 
 // A cell whose bytes are not CP932 text cannot be changed in part: typing replaces its whole
 // text, and the status bar says why, rather than dropping the keys without a word.
 TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
-    main->EntryList = std::vector<std::string>{
+    main->vault.EntryList = std::vector<std::string>{
         "Bank,alice,\x80\xFFpw,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02"};
     main->LoadData({});
     withEditor([&](TAllEdit& e) {
@@ -370,7 +370,7 @@ TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
         expectWriteBackQuestion();
         e.btnDecide->click();
     });
-    EXPECT_EQ(main->EntryList[0],
+    EXPECT_EQ(main->vault.EntryList[0],
               "Bank,alice,new,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02");
 }
 
@@ -410,8 +410,8 @@ TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
         expectDropQuestion(Dialogs::Yes);
         e.btnCancel->click();
     });
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
+    EXPECT_FALSE(main->vault.DataModified);
     EXPECT_FALSE(exchangeFilesLeft());
 }
 
@@ -430,7 +430,7 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
     };
     std::set<std::string> generated;
     for (const Case& c : cases) {
-        main->DataHeader = c.defaults;
+        main->vault.DataHeader = c.defaults;
         options.autoPassword = c.autoPassword;
         withEditor([&](TAllEdit& e) {
             TXlsStringGrid& grid = *e.XlsStringGrid1;
@@ -443,8 +443,8 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
             expectWriteBackQuestion();
             e.btnDecide->click();
         });
-        ASSERT_EQ(main->EntryList.size(), 4u) << c.defaults;
-        std::string line(main->EntryList[3]);
+        ASSERT_EQ(main->vault.EntryList.size(), 4u) << c.defaults;
+        std::string line(main->vault.EntryList[3]);
         if (c.autoPassword) {
             const std::size_t start = line.find(',', line.find(',') + 1) + 1;
             const std::size_t end = line.find(',', start);
@@ -459,10 +459,9 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
             line.replace(start, end - start, "*");
         }
         EXPECT_EQ(line, "new" + c.line) << c.defaults;
-        main->EntryList = kEntries;
+        main->vault.EntryList = kEntries;
     }
     EXPECT_EQ(generated.size(), 2u); // same clock, different passwords
-    EXPECT_TRUE(main->DefaultsList.empty());
 }
 
 TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
@@ -489,7 +488,7 @@ TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
         expectWriteBackQuestion();
         e.btnDecide->click();
     });
-    EXPECT_TRUE(main->EntryList.empty());
+    EXPECT_TRUE(main->vault.EntryList.empty());
     EXPECT_EQ(main->rowCount(), 0);
 }
 
@@ -510,7 +509,7 @@ TEST_F(AllEditTest, MovesRowsUpAndDown) {
                                        Dialogs::Ok, Dialogs::Ok);
         e.btnDown->click();
     });
-    EXPECT_EQ(main->EntryList, kEntries); // moved, but not written back
+    EXPECT_EQ(main->vault.EntryList, kEntries); // moved, but not written back
 }
 
 // Esc before any edit, sent to whatever has the focus as a user's key goes: the window closes
@@ -525,8 +524,8 @@ TEST_F(AllEditTest, EscapeWithoutEditsClosesAtOnce) {
         ASSERT_EQ(finished.count(), 1);
         EXPECT_EQ(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     });
-    EXPECT_EQ(main->EntryList, kEntries);
-    EXPECT_FALSE(main->DataModified);
+    EXPECT_EQ(main->vault.EntryList, kEntries);
+    EXPECT_FALSE(main->vault.DataModified);
     EXPECT_FALSE(exchangeFilesLeft());
 }
 
@@ -592,8 +591,8 @@ TEST_F(AllEditTest, OpeningAndWritingBackWriteNothingToDisk) {
         });
     }
     EXPECT_EQ(folder(), before);
-    EXPECT_TRUE(std::string_view(main->EntryList[0]).starts_with("Bank,changed,pw-1,"));
-    EXPECT_TRUE(main->DataModified);
+    EXPECT_TRUE(std::string_view(main->vault.EntryList[0]).starts_with("Bank,changed,pw-1,"));
+    EXPECT_TRUE(main->vault.DataModified);
 }
 
 TEST_F(AllEditTest, HelpOpensTopicEight) {
