@@ -18,138 +18,70 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-using FormStyle::make;
-
 namespace {
 
-QCheckBox* check(QWidget* parent, QCheckBox*& member, const char* name, const char* caption) {
-    member = make<QCheckBox>(parent, name, QString::fromUtf8(caption));
-    return member;
-}
-
-// An up-down control with its edit box (the spin box's own line edit, named too).
-QSpinBox* upDown(QWidget* parent, QSpinBox*& member, QLineEdit*& edit, const char* name,
-                 const char* editName, int low, int high) {
-    member = make<QSpinBox>(parent, name);
-    member->setRange(low, high);
-    edit = member->findChild<QLineEdit*>();
-    edit->setObjectName(QLatin1String(editName));
-    return member;
-}
+// The controls that show an option each, and the option.
+struct CheckBinding {
+    QCheckBox* Ui::OptionsDialog::*box;
+    bool Options::*value;
+};
+struct SpinBinding {
+    QSpinBox* Ui::OptionsDialog::*box;
+    int Options::*value;
+};
+using U = Ui::OptionsDialog;
+const CheckBinding kChecks[] = {
+    {&U::chkViewPW, &Options::viewPassword},
+    {&U::chkViewPWEdit, &Options::showPasswordWhenEditing},
+    {&U::chkEncrypt, &Options::encrypt},
+    {&U::chkCopyPW, &Options::copyPasswordOnShow},
+    {&U::chkCopySound, &Options::copySound},
+    {&U::chkClipboardFree, &Options::clearClipboardAtEnd},
+    {&U::chkAutoPW, &Options::autoPassword},
+    {&U::chkLC, &Options::lowerCase},
+    {&U::chkUC, &Options::upperCase},
+    {&U::chkNumber, &Options::digits},
+    {&U::chkMark, &Options::marks},
+    {&U::chkList1, &Options::listLogin},
+    {&U::chkList2, &Options::listPassword},
+    {&U::chkList3, &Options::listWeb},
+    {&U::chkList4, &Options::listMail},
+    {&U::chkList5, &Options::listGenre},
+    {&U::chkList6, &Options::listRegistered},
+    {&U::chkList7, &Options::listUpdated},
+};
+const SpinBinding kSpins[] = {
+    {&U::updViewPW, &Options::viewPasswordMsec},
+    {&U::updClipboardClear, &Options::clipboardClearSeconds},
+    {&U::updIdleLock, &Options::idleLockMinutes},
+    {&U::updPWDigit, &Options::passwordLength},
+};
 
 } // namespace
 
 TOption::TOption(Host& h, MainData& vault, QWidget* parent)
     : QDialog(parent), host(h), vault_(vault) {
-    FormStyle::setUpDialog(this, "Option", QStringLiteral("ｵﾌﾟｼｮﾝ"), FormStyle::uiFont());
-
-    grpSecurity = make<QGroupBox>(this, "grpSecurity", QStringLiteral("ｾｷｭﾘﾃｨ"));
-    auto* security = new QGridLayout(grpSecurity);
-    security->addWidget(
-        check(grpSecurity, chkViewPW, "chkViewPW", "Shift+Enterｷｰで一瞬ﾊﾟｽﾜｰﾄﾞ表示"), 0, 0, 1,
-        2);
-    security->addWidget(upDown(grpSecurity, updViewPW, txtViewPW, "updViewPW", "txtViewPW", 1,
-                               32767),
-                        1, 0);
-    security->addWidget(new QLabel(QStringLiteral("msec"), grpSecurity), 1, 1);
-    security->addWidget(
-        check(grpSecurity, chkViewPWEdit, "chkViewPWEdit", "編集時にﾊﾟｽﾜｰﾄﾞを表示する"), 2, 0, 1,
-        2);
-    btnChangePW =
-        make<QPushButton>(grpSecurity, "btnChangePW", QStringLiteral("起動時のﾊﾟｽﾜｰﾄﾞの変更"));
-    btnChangePW->setFlat(true);
-    security->addWidget(btnChangePW, 3, 0, 1, 2);
-    security->addWidget(
-        check(grpSecurity, chkEncrypt, "chkEncrypt", "ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する"), 4, 0, 1, 2);
-    security->addWidget(new QLabel(QStringLiteral("・ｺﾋﾟｰ後にｸﾘｯﾌﾟﾎﾞｰﾄﾞを消去（0はしない）"),
-                                   grpSecurity),
-                        5, 0, 1, 2);
-    security->addWidget(upDown(grpSecurity, updClipboardClear, txtClipboardClear,
-                               "updClipboardClear", "txtClipboardClear", 0, 3600),
-                        6, 0);
-    security->addWidget(new QLabel(QStringLiteral("秒後"), grpSecurity), 6, 1);
-    security->addWidget(
-        new QLabel(QStringLiteral("・操作がないときに自動でﾛｯｸ（0はしない）"), grpSecurity), 7, 0,
-        1, 2);
-    security->addWidget(
-        upDown(grpSecurity, updIdleLock, txtIdleLock, "updIdleLock", "txtIdleLock", 0, 1440),
-        8, 0);
-    security->addWidget(new QLabel(QStringLiteral("分後"), grpSecurity), 8, 1);
-
-    grpGeneral = make<QGroupBox>(this, "grpGeneral", QStringLiteral("一般設定"));
-    auto* general = new QVBoxLayout(grpGeneral);
-    general->addWidget(
-        check(grpGeneral, chkCopyPW, "chkCopyPW", "ﾃﾞｰﾀが表示されると同時にﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ"));
-    general->addWidget(
-        check(grpGeneral, chkCopySound, "chkCopySound", "ｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰしたら音を鳴らす"));
-    general->addWidget(check(grpGeneral, chkClipboardFree, "chkClipboardFree",
-                             "ｱﾌﾟﾘｹｰｼｮﾝ終了時にｸﾘｯﾌﾟﾎﾞｰﾄﾞを解放"));
-
-    grpAutoPW = make<QGroupBox>(this, "grpAutoPW", QStringLiteral("自動生成"));
-    auto* autoPW = new QGridLayout(grpAutoPW);
-    autoPW->addWidget(
-        check(grpAutoPW, chkAutoPW, "chkAutoPW", "新規作成時に自動的にﾊﾟｽﾜｰﾄﾞを生成"), 0, 0, 1,
-        4);
-    autoPW->addWidget(check(grpAutoPW, chkLC, "chkLC", "a-z"), 1, 0);
-    autoPW->addWidget(check(grpAutoPW, chkUC, "chkUC", "A-Z"), 1, 1);
-    autoPW->addWidget(check(grpAutoPW, chkNumber, "chkNumber", "0-9"), 1, 2);
-    autoPW->addWidget(check(grpAutoPW, chkMark, "chkMark", "Mark"), 1, 3);
-    autoPW->addWidget(new QLabel(QStringLiteral("・生成するﾊﾟｽﾜｰﾄﾞの桁数（0はﾗﾝﾀﾞﾑ）"), grpAutoPW),
-                      2, 0, 1, 4);
-    autoPW->addWidget(
-        upDown(grpAutoPW, updPWDigit, txtPWDigit, "updPWDigit", "txtPWDigit", 0, 100), 3, 0, 1,
-        2);
-    autoPW->addWidget(new QLabel(QStringLiteral("・使用記号"), grpAutoPW), 4, 0, 1, 4);
-    txtUseMark = make<QLineEdit>(grpAutoPW, "txtUseMark");
+    setupUi(this);
+    FormStyle::setUpDialog(this, "Option", windowTitle(), FormStyle::uiFont());
+    // The spin boxes' own edit boxes, named as the controls they are.
+    for (const auto& [spin, name] : {std::pair{updViewPW, "txtViewPW"},
+                                     {updClipboardClear, "txtClipboardClear"},
+                                     {updIdleLock, "txtIdleLock"},
+                                     {updPWDigit, "txtPWDigit"}})
+        spin->findChild<QLineEdit*>()->setObjectName(QLatin1String(name));
     txtUseMark->setValidator(new LineValidator(txtUseMark));
-    autoPW->addWidget(txtUseMark, 5, 0, 1, 4);
-
-    grpList = make<QGroupBox>(this, "grpList", QStringLiteral("一括ﾘｽﾄ"));
-    auto* list = new QGridLayout(grpList);
-    QCheckBox** columns[] = {&chkList1, &chkList2, &chkList3, &chkList4,
-                             &chkList5, &chkList6, &chkList7};
     const auto captions = listColumnCaptions();
-    for (int i = 0; i < 7; ++i) {
-        const QByteArray name = "chkList" + QByteArray::number(i + 1);
-        *columns[i] = make<QCheckBox>(grpList, name.constData(), captions[std::size_t(i)]);
-        list->addWidget(*columns[i], i / 2,
-                        i % 2);
-    }
+    QCheckBox* const columns[] = {chkList1, chkList2, chkList3, chkList4, chkList5, chkList6, chkList7};
+    for (std::size_t i = 0; i < captions.size(); ++i)
+        columns[i]->setText(captions[i]);
 
     // Enter presses the focused button; in any other control it presses OK.
-    btnOK = make<QPushButton>(this, "btnOK", QStringLiteral("&OK"));
-    btnOK->setDefault(true);
-    btnDefault = make<QPushButton>(this, "btnDefault", QStringLiteral("&Default"));
-    btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("&Cancel"));
-    btnHelp = make<QPushButton>(this, "btnHelp", QStringLiteral("&Help"));
-    for (QPushButton* b : {btnOK, btnDefault, btnCancel, btnHelp, btnChangePW})
-        b->setAutoDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &TOption::btnOKClick);
     connect(btnDefault, &QPushButton::clicked, this, &TOption::btnDefaultClick);
     connect(btnCancel, &QPushButton::clicked, this, &TOption::btnCancelClick);
     connect(btnHelp, &QPushButton::clicked, this, &TOption::btnHelpClick);
     connect(btnChangePW, &QPushButton::clicked, this, &TOption::btnChangePWClick);
     connect(chkEncrypt, &QCheckBox::clicked, this, &TOption::chkEncryptClick);
-
-    auto* columnsLayout = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(grpSecurity);
-    left->addWidget(grpGeneral);
-    left->addStretch();
-    auto* right = new QVBoxLayout;
-    right->addWidget(grpAutoPW);
-    right->addWidget(grpList);
-    right->addStretch();
-    columnsLayout->addLayout(left);
-    columnsLayout->addLayout(right);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton* b : {btnOK, btnDefault, btnCancel, btnHelp})
-        buttons->addWidget(b);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(columnsLayout);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     Options shown = host.options;
     // The box shows the vault, not the options file (which may be older than the data file,
@@ -159,53 +91,20 @@ TOption::TOption(Host& h, MainData& vault, QWidget* parent)
 }
 
 void TOption::showOptions(const Options& o) {
-    chkViewPW->setChecked(o.viewPassword);
-    updViewPW->setValue(o.viewPasswordMsec);
-    chkViewPWEdit->setChecked(o.showPasswordWhenEditing);
-    chkEncrypt->setChecked(o.encrypt);
-    updClipboardClear->setValue(o.clipboardClearSeconds);
-    updIdleLock->setValue(o.idleLockMinutes);
-    chkCopyPW->setChecked(o.copyPasswordOnShow);
-    chkCopySound->setChecked(o.copySound);
-    chkClipboardFree->setChecked(o.clearClipboardAtEnd);
-    chkAutoPW->setChecked(o.autoPassword);
-    chkLC->setChecked(o.lowerCase);
-    chkUC->setChecked(o.upperCase);
-    chkNumber->setChecked(o.digits);
-    chkMark->setChecked(o.marks);
-    updPWDigit->setValue(o.passwordLength);
+    for (const CheckBinding& b : kChecks)
+        (this->*b.box)->setChecked(o.*b.value);
+    for (const SpinBinding& b : kSpins)
+        (this->*b.box)->setValue(o.*b.value);
     txtUseMark->setText(toQString(o.markText));
-    const auto columns = o.listColumns();
-    QCheckBox* const boxes[] = {chkList1, chkList2, chkList3, chkList4, chkList5, chkList6, chkList7};
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        boxes[i]->setChecked(columns[i]);
 }
 
 Options TOption::options() const {
     Options o = host.options;
-    o.viewPassword = chkViewPW->isChecked();
-    o.viewPasswordMsec = updViewPW->value();
-    o.showPasswordWhenEditing = chkViewPWEdit->isChecked();
-    o.encrypt = chkEncrypt->isChecked();
-    o.clipboardClearSeconds = updClipboardClear->value();
-    o.idleLockMinutes = updIdleLock->value();
-    o.copyPasswordOnShow = chkCopyPW->isChecked();
-    o.copySound = chkCopySound->isChecked();
-    o.clearClipboardAtEnd = chkClipboardFree->isChecked();
-    o.autoPassword = chkAutoPW->isChecked();
-    o.lowerCase = chkLC->isChecked();
-    o.upperCase = chkUC->isChecked();
-    o.digits = chkNumber->isChecked();
-    o.marks = chkMark->isChecked();
-    o.passwordLength = updPWDigit->value();
+    for (const CheckBinding& b : kChecks)
+        o.*b.value = (this->*b.box)->isChecked();
+    for (const SpinBinding& b : kSpins)
+        o.*b.value = (this->*b.box)->value();
     o.markText = toAnsi(txtUseMark->text()).value_or(std::string());
-    o.listLogin = chkList1->isChecked();
-    o.listPassword = chkList2->isChecked();
-    o.listWeb = chkList3->isChecked();
-    o.listMail = chkList4->isChecked();
-    o.listGenre = chkList5->isChecked();
-    o.listRegistered = chkList6->isChecked();
-    o.listUpdated = chkList7->isChecked();
     return o;
 }
 

@@ -2,24 +2,19 @@
 
 #include "core/settings/Options.h"
 #include "gui/platform/Host.h"
+#include "ui_OptionsDialog.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <array>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSpinBox;
 struct MainData;
 
-// The options dialog: shows the host's options, with the encryption box showing whether the
-// vault is sealed. OK writes the options shown to data/option.dat and, once written, makes
-// them the host's; Cancel, Esc and the close box change nothing.
-class TOption : public QDialog {
+// The options dialog (OptionsDialog.ui): shows the host's options, with the encryption box
+// showing whether the vault is sealed. OK writes the options shown to data/option.dat and, once
+// written, makes them the host's; Cancel, Esc and the close box change nothing.
+class TOption : public QDialog, public Ui::OptionsDialog {
     Q_OBJECT
 public:
     TOption(Host& host, MainData& vault, QWidget* parent = nullptr);
@@ -37,24 +32,6 @@ public:
     void btnHelpClick();
     // Turning encryption on needs a master password: without one it says so and stays off.
     void chkEncryptClick();
-
-    QGroupBox *grpSecurity, *grpGeneral, *grpAutoPW, *grpList;
-    QCheckBox *chkViewPW, *chkViewPWEdit;
-    QSpinBox* updViewPW;
-    QLineEdit* txtViewPW;
-    QPushButton* btnChangePW;
-    // Options of this program's own, all off by default: the encrypted data file, clearing the
-    // clipboard some seconds after a copy, locking the main window after minutes without input.
-    QCheckBox* chkEncrypt;
-    QSpinBox *updClipboardClear, *updIdleLock;
-    QLineEdit *txtClipboardClear, *txtIdleLock;
-    QCheckBox *chkCopyPW, *chkCopySound, *chkClipboardFree;
-    QCheckBox *chkAutoPW, *chkLC, *chkUC, *chkNumber, *chkMark;
-    QSpinBox* updPWDigit;
-    QLineEdit* txtPWDigit;
-    QLineEdit* txtUseMark;
-    QCheckBox *chkList1, *chkList2, *chkList3, *chkList4, *chkList5, *chkList6, *chkList7;
-    QPushButton *btnOK, *btnDefault, *btnCancel, *btnHelp;
 
 private:
     void showOptions(const Options& options);
