@@ -32,23 +32,28 @@ constexpr int kFields = 6;
 TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
     FormStyle::setUpDialog(this, "TAddItem", QString(), FormStyle::dialogFont());
 
+    // The fields in the order of the entry line, each under its caption, all of one width (a
+    // long text scrolls in its box and never widens the dialog); "自動" beside the password.
+    txtTitle = make<QLineEdit>(this, "txtTitle");
+    cmbLogin = make<QComboBox>(this, "cmbLogin");
+    cmbPassword = make<QComboBox>(this, "cmbPassword");
+    txtWeb = make<QLineEdit>(this, "txtWeb");
+    cmbMail = make<QComboBox>(this, "cmbMail");
+    cmbGenre = make<QComboBox>(this, "cmbGenre");
+    const std::pair<QWidget*, const char*> rows[] = {
+        {txtTitle, "ﾀｲﾄﾙ"}, {cmbLogin, "ﾛｸﾞｲﾝ名"},   {cmbPassword, "ﾊﾟｽﾜｰﾄﾞ"},
+        {txtWeb, "ｳｪﾌﾞｻｲﾄ"}, {cmbMail, "ﾒｰﾙｱﾄﾞﾚｽ"}, {cmbGenre, "ｼﾞｬﾝﾙ"},
+    };
     auto* fields = new QGridLayout;
     int row = 0;
-    const auto place = [&](QWidget* field, const char* caption) {
+    for (const auto& [field, caption] : rows) {
+        makeEntryField(field);
+        field->setFixedWidth(260);
         auto* label = FormStyle::fieldLabel(this, caption, QRect());
         label->setFixedSize(90, 18);
         fields->addWidget(label, row++, 0, 1, 2);
         fields->addWidget(field, row++, 0);
-    };
-    txtTitle = make<QLineEdit>(this, "txtTitle");
-    makeEntryField(txtTitle);
-    place(txtTitle, "ﾀｲﾄﾙ");
-    cmbLogin = make<QComboBox>(this, "cmbLogin");
-    makeEntryField(cmbLogin);
-    place(cmbLogin, "ﾛｸﾞｲﾝ名");
-    cmbPassword = make<QComboBox>(this, "cmbPassword");
-    makeEntryField(cmbPassword);
-    place(cmbPassword, "ﾊﾟｽﾜｰﾄﾞ");
+    }
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
     std::tie(Image9, lblAutoPW) = FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",
@@ -59,21 +64,7 @@ TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     lblAutoPW->setParent(autoTab);
     Image9->setGeometry(0, 0, 48, 20);
     lblAutoPW->setGeometry(0, 2, 48, 18);
-    fields->addWidget(autoTab, row - 1, 1);
-    txtWeb = make<QLineEdit>(this, "txtWeb");
-    makeEntryField(txtWeb);
-    place(txtWeb, "ｳｪﾌﾞｻｲﾄ");
-    cmbMail = make<QComboBox>(this, "cmbMail");
-    makeEntryField(cmbMail);
-    place(cmbMail, "ﾒｰﾙｱﾄﾞﾚｽ");
-    cmbGenre = make<QComboBox>(this, "cmbGenre");
-    makeEntryField(cmbGenre);
-    place(cmbGenre, "ｼﾞｬﾝﾙ");
-    // A fixed width: a long text scrolls in its box and never widens the dialog.
-    for (QWidget* field : {static_cast<QWidget*>(txtTitle), static_cast<QWidget*>(cmbLogin),
-                           static_cast<QWidget*>(cmbPassword), static_cast<QWidget*>(txtWeb),
-                           static_cast<QWidget*>(cmbMail), static_cast<QWidget*>(cmbGenre)})
-        field->setFixedWidth(260);
+    fields->addWidget(autoTab, 5, 1); // the password's row
 
     makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
 
