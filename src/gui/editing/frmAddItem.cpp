@@ -47,7 +47,10 @@ TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     auto* fields = new QGridLayout;
     int row = 0;
     for (const auto& [field, caption] : rows) {
-        makeEntryField(field);
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            makeEntryField(box);
+        else
+            makeEntryField(static_cast<QLineEdit*>(field));
         field->setFixedWidth(260);
         auto* label = FormStyle::fieldLabel(this, caption, QRect());
         label->setFixedSize(90, 18);
