@@ -14,7 +14,7 @@
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include "core/files/Files.h"
 
@@ -51,7 +51,7 @@ struct BenchProgram {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
-                                           automation, appDir, appDir});
+                                           spreadsheet, appDir, appDir});
         open();
     }
 
@@ -71,7 +71,7 @@ struct BenchProgram {
     QtShell shell;
     QtClock clock;
     ProcMemoryStatus memory;
-    SheetAutomation automation{clipboard, dir.path().toStdString(), {}};
+    DesktopSpreadsheet spreadsheet{dir.path().toStdString(), {}};
     std::unique_ptr<Host> host;
     std::unique_ptr<TMain> main;
 };

@@ -20,7 +20,7 @@
 #include "gui/platform/QtSound.h"
 #include "gui/platform/Translations.h"
 #include "gui/printing/ZuPrinters.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include <QApplication>
 #include <QFile>
@@ -67,11 +67,10 @@ int main(int argc, char* argv[]) {
             noSheetFolder = e.what();
         }
     }
-    SheetAutomation automation(clipboard,
-                               sheetFolder ? sheetFolder->path() : std::filesystem::path(),
-                               &QtShell::openFile, noSheetFolder);
-    Host host{dialogs, clipboard, help,       sound,  shell,
-              clock,   memory,    automation, appDir, programDir};
+    DesktopSpreadsheet spreadsheet(sheetFolder ? sheetFolder->path() : std::filesystem::path(),
+                                   &QtShell::openFile, noSheetFolder);
+    Host host{dialogs, clipboard, help,        sound,  shell,
+              clock,   memory,    spreadsheet, appDir, programDir};
     QtPrinters printers;
     TZuPrinter zuPrinter(printers);
     // A print to paper spools the table through the print system's temporary files: into the
@@ -84,7 +83,7 @@ int main(int argc, char* argv[]) {
     // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
     // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
     // by the user.
-    OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });
+    OrderlyEnd ending(mainWindow, [&spreadsheet] { spreadsheet.removeWorkbooks(); });
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::received, &ending, &OrderlyEnd::signalled);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,

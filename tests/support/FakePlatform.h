@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeAutomation.h"
 #include "FakeDialogs.h"
+#include "FakeSpreadsheet.h"
 
 #include "core/process/MemoryStatus.h"
 #include "gui/platform/Clipboard.h"
@@ -97,7 +97,8 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir} {}
+        : host{dialogs, clipboard, help,        sound,  shell,
+               clock,   memory,    spreadsheet, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
@@ -105,7 +106,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeMemoryStatus memory;
-    FakeAutomation automation;
+    FakeSpreadsheet spreadsheet;
     Host host;
 };
 

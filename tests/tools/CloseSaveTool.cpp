@@ -18,7 +18,7 @@
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
     QtShell shell;
     QtClock clock;
     ProcMemoryStatus memory;
-    SheetAutomation automation{clipboard, appDir / "sheets", {}};
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, appDir, appDir};
+    DesktopSpreadsheet spreadsheet{appDir / "sheets", {}};
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, appDir, appDir};
 
     TMain main(host);
     if (main.Terminated || dialogs.errors || dialogs.unexpected) return 4;

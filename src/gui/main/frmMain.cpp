@@ -88,8 +88,8 @@ private:
 TMain::TMain(Host& h, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [] { return Option ? Option->updClipboardClear->value() : 0; }),
-      host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.automation, h.AppDir, h.ProgramDir} {
+      host{lockGuard, clipboard, h.help,        h.sound,  h.shell,
+           h.clock,   h.memory,  h.spreadsheet, h.AppDir, h.ProgramDir} {
     Main = this; // the dialogs of the start-up sequence already work on this window
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));

@@ -7,9 +7,9 @@ class Clock;
 class Dialogs;
 class HelpViewer;
 class MemoryStatus;
-class Automation;
 class Shell;
 class Sound;
+class Spreadsheet;
 
 // The platform services handed to every window, the program folder whose data/ folder holds
 // the user's files, and the folder of the executable, where the files that ship with the
@@ -22,7 +22,7 @@ struct Host {
     Shell& shell;
     Clock& clock;
     MemoryStatus& memory;
-    Automation& automation;
+    Spreadsheet& spreadsheet;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

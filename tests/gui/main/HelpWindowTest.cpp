@@ -68,8 +68,8 @@ protected:
     FakePlatform fakes{dir.path()};
     QtDialogs dialogs;
     QtHelpViewer help{QFont()};
-    Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
-              fakes.memory, fakes.automation, dir.path(), dir.path()};
+    Host host{dialogs,      fakes.clipboard,   help,       fakes.sound, fakes.shell, fakes.clock,
+              fakes.memory, fakes.spreadsheet, dir.path(), dir.path()};
     std::unique_ptr<TMain> main;
     std::unique_ptr<TOption> option;
 };

@@ -229,7 +229,7 @@ protected:
 
     QtDialogs dialogs;
     Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
-              platform.shell, platform.clock,     platform.memory, platform.automation,
+              platform.shell, platform.clock,     platform.memory, platform.spreadsheet,
               dir.path(),     dir.path()};
 };
 

@@ -221,7 +221,7 @@ protected:
 
     QtClipboard clipboard;
     Host host{platform.dialogs, clipboard,      platform.help,   platform.sound,
-              platform.shell,   platform.clock, platform.memory, platform.automation,
+              platform.shell,   platform.clock, platform.memory, platform.spreadsheet,
               dir.path(),       dir.path()};
 };
 

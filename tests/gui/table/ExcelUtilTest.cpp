@@ -73,8 +73,8 @@ TEST_F(GridTest, CsvFilesInAndOut) {
 TEST_F(GridTest, CopiesToTheRealClipboard) {
     QtClipboard clipboard;
     Host host = platform.host;
-    Host real{host.dialogs, clipboard,   host.help,       host.sound,  host.shell,
-              host.clock,   host.memory, host.automation, host.AppDir, host.ProgramDir};
+    Host real{host.dialogs, clipboard,   host.help,        host.sound,  host.shell,
+              host.clock,   host.memory, host.spreadsheet, host.AppDir, host.ProgramDir};
     TXlsStringGrid copying(real);
     copying.Cells.setColCount(2);
     copying.Cells.setFixedCols(0);
