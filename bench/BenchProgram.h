@@ -18,7 +18,7 @@
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include "core/files/Files.h"
 
@@ -55,7 +55,7 @@ struct BenchProgram {
         const std::filesystem::path appDir = dir.path().toStdString();
         writeDataFile(dataPath(appDir, "data.vx"), generateVault(count));
         host = std::make_unique<Host>(Host{dialogs, clipboard, help, sound, shell, clock, memory,
-                                           automation, options, printers, appDir, appDir});
+                                           spreadsheet, options, printers, appDir, appDir});
         open();
     }
 
@@ -80,7 +80,7 @@ struct BenchProgram {
     QtShell shell;
     QtClock clock;
     ProcMemoryStatus memory;
-    SheetAutomation automation{clipboard, dir.path().toStdString(), {}};
+    DesktopSpreadsheet spreadsheet{dir.path().toStdString(), {}};
     Options options;
     QtPrinters installedPrinters;
     TZuPrinter printers{installedPrinters};

@@ -21,7 +21,7 @@
 #include "gui/platform/QtSound.h"
 #include "gui/platform/Translations.h"
 #include "gui/printing/ZuPrinters.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 #include "gui/vault/VaultStart.h"
 
 #include <QApplication>
@@ -69,9 +69,8 @@ int main(int argc, char* argv[]) {
             noSheetFolder = e.what();
         }
     }
-    SheetAutomation automation(clipboard,
-                               sheetFolder ? sheetFolder->path() : std::filesystem::path(),
-                               &QtShell::openFile, noSheetFolder);
+    DesktopSpreadsheet spreadsheet(sheetFolder ? sheetFolder->path() : std::filesystem::path(),
+                                   &QtShell::openFile, noSheetFolder);
     QtPrinters installedPrinters;
     TZuPrinter printers(installedPrinters);
     // A print to paper spools the table through the print system's temporary files: into the
@@ -79,7 +78,7 @@ int main(int argc, char* argv[]) {
     if (sheetFolder) printers.SpoolFolder = sheetFolder->path();
     Options options;
     Host host{dialogs, clipboard, help,       sound,  shell,
-              clock,   memory,    automation, options, printers, appDir, programDir};
+              clock,   memory,    spreadsheet, options, printers, appDir, programDir};
     // The data file could not be read, or the login was left: end without touching anything.
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault) return 0;
@@ -88,7 +87,7 @@ int main(int argc, char* argv[]) {
     // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
     // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
     // by the user.
-    OrderlyEnd ending(mainWindow, [&automation] { automation.removeWorkbooks(); });
+    OrderlyEnd ending(mainWindow, [&spreadsheet] { spreadsheet.removeWorkbooks(); });
     EndSignals endSignals;
     QObject::connect(&endSignals, &EndSignals::received, &ending, &OrderlyEnd::signalled);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &ending,

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeAutomation.h"
 #include "FakeDialogs.h"
+#include "FakeSpreadsheet.h"
 
 #include "core/process/MemoryStatus.h"
 #include "core/settings/Options.h"
@@ -99,7 +99,7 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, printers, appDir, appDir} {}
+        : host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, options, printers, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;
@@ -107,7 +107,7 @@ struct FakePlatform {
     FakeShell shell;
     FakeClock clock;
     FakeMemoryStatus memory;
-    FakeAutomation automation;
+    FakeSpreadsheet spreadsheet;
     Options options;
     // The printer system as the test sets it up, and the program's printers over it.
     FakePrinters printerSystem;

@@ -22,7 +22,7 @@
 #include "gui/platform/QtHelpViewer.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -80,11 +80,11 @@ int main(int argc, char** argv) {
     QtShell shell;
     QtClock clock;
     ProcMemoryStatus memory;
-    SheetAutomation automation{clipboard, appDir / "sheets", {}};
+    DesktopSpreadsheet spreadsheet{appDir / "sheets", {}};
     Options options;
     QtPrinters installedPrinters;
     TZuPrinter printers{installedPrinters};
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, automation, options, printers, appDir, appDir};
+    Host host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, options, printers, appDir, appDir};
 
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault || dialogs.errors || dialogs.unexpected) return 4;

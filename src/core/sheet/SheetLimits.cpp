@@ -1,7 +1,8 @@
 #include "core/sheet/SheetLimits.h"
 
-#include "core/grid/StringGrid.h"
-#include "core/text/Cp932.h"
+#include "core/sheet/Workbook.h"
+
+#include <unicode/ustring.h>
 
 #include <algorithm>
 
@@ -43,35 +44,54 @@ bool acceptsName(std::u16string_view name) {
     return !name.empty() && nameFor(name) == name;
 }
 
-Overflow overflow(const StringGrid& grid, int firstRow, int firstCol, int row, int column) {
+Overflow overflow(const Workbook& book) {
     Overflow out;
-    const long long lines = std::max(0, grid.RowCount() - firstRow);
-    const long long values = std::max(0, grid.ColCount() - firstCol);
-    if (lines == 0 || values == 0) return out;
-    // The copied table is a rectangle: what lies beyond the sheet follows from its size.
-    const long long linesIn = std::clamp<long long>(MaxRows - row + 1, 0, lines);
-    const long long valuesIn = std::clamp<long long>(MaxColumns - column + 1, 0, values);
-    out.outside = static_cast<std::size_t>(lines * values - linesIn * valuesIn);
-    if (out.outside > 0) {
-        out.line = valuesIn < values ? 0 : static_cast<int>(linesIn);
-        out.value = valuesIn < values ? static_cast<int>(valuesIn) : 0;
-    }
-    std::u16string text;
-    for (int l = 0; l < linesIn; ++l)
-        for (int v = 0; v < valuesIn; ++v) {
-            const std::string_view cell = grid.cell(firstCol + v, firstRow + l);
-            // A character takes one byte at least: most cells need no decoding.
-            if (cell.size() <= static_cast<std::size_t>(MaxCellChars)) continue;
-            cp932::toUtf16(cell, text);
-            if (text.size() <= static_cast<std::size_t>(MaxCellChars)) continue;
-            if (out.tooLong++ == 0 &&
-                (out.line < 0 || l < out.line || (l == out.line && v < out.value))) {
-                out.line = l;
-                out.value = v;
-                out.tooLongFirst = true;
-            }
+    const auto first = [&out](std::size_t line, std::size_t value, bool tooLong) {
+        if (out.line >= 0) return; // reading order: an earlier one is there already
+        out.line = static_cast<int>(line);
+        out.value = static_cast<int>(value);
+        out.tooLongFirst = tooLong;
+    };
+    // The table's rows and columns that land on the sheet (none before its first row or
+    // column).
+    const std::size_t linesIn =
+        book.row < 1 ? 0 : static_cast<std::size_t>(std::max(0LL, MaxRows - book.row + 1LL));
+    const std::size_t valuesIn =
+        book.column < 1 ? 0
+                        : static_cast<std::size_t>(std::max(0LL, MaxColumns - book.column + 1LL));
+    for (std::size_t l = 0; l < book.cells.size(); ++l) {
+        const std::vector<std::string>& row = book.cells[l];
+        const std::size_t in = l < linesIn ? std::min(row.size(), valuesIn) : 0;
+        for (std::size_t v = 0; v < in; ++v) {
+            const std::string& cell = row[v];
+            // A character takes one byte at least: most cells need no counting.
+            if (cell.size() <= static_cast<std::size_t>(MaxCellChars) ||
+                textLength(cell) <= static_cast<std::size_t>(MaxCellChars))
+                continue;
+            ++out.tooLong;
+            first(l, v, true);
         }
+        if (row.size() > in) {
+            out.outside += row.size() - in;
+            first(l, in, false);
+        }
+    }
     return out;
+}
+
+void checkFits(const Workbook& book) {
+    const Overflow o = overflow(book);
+    if (o.any())
+        throw Refused("the sheet cannot hold " + std::to_string(o.outside + o.tooLong) +
+                          " cells of the table",
+                      o);
+    std::u16string name(book.sheetName.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8(name.data(), static_cast<int32_t>(name.size()), &length, book.sheetName.data(),
+                  static_cast<int32_t>(book.sheetName.size()), &status);
+    name.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    if (!acceptsName(name)) throw Refused("not a sheet name: " + book.sheetName, o);
 }
 
 } // namespace worksheet

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
-class StringGrid;
-
 // What one sheet of a spreadsheet workbook can hold (the .xlsx format and the spreadsheet
-// programs agree on these), and the checks against them that a copy makes before it sends
-// anything.
+// programs agree on these), and the check against them that a workbook passes before
+// anything of it is written.
 namespace worksheet {
+
+struct Workbook;
 
 inline constexpr int MaxRows = 1'048'576;
 inline constexpr int MaxColumns = 16'384; // column XFD
@@ -26,8 +27,7 @@ std::u16string nameFor(std::u16string_view wanted, std::u16string_view suffix = 
 // Whether a sheet takes `name` as it is.
 bool acceptsName(std::u16string_view name);
 
-// The cells a copy of a grid would lose: those of rows firstRow.. and columns firstCol.. of
-// `grid`, placed with the first at the sheet's (row, column) from 1.
+// The cells of a workbook's table that its sheet cannot hold.
 struct Overflow {
     std::size_t outside = 0; // beyond the last row or column of the sheet
     std::size_t tooLong = 0; // inside, but with more characters than a cell holds
@@ -37,7 +37,23 @@ struct Overflow {
 
     bool any() const { return outside + tooLong > 0; }
 };
-// A cell's length is that of its text as stored (CP932 characters).
-Overflow overflow(const StringGrid& grid, int firstRow, int firstCol, int row, int column);
+// A cell's length is that of its text in UTF-16 code units (textLength).
+Overflow overflow(const Workbook& book);
+
+// A workbook that a sheet cannot hold: the cells of `overflow()`, or, with none there, a
+// sheet name that acceptsName does not take.
+class Refused : public std::runtime_error {
+public:
+    Refused(const std::string& what, const Overflow& overflow)
+        : std::runtime_error(what), overflow_(overflow) {}
+    const Overflow& overflow() const { return overflow_; }
+
+private:
+    Overflow overflow_;
+};
+
+// Refused unless `book` fits one sheet: every cell of its table on the sheet and no longer
+// than a cell holds, and a sheet name that the sheet takes. The writer's first step.
+void checkFits(const Workbook& book);
 
 } // namespace worksheet

@@ -182,6 +182,26 @@ std::u16string toUtf16(std::string_view bytes) {
     return out;
 }
 
+std::string toUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    // Every character of CP932 is a single BMP code unit that is no surrogate.
+    forEachChar(bytes, tables(), [&](char16_t u, unsigned char) {
+        if (u == kInvalid) u = kReplacement;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    });
+    return out;
+}
+
 std::optional<std::string> fromUtf16(std::u16string_view text) {
     if (text.empty()) return std::string();
     for (char16_t u : text)

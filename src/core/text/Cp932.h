@@ -17,6 +17,9 @@ std::u16string toUtf16(std::string_view bytes);
 // The same into `out` (reused to avoid allocations).
 void toUtf16(std::string_view bytes, std::u16string& out);
 
+// Bytes to UTF-8, read as toUtf16 reads them (an invalid byte becomes U+FFFD).
+std::string toUtf8(std::string_view bytes);
+
 // UTF-16 to bytes; nullopt when some character has no CP932 form that decodes back to it.
 std::optional<std::string> fromUtf16(std::u16string_view text);
 

@@ -88,7 +88,7 @@ TMain::TMain(Host& h, Vault& v, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
       host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.automation, h.options, h.printers, h.AppDir, h.ProgramDir},
+           h.clock,   h.memory,  h.spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir},
       vault(v) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));

@@ -7,11 +7,11 @@ class Clock;
 class Dialogs;
 class HelpViewer;
 class MemoryStatus;
-class Automation;
 struct Options;
 class TZuPrinter;
 class Shell;
 class Sound;
+class Spreadsheet;
 
 // The platform services handed to every window, the user's options (one value for the whole
 // run, owned by the program), the program folder whose data/ folder holds the user's files,
@@ -24,7 +24,7 @@ struct Host {
     Shell& shell;
     Clock& clock;
     MemoryStatus& memory;
-    Automation& automation;
+    Spreadsheet& spreadsheet;
     Options& options;
     // The installed printers and the printer that printing goes to.
     TZuPrinter& printers;

@@ -5,9 +5,9 @@
 #include "core/sheet/SheetAddress.h"
 #include "core/sheet/SheetLimits.h"
 #include "gui/platform/AnsiText.h"
-#include "gui/platform/Automation.h"
 #include "gui/platform/Clipboard.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/platform/Spreadsheet.h"
 #include "gui/widgets/SecretField.h"
 
 #include <QApplication>
@@ -213,30 +213,25 @@ int TXlsStringGrid::SetCommaText() {
 
 namespace {
 
-// A colour as the spreadsheet takes it: blue, green and red bytes, red lowest.
-int colourValue(const QColor& colour) {
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+worksheet::Colour colourValue(const QColor& colour) {
+    return static_cast<worksheet::Colour>(colour.rgb() & 0xFFFFFF);
 }
 
-// Border weights of the spreadsheet model: hairline 1, thin 2, medium -4138 (its own
-// constant for a medium line, where a plain 3 means nothing), thick 4.
-int borderWeight(TCellBorderWeight weight) {
+worksheet::Border borderOf(TCellBorderWeight weight) {
     switch (weight) {
     case bwHairline:
-        return 1;
+        return worksheet::Border::Hair;
     case bwThin:
-        return 2;
+        return worksheet::Border::Thin;
     case bwMedium:
-        return -4138;
+        return worksheet::Border::Medium;
     case bwThick:
-        return 4;
+        return worksheet::Border::Thick;
     case bwNone:
         break;
     }
-    return 0;
+    return worksheet::Border::None;
 }
-
-const QString kExcel = QStringLiteral("Excel.Application");
 
 QString count(std::size_t n) {
     return QLocale(QLocale::Japanese, QLocale::Japan).toString(static_cast<qulonglong>(n));
@@ -265,159 +260,74 @@ QString overflowMessage(const worksheet::Overflow& o, int startRow, int startCol
 
 } // namespace
 
+worksheet::Workbook TXlsStringGrid::workbook() const {
+    worksheet::Workbook book;
+    book.row = startRow_;
+    book.column = startCol_;
+    book.cells = worksheet::cellsOf(Cells, ColumnName ? 0 : 1, StartData);
+    if (AutoFit) book.widths = worksheet::fittedWidths(book.cells);
+    book.font.name = CellFont.family().toStdString();
+    book.font.size = CellFont.pointSize() > 0 ? CellFont.pointSize()
+                                              : qRound(CellFont.pixelSize() * 72.0 / logicalDpiY());
+    book.font.colour = colourValue(CellFontColor);
+    book.font.bold = CellFont.bold();
+    book.font.italic = CellFont.italic();
+    book.font.underline = CellFont.underline();
+    book.font.strikeout = CellFont.strikeOut();
+    if (CellColor.isValid()) book.fill = colourValue(CellColor);
+    if (ColumnName && CellTitleColor.isValid()) book.titleFill = colourValue(CellTitleColor);
+    book.border = borderOf(CellBorderWeight);
+    book.borderColour = colourValue(CellBorderColor);
+    book.orientation = PageOrientation == xlLandscape ? worksheet::Orientation::Landscape
+                                                      : worksheet::Orientation::Portrait;
+    if (!SheetName.isEmpty()) {
+        // The name as a sheet takes it (forbidden characters replaced, apostrophes at the ends
+        // dropped, at most 31 characters). A name of which nothing is left leaves the sheet
+        // its own.
+        const std::u16string name = worksheet::nameFor(SheetName.toStdU16String());
+        if (!name.empty()) book.sheetName = QString::fromStdU16String(name).toStdString();
+        book.centreHeader = "&A"; // the sheet's name
+    }
+    return book;
+}
+
 int TXlsStringGrid::CopyExcel() {
     if (Cells.RowCount() - Cells.FixedRows() < 1) {
         if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
         return 2;
     }
-    // A workbook holds the whole table or is not made: what a sheet cannot hold is found
-    // before anything starts.
-    const worksheet::Overflow overflow =
-        worksheet::overflow(Cells, ColumnName ? 0 : 1, StartData, startRow_, startCol_);
-    if (overflow.any()) {
-        if (ShowErrDlg) error(overflowMessage(overflow, startRow_, startCol_));
-        return -4;
-    }
-    AutoRef app;
-    bool started = false;
+    const auto failed = [this] {
+        if (ShowErrDlg) error(QStringLiteral("ＯＬＥ実行中にエラーが発生しました。"));
+        return -2;
+    };
     try {
-        app = host_.automation.GetActiveOleObject(kExcel);
-    } catch (const std::exception&) {
-        try {
-            app = host_.automation.CreateOleObject(kExcel);
-            started = true;
-        } catch (const AutomationPlaceError& e) {
-            // Said whatever ShowErrDlg says: nothing happens, and only this tells why.
-            error(QStringLiteral("表計算ｿﾌﾄのファイルを置く、自分専用のフォルダがないので、"
-                                 "コピーできませんでした。\r\n%1\r\nパスワードがそのまま入る"
-                                 "ファイルなので、自分専用のフォルダ（ログイン中だけある、メモリー"
-                                 "上のフォルダ）のほかには作りません。")
-                      .arg(QString::fromUtf8(e.what())));
-            return -6;
-        } catch (const AutomationStartError&) {
-            error(QStringLiteral("MS-Excelを起動できませんでした。\r\nMS-Excelのインストールを確認"
-                                 "してください。"));
-            return -1;
-        }
-    }
-    try {
-        app->invoke(QStringLiteral("Workbooks")).object()->invoke(QStringLiteral("Add"));
-        const int copied = CopyClipboard();
-        if (copied != 1) {
-            CloseExcel(*app, started);
-            return copied;
-        }
-        FormatSheet(*app);
-        app->invoke(QStringLiteral("ActiveSheet"))
-            .object()
-            ->invoke(QStringLiteral("PageSetup"))
-            .object()
-            ->put(QStringLiteral("Orientation"), PageOrientation == xlPortrait ? 1 : 2);
-        app->put(QStringLiteral("Visible"), true);
-        if (!started) app->put(QStringLiteral("WindowState"), 1);
+        host_.spreadsheet.open(workbook());
         return 1;
-    } catch (const AutomationShowError& e) {
+    } catch (const NoPrivateFolder& e) {
+        // Said whatever ShowErrDlg says: nothing happens, and only this tells why.
+        error(QStringLiteral("表計算ｿﾌﾄのファイルを置く、自分専用のフォルダがないので、"
+                             "コピーできませんでした。\r\n%1\r\nパスワードがそのまま入る"
+                             "ファイルなので、自分専用のフォルダ（ログイン中だけある、メモリー"
+                             "上のフォルダ）のほかには作りません。")
+                  .arg(QString::fromUtf8(e.what())));
+        return -6;
+    } catch (const worksheet::Refused& e) {
+        // A workbook holds the whole table or is not made. (The sheet name is always one
+        // that a sheet takes.)
+        if (!e.overflow().any()) return failed();
+        if (ShowErrDlg) error(overflowMessage(e.overflow(), startRow_, startCol_));
+        return -4;
+    } catch (const NotOpened& e) {
         // Said whatever ShowErrDlg says: only this message knows where the file is.
         error(QStringLiteral("表計算ｿﾌﾄのファイルを作りましたが、開くプログラムが見つかりません"
                              "でした。\r\nファイルは次の場所にあります。Vaultrixを終了すると削除"
                              "されますので、残す場合は別の場所にコピーして下さい（パスワードが"
                              "そのまま入っています）。\r\n%1")
                   .arg(QFile::decodeName(e.file().c_str())));
-        CloseExcel(*app, started);
         return -5;
     } catch (const std::exception&) {
-        if (ShowErrDlg) error(QStringLiteral("ＯＬＥ実行中にエラーが発生しました。"));
-        CloseExcel(*app, started);
-        return -2;
+        return failed();
     }
-}
-
-void TXlsStringGrid::FormatSheet(AutoObject& app) {
-    const AutoRef sheet = app.invoke(QStringLiteral("ActiveSheet")).object();
-    // Never past the sheet's edge (the pasted cells are within it).
-    const int rowSpan =
-        std::min(Cells.RowCount() - (ColumnName ? 1 : 2), worksheet::MaxRows - startRow_);
-    const int colSpan = std::min(Cells.ColCount() - 1, worksheet::MaxColumns - startCol_);
-    const auto cell = [&](int row, int col) {
-        return sheet->invoke(QStringLiteral("Cells"), {row, col}).object();
-    };
-    const auto range = [&](const std::string& address) {
-        return sheet->invoke(QStringLiteral("Range"), {QString::fromStdString(address)}).object();
-    };
-    const auto part = [](const AutoRef& object, const char* member) {
-        return object->invoke(QLatin1String(member)).object();
-    };
-
-    cell(startRow_, startCol_)->invoke(QStringLiteral("PasteSpecial"));
-    const std::string all = RangeAddress(startRow_, startCol_, rowSpan, colSpan);
-    if (CellBorderWeight != bwNone)
-        part(range(all), "Borders")->put(QStringLiteral("Weight"), borderWeight(CellBorderWeight));
-    if (CellColor.isValid())
-        part(range(all), "Interior")->put(QStringLiteral("Color"), colourValue(CellColor));
-    if (ColumnName && CellTitleColor.isValid())
-        part(range(RangeAddress(startRow_, startCol_, 0, colSpan)), "Interior")
-            ->put(QStringLiteral("Color"), colourValue(CellTitleColor));
-    if (CellBorderWeight != bwNone)
-        part(range(all), "Borders")->put(QStringLiteral("Color"), colourValue(CellBorderColor));
-
-    const AutoRef font = part(part(sheet, "Cells"), "Font");
-    font->put(QStringLiteral("Size"), CellFont.pointSize() > 0
-                                          ? CellFont.pointSize()
-                                          : qRound(CellFont.pixelSize() * 72.0 / logicalDpiY()));
-    font->put(QStringLiteral("Name"), CellFont.family());
-    font->put(QStringLiteral("Color"), colourValue(CellFontColor));
-    if (CellFont.bold()) font->put(QStringLiteral("Bold"), true);
-    if (CellFont.italic()) font->put(QStringLiteral("Italic"), true);
-    if (CellFont.underline()) font->put(QStringLiteral("Underline"), 2);
-    if (CellFont.strikeOut()) font->put(QStringLiteral("Strikethrough"), true);
-
-    if (!SheetName.isEmpty()) {
-        // The name as a sheet takes it (forbidden characters replaced, apostrophes at the ends
-        // dropped, at most 31 characters). Each suffix goes after the previous one: "name",
-        // "name(2)", "name(2)(3)", ..., the name cut to leave room for them. A name of which
-        // nothing is left leaves the sheet its own.
-        const std::u16string wanted = SheetName.toStdU16String();
-        QString candidate = QString::fromStdU16String(worksheet::nameFor(wanted));
-        if (!candidate.isEmpty()) {
-            QString suffix;
-            for (int counter = 1;;) {
-                const bool free = IsFreeName(app, candidate);
-                ++counter;
-                if (free) break;
-                suffix += QStringLiteral("(%1)").arg(counter);
-                candidate =
-                    QString::fromStdU16String(worksheet::nameFor(wanted, suffix.toStdU16String()));
-            }
-            sheet->put(QStringLiteral("Name"), candidate);
-        }
-        part(sheet, "PageSetup")->put(QStringLiteral("CenterHeader"), QStringLiteral("&A"));
-    }
-    if (AutoFit) part(part(sheet, "Cells"), "EntireColumn")->invoke(QStringLiteral("AutoFit"));
-    cell(startRow_, startCol_)->invoke(QStringLiteral("Select"));
-}
-
-bool TXlsStringGrid::IsFreeName(AutoObject& app, const QString& name) {
-    const int count =
-        app.invoke(QStringLiteral("WorkBooks")).object()->invoke(QStringLiteral("Count")).number();
-    for (int i = 1; i <= count; ++i)
-        if (app.invoke(QStringLiteral("WorkBooks"), {i})
-                .object()
-                ->invoke(QStringLiteral("Name"))
-                .text() == name)
-            return false;
-    return true;
-}
-
-void TXlsStringGrid::CloseExcel(AutoObject& app, bool started) {
-    app.put(QStringLiteral("DisplayAlerts"), false);
-    if (started)
-        app.invoke(QStringLiteral("Quit"));
-    else
-        app.invoke(QStringLiteral("Application"))
-            .object()
-            ->invoke(QStringLiteral("ActiveWorkbook"))
-            .object()
-            ->invoke(QStringLiteral("Close"));
 }
 
 int TXlsStringGrid::CopyClipboard() {

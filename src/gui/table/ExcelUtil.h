@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/StringGrid.h"
+#include "core/sheet/Workbook.h"
 #include "gui/platform/Host.h"
 
 #include <QAbstractTableModel>
@@ -10,8 +11,6 @@
 
 #include <filesystem>
 #include <functional>
-
-class AutoObject;
 
 class TXlsStringGrid;
 
@@ -81,13 +80,13 @@ public:
     // Assigning a font copies its attributes; no font changes nothing.
     void setCellFont(const QFont* font);
 
-    // Copies the cells into a new workbook of the spreadsheet ("Excel.Application"),
-    // formatted by the properties above: 1 done, 2 no data, -1 the spreadsheet could not be
-    // started, -2 it failed while being driven, -4 some cells do not fit a sheet (nothing is
-    // sent then), -5 the workbook was made but no program showed it (the message says where
-    // its file is), -6 there is no private folder for the workbook's file (nothing is sent
-    // then, and the message says why), or the clipboard copy's own failure. -1, -5 and -6
-    // are said whatever ShowErrDlg says.
+    // Copies the cells (from the first row with ColumnName, else the second, and from column
+    // StartData) into a new workbook, formatted by the properties above, and opens it in the
+    // host's spreadsheet: 1 done, 2 no data, -2 the workbook could not be written, -4 some
+    // cells do not fit a sheet (nothing is written then), -5 the workbook was written but no
+    // program opened it (the message says where its file is), -6 there is no private folder
+    // for the workbook's file (nothing is written then, and the message says why). -5 and -6
+    // are said whatever ShowErrDlg says. The clipboard is not used.
     int CopyExcel();
     int CopyClipboard();
     // Ctrl+C: the selected cells (their rows and columns from the first to the last
@@ -134,9 +133,8 @@ protected:
 
 private:
     void error(const QString& text);
-    void FormatSheet(AutoObject& app);
-    bool IsFreeName(AutoObject& app, const QString& name);
-    void CloseExcel(AutoObject& app, bool started);
+    // The workbook that CopyExcel writes, from the cells and the properties above.
+    worksheet::Workbook workbook() const;
     // The current row one place on (`move` of the cells), or the refusal; the result code.
     int moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal);
 

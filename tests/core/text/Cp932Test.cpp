@@ -7,6 +7,22 @@
 
 using namespace std::string_literals;
 
+namespace {
+
+std::string icuUtf8(const std::u16string& text) {
+    std::string out(text.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                static_cast<int32_t>(text.size()), &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    out.resize(static_cast<std::size_t>(length));
+    return out;
+}
+
+} // namespace
+
+// Decoded to UTF-16 and to UTF-8 alike.
 TEST(Cp932, DecodesCharactersAndReplacesInvalidBytes) {
     struct Case {
         std::string bytes;
@@ -17,14 +33,18 @@ TEST(Cp932, DecodesCharactersAndReplacesInvalidBytes) {
         {"\x83\x5C", u"ソ"},                // trail byte looks like '\'
         {"\x87\x40", u"①"},                 // NEC extension, missing from plain Shift_JIS
         {"\xB1\xDD", u"ｱﾝ"},                // half-width katakana
+        {"\x81\x7D", u"±"},                 // two bytes in UTF-8 too
         {"\x1A\x1C\x7F"s, u"\x1A\x1C\x7F"}, // control codes stay themselves
         {"a\0b"s, u"a\0b"s},
         {"\x83", u"\uFFFD"},      // lead byte at the end
         {"\x83\x20", u"\uFFFD "}, // lead byte before an invalid trail
         {"\xFD\xFE\xFF", u"\uFFFD\uFFFD\uFFFD"},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(cp932::toUtf16(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(cp932::toUtf8(c.bytes), icuUtf8(c.text)) << c.bytes;
+    }
+    EXPECT_EQ(cp932::toUtf8(cp932::fromUtf8("ﾊﾟｽﾜｰﾄﾞ 日本語①")), "ﾊﾟｽﾜｰﾄﾞ 日本語①");
 }
 
 TEST(Cp932, EncodesWhatItCanAndRefusesTheRest) {

@@ -72,7 +72,7 @@ protected:
     QtDialogs dialogs;
     QtHelpViewer help{QFont()};
     Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
-              fakes.memory, fakes.automation, fakes.options, fakes.printers, dir.path(), dir.path()};
+              fakes.memory, fakes.spreadsheet, fakes.options, fakes.printers, dir.path(), dir.path()};
     std::unique_ptr<Vault> vault;
     std::unique_ptr<TMain> main;
 };

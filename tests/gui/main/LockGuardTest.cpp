@@ -227,7 +227,7 @@ protected:
 
     QtDialogs dialogs;
     Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
-              platform.shell, platform.clock,     platform.memory, platform.automation, platform.options, platform.printers,
+              platform.shell, platform.clock,     platform.memory, platform.spreadsheet, platform.options, platform.printers,
               dir.path(),     dir.path()};
 };
 

@@ -3,8 +3,9 @@
 // spreadsheet.
 
 #include "gui/main/OrderlyEnd.h"
+#include "core/sheet/Workbook.h"
 #include "gui/platform/EndSignals.h"
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 
 #include "ProgramTest.h"
 
@@ -43,9 +44,9 @@ protected:
         main->selectRow(0);
         main->mnuCopyPassword->trigger();
         ASSERT_TRUE(main->tmrClipboardClear->isActive());
-        const AutoRef app = sheets.CreateOleObject(QStringLiteral("Excel.Application"));
-        app->invoke(QStringLiteral("Workbooks")).object()->invoke(QStringLiteral("Add"));
-        app->put(QStringLiteral("Visible"), true);
+        worksheet::Workbook book;
+        book.cells = {{"Bank", "alice", "pw-1"}};
+        sheets.open(book);
         ASSERT_EQ(shown.size(), 1u);
         ASSERT_TRUE(std::filesystem::exists(shown[0]));
     }
@@ -62,10 +63,10 @@ protected:
     bool workbookGone() const { return !std::filesystem::exists(shown.at(0)); }
 
     std::vector<std::filesystem::path> shown;
-    SheetAutomation sheets{platform.clipboard, dir / "run", [this](const std::filesystem::path& f) {
-                               shown.push_back(f);
-                               return true;
-                           }};
+    DesktopSpreadsheet sheets{dir / "run", [this](const std::filesystem::path& f) {
+                                  shown.push_back(f);
+                                  return true;
+                              }};
     EndSignals endSignals;
     std::unique_ptr<OrderlyEnd> ending;
     std::vector<int> endedAtOnce;

@@ -221,7 +221,7 @@ protected:
 
     QtClipboard clipboard;
     Host host{platform.dialogs, clipboard,      platform.help,   platform.sound,
-              platform.shell,   platform.clock, platform.memory, platform.automation, platform.options, platform.printers,
+              platform.shell,   platform.clock, platform.memory, platform.spreadsheet, platform.options, platform.printers,
               dir.path(),       dir.path()};
 };
 

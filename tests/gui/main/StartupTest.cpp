@@ -170,7 +170,7 @@ TEST_F(StartupTest, FirstRunWithEmptyPasswordAsksNothingNextTime) {
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     close();
     ASSERT_TRUE(std::filesystem::exists(dataFile()));
-    TMain& main = started(); // no login, no first run
+    started(); // no login, no first run
     EXPECT_TRUE(platform.dialogs.done());
 }
 
@@ -620,7 +620,7 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     EXPECT_TRUE(platform.clipboard.secret);
 
     // It survives a restart.
-    TMain& again = started();
+    started();
     EXPECT_TRUE(options.copyPasswordOnShow);
 }
 

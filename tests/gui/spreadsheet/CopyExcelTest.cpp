@@ -1,7 +1,7 @@
-// The grid's copy into a spreadsheet: the calls it sends (on the recording fake), and a real
-// .xlsx written by the in-program spreadsheet.
+// The grid's copy into a spreadsheet: the workbook it describes (on the recording fake), and a
+// real .xlsx written and opened by the program's spreadsheet.
 
-#include "gui/spreadsheet/SheetAutomation.h"
+#include "gui/spreadsheet/DesktopSpreadsheet.h"
 #include "gui/table/ExcelUtil.h"
 
 #include "core/files/RunFolder.h"
@@ -14,17 +14,17 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+using Row = std::vector<std::string>;
+
 const QString kNoData = QStringLiteral("グリッド内に、コピーするデータがありません。");
+const QString kFailed = QStringLiteral("ＯＬＥ実行中にエラーが発生しました。");
 
 QString notOpened(const std::filesystem::path& file) {
     return QStringLiteral(
@@ -61,34 +61,16 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
     return files;
 }
 
-// The names made in a folder from now on (inotify), until read.
-class Watch {
-public:
-    explicit Watch(const std::filesystem::path& folder)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        EXPECT_GE(fd_, 0);
-        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_CREATE | IN_MOVED_TO), 0);
-    }
-    ~Watch() { ::close(fd_); }
-    std::vector<std::string> made() {
-        std::vector<std::string> names;
-        alignas(inotify_event) char buffer[8192];
-        for (;;) {
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            for (ssize_t at = 0; at < n;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (event->len > 0) names.emplace_back(event->name);
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return names;
-    }
-
-private:
-    int fd_;
+// The program's spreadsheet writing into `folder`, and the files it opened.
+struct Opened {
+    explicit Opened(const std::filesystem::path& folder)
+        : spreadsheet(folder, [this](const std::filesystem::path& f) {
+              files.push_back(f);
+              return true;
+          }) {}
+    std::vector<std::filesystem::path> files;
+    DesktopSpreadsheet spreadsheet;
 };
-
 
 class CopyExcelTest : public testing::Test {
 protected:
@@ -104,14 +86,13 @@ protected:
                 cells.setCell(c, r, "r" + std::to_string(r) + "c" + std::to_string(c));
         }
     }
-    // The platform's services with the real spreadsheet instead of the recording one.
-    Host withSheets(SheetAutomation& sheets) const {
+    // The platform's services with another spreadsheet instead of the recording one.
+    Host with(Spreadsheet& spreadsheet) const {
         const Host& h = platform.host;
         return Host{h.dialogs, h.clipboard, h.help, h.sound,  h.shell,
-                    h.clock,   h.memory,    sheets, h.options, h.printers, h.AppDir, h.ProgramDir};
+                    h.clock,   h.memory,    spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir};
     }
-    const QStringList& calls() const { return platform.automation.calls; }
-    bool called(const QString& call) const { return calls().contains(call); }
+    const std::vector<worksheet::Workbook>& books() const { return platform.spreadsheet.books; }
 
     TempDir dir;
     FakePlatform platform{dir.path()};
@@ -126,166 +107,156 @@ TEST_F(CopyExcelTest, NoDataTouchesNoSpreadsheet) {
     EXPECT_EQ(grid.CopyExcel(), 2);
     grid.ShowErrDlg = false;
     EXPECT_EQ(grid.CopyExcel(), 2); // silently
-    EXPECT_TRUE(calls().isEmpty());
+    EXPECT_EQ(platform.spreadsheet.handed, 0);
 }
 
-TEST_F(CopyExcelTest, RangesFollowTheHeaderChoice) {
+// The table is the header row (with ColumnName) and the data rows, from column StartData; the
+// fill and the borders cover it, the title fill its first row only when that is the header.
+// None of it goes through the clipboard.
+TEST_F(CopyExcelTest, TheTableFollowsTheHeaderChoice) {
     fill(9);
     grid.ColumnName = false;
     grid.CellBorderWeight = bwThin;
     grid.CellTitleColor = QColor(255, 0, 0);
     EXPECT_EQ(grid.CopyExcel(), 1);
-    EXPECT_TRUE(called("app.ActiveSheet.Cells(1,1).PasteSpecial"));
-    EXPECT_TRUE(called("app.ActiveSheet.Range(A1:H9).Borders.Weight = 2"));
-    EXPECT_TRUE(called("app.ActiveSheet.Range(A1:H9).Borders.Color = 0")); // black
-    EXPECT_FALSE(calls().join('\n').contains("Interior")); // no title row without the header
+    ASSERT_EQ(books().size(), 1u);
+    const worksheet::Workbook& plain = books()[0];
+    EXPECT_EQ(plain.row, 1);
+    EXPECT_EQ(plain.column, 1);
+    ASSERT_EQ(plain.cells.size(), 9u); // A1:H9
+    EXPECT_EQ(plain.cells[0],
+              Row({"r1c0", "r1c1", "r1c2", "r1c3", "r1c4", "r1c5", "r1c6", "r1c7"}));
+    EXPECT_EQ(plain.cells[8],
+              Row({"r9c0", "r9c1", "r9c2", "r9c3", "r9c4", "r9c5", "r9c6", "r9c7"}));
+    EXPECT_EQ(plain.border, worksheet::Border::Thin);
+    EXPECT_EQ(plain.borderColour, 0x000000u); // black
+    EXPECT_EQ(plain.fill, std::nullopt);
+    EXPECT_EQ(plain.titleFill, std::nullopt); // no title row without the header
 
-    platform.automation.calls.clear();
     grid.ColumnName = true;
     grid.CellColor = QColor(0, 0, 255);
     EXPECT_EQ(grid.CopyExcel(), 1);
-    EXPECT_TRUE(called("app.ActiveSheet.Range(A1:H10).Interior.Color = 16711680")); // blue
-    EXPECT_TRUE(called("app.ActiveSheet.Range(A1:H1).Interior.Color = 255"));       // red
-    EXPECT_EQ(platform.clipboard.text().count(QStringLiteral("\r\n")), 10);
+    ASSERT_EQ(books().size(), 2u);
+    const worksheet::Workbook& titled = books()[1];
+    ASSERT_EQ(titled.cells.size(), 10u); // A1:H10
+    EXPECT_EQ(titled.cells[0], Row({"H0", "H1", "H2", "H3", "H4", "H5", "H6", "H7"}));
+    EXPECT_EQ(titled.cells[9][7], "r9c7");
+    EXPECT_EQ(titled.fill, 0x0000FFu);      // blue
+    EXPECT_EQ(titled.titleFill, 0xFF0000u); // red
+
+    grid.StartData = 6;
+    EXPECT_EQ(grid.CopyExcel(), 1);
+    ASSERT_EQ(books().size(), 3u);
+    EXPECT_EQ(books()[2].cells[0], Row({"H6", "H7"}));
+    EXPECT_EQ(books()[2].cells[9], Row({"r9c6", "r9c7"}));
+    EXPECT_EQ(platform.clipboard.writes, 0);
 }
 
-TEST_F(CopyExcelTest, EverythingSentInOrder) {
+// Every property of the grid reaches the workbook: the place, the font, the borders, the
+// sheet name and the page header showing it, the fitted widths (characters, not bytes), the
+// orientation; the text as UTF-8.
+TEST_F(CopyExcelTest, EverythingDescribed) {
     fill(2);
-    platform.automation.workbookNames = {"Book1", "Password Lists", "Password Lists(2)"};
+    grid.Cells.setCell(1, 2, cp932::fromUtf8("ﾊﾟｽﾜｰﾄﾞ 日本語"));
     grid.SheetName = QStringLiteral("Password Lists");
+    grid.setStartRow(3);
     grid.setStartCol(27);
     grid.CellFont = QFont(QStringLiteral("MS UI Gothic"));
     grid.CellFont.setPointSize(9);
     grid.CellFont.setBold(true);
     grid.CellFont.setUnderline(true);
+    grid.CellFontColor = QColor(0x33, 0x66, 0x99);
     grid.CellBorderWeight = bwMedium;
     grid.PageOrientation = xlLandscape;
     EXPECT_EQ(grid.CopyExcel(), 1);
-    const QStringList expected = {
-        "GetActiveOleObject(Excel.Application)",
-        "CreateOleObject(Excel.Application)",
-        "app.Workbooks",
-        "app.Workbooks.Add",
-        "app.ActiveSheet",
-        "app.ActiveSheet.Cells(1,27)",
-        "app.ActiveSheet.Cells(1,27).PasteSpecial",
-        "app.ActiveSheet.Range(AA1:AH3)",
-        "app.ActiveSheet.Range(AA1:AH3).Borders",
-        "app.ActiveSheet.Range(AA1:AH3).Borders.Weight = -4138",
-        "app.ActiveSheet.Range(AA1:AH3)",
-        "app.ActiveSheet.Range(AA1:AH3).Borders",
-        "app.ActiveSheet.Range(AA1:AH3).Borders.Color = 0",
-        "app.ActiveSheet.Cells",
-        "app.ActiveSheet.Cells.Font",
-        "app.ActiveSheet.Cells.Font.Size = 9",
-        "app.ActiveSheet.Cells.Font.Name = MS UI Gothic",
-        "app.ActiveSheet.Cells.Font.Color = 0",
-        "app.ActiveSheet.Cells.Font.Bold = True",
-        "app.ActiveSheet.Cells.Font.Underline = 2",
-        // The name is tried as it is, then with (2), then with (2)(3).
-        "app.WorkBooks",
-        "app.WorkBooks.Count",
-        "app.WorkBooks(1)",
-        "app.WorkBooks(1).Name",
-        "app.WorkBooks(2)",
-        "app.WorkBooks(2).Name",
-        "app.WorkBooks",
-        "app.WorkBooks.Count",
-        "app.WorkBooks(1)",
-        "app.WorkBooks(1).Name",
-        "app.WorkBooks(2)",
-        "app.WorkBooks(2).Name",
-        "app.WorkBooks(3)",
-        "app.WorkBooks(3).Name",
-        "app.WorkBooks",
-        "app.WorkBooks.Count",
-        "app.WorkBooks(1)",
-        "app.WorkBooks(1).Name",
-        "app.WorkBooks(2)",
-        "app.WorkBooks(2).Name",
-        "app.WorkBooks(3)",
-        "app.WorkBooks(3).Name",
-        "app.ActiveSheet.Name = Password Lists(2)(3)",
-        "app.ActiveSheet.PageSetup",
-        "app.ActiveSheet.PageSetup.CenterHeader = &A",
-        "app.ActiveSheet.Cells",
-        "app.ActiveSheet.Cells.EntireColumn",
-        "app.ActiveSheet.Cells.EntireColumn.AutoFit",
-        "app.ActiveSheet.Cells(1,27)",
-        "app.ActiveSheet.Cells(1,27).Select",
-        "app.ActiveSheet",
-        "app.ActiveSheet.PageSetup",
-        "app.ActiveSheet.PageSetup.Orientation = 2",
-        "app.Visible = True",
-    };
-    EXPECT_EQ(calls(), expected);
+    ASSERT_EQ(books().size(), 1u);
+    const worksheet::Workbook& book = books()[0];
+    EXPECT_EQ(book.sheetName, "Password Lists");
+    EXPECT_EQ(book.centreHeader, "&A");
+    EXPECT_EQ(book.row, 3);
+    EXPECT_EQ(book.column, 27); // AA
+    ASSERT_EQ(book.cells.size(), 3u);
+    EXPECT_EQ(book.cells[2][1], "ﾊﾟｽﾜｰﾄﾞ 日本語");
+    const double four = 4 * 1.2 + 2, eleven = 11 * 1.2 + 2; // "r1c0", the Japanese text
+    EXPECT_EQ(book.widths, std::vector<double>({four, eleven, four, four, four, four, four, four}));
+    EXPECT_EQ(book.font.name, "MS UI Gothic");
+    EXPECT_EQ(book.font.size, 9);
+    EXPECT_EQ(book.font.colour, 0x336699u);
+    EXPECT_TRUE(book.font.bold);
+    EXPECT_FALSE(book.font.italic);
+    EXPECT_TRUE(book.font.underline);
+    EXPECT_FALSE(book.font.strikeout);
+    EXPECT_EQ(book.border, worksheet::Border::Medium);
+    EXPECT_EQ(book.borderColour, 0x000000u);
+    EXPECT_EQ(book.fill, std::nullopt);
+    EXPECT_EQ(book.orientation, worksheet::Orientation::Landscape);
+
+    // Without fitting, the columns keep the sheet's width; the other font attributes.
+    grid.AutoFit = false;
+    grid.CellFont.setBold(false);
+    grid.CellFont.setItalic(true);
+    grid.CellFont.setUnderline(false);
+    grid.CellFont.setStrikeOut(true);
+    grid.CellBorderWeight = bwHairline;
+    grid.CellBorderColor = Qt::gray;
+    grid.PageOrientation = xlPortrait;
+    EXPECT_EQ(grid.CopyExcel(), 1);
+    ASSERT_EQ(books().size(), 2u);
+    const worksheet::Workbook& other = books()[1];
+    EXPECT_TRUE(other.widths.empty());
+    EXPECT_FALSE(other.font.bold);
+    EXPECT_TRUE(other.font.italic);
+    EXPECT_FALSE(other.font.underline);
+    EXPECT_TRUE(other.font.strikeout);
+    EXPECT_EQ(other.border, worksheet::Border::Hair);
+    EXPECT_EQ(other.borderColour, 0xA0A0A4u); // Qt's gray
+    EXPECT_EQ(other.orientation, worksheet::Orientation::Portrait);
 }
 
-TEST_F(CopyExcelTest, FailuresAndHowTheWorkbookCloses) {
+// A workbook that cannot be written: said only with ShowErrDlg, not success, and no file left.
+TEST_F(CopyExcelTest, AWorkbookThatCannotBeWritten) {
     fill(1);
     grid.ShowErrDlg = false;
-    // Not installed: said whatever ShowErrDlg says.
-    platform.automation.canStart = false;
-    platform.dialogs.expectMessage(
-        Dialogs::Box::Error,
-        QStringLiteral(
-            "MS-Excelを起動できませんでした。\r\nMS-Excelのインストールを確認してください。"),
-        Dialogs::Ok, Dialogs::Ok);
-    EXPECT_EQ(grid.CopyExcel(), -1);
-    EXPECT_TRUE(platform.dialogs.done());
-
-    // Started by this call and failing: the instance is quit.
-    platform.automation.canStart = true;
-    platform.automation.calls.clear();
-    platform.automation.failOn = QStringLiteral("PasteSpecial");
+    platform.spreadsheet.cannotWrite = true;
     EXPECT_EQ(grid.CopyExcel(), -2);
-    EXPECT_EQ(calls().mid(calls().size() - 2),
-              QStringList({"app.DisplayAlerts = False", "app.Quit"}));
-
-    // Running already: only the new workbook is closed; shown, the window is restored.
-    platform.automation.running = true;
-    platform.automation.calls.clear();
-    platform.automation.failOn = QStringLiteral("Font.Size");
     grid.ShowErrDlg = true;
-    platform.dialogs.expectMessage(Dialogs::Box::Error,
-                                   QStringLiteral("ＯＬＥ実行中にエラーが発生しました。"),
-                                   Dialogs::Ok, Dialogs::Ok);
+    platform.dialogs.expectMessage(Dialogs::Box::Error, kFailed, Dialogs::Ok, Dialogs::Ok);
     EXPECT_EQ(grid.CopyExcel(), -2);
-    EXPECT_FALSE(called("app.Quit"));
-    EXPECT_TRUE(called("app.Application.ActiveWorkbook.Close"));
-    platform.automation.calls.clear();
-    EXPECT_EQ(grid.CopyExcel(), 1);
-    EXPECT_EQ(calls().back(), QStringLiteral("app.WindowState = 1"));
-    EXPECT_FALSE(called("CreateOleObject(Excel.Application)"));
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_TRUE(books().empty());
+
+    // The program's spreadsheet whose folder is not one (a file stands in its place).
+    writeBytes(dir / "run", "not a folder");
+    Opened real(dir / "run");
+    Host host = with(real.spreadsheet);
+    TXlsStringGrid copying(host);
+    copying.Cells = grid.Cells;
+    platform.dialogs.expectMessage(Dialogs::Box::Error, kFailed, Dialogs::Ok, Dialogs::Ok);
+    EXPECT_EQ(copying.CopyExcel(), -2);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_TRUE(real.files.empty());
+    EXPECT_EQ(readBytes(dir / "run"), "not a folder");
 }
 
-// The in-program spreadsheet writes a real .xlsx: the cells, the sheet name, the borders.
+// The program's spreadsheet writes a real .xlsx: the cells, the sheet name, the borders; the
+// file goes with the spreadsheet (the program).
 TEST_F(CopyExcelTest, WritesARealWorkbook) {
     fill(3);
     grid.Cells.setCell(1, 2, cp932::fromUtf8("ﾊﾟｽﾜｰﾄﾞ 日本語"));
-    grid.ColumnName = true;
-    grid.SheetName = QStringLiteral("Password Lists");
-    grid.CellBorderWeight = bwThick;
-    grid.CellBorderColor = Qt::gray;
-    std::vector<std::filesystem::path> opened;
     std::filesystem::path file;
     {
-        SheetAutomation sheets(platform.clipboard, dir / "run",
-                               [&](const std::filesystem::path& f) {
-                                   opened.push_back(f);
-                                   return true;
-                               });
-        Host real = withSheets(sheets);
-        TXlsStringGrid copying(real);
+        Opened real(dir / "run");
+        Host host = with(real.spreadsheet);
+        TXlsStringGrid copying(host);
         copying.Cells = grid.Cells;
         copying.ColumnName = true;
-        copying.SheetName = grid.SheetName;
+        copying.SheetName = QStringLiteral("Password Lists");
         copying.CellBorderWeight = bwThick;
         copying.CellBorderColor = Qt::gray;
         ASSERT_EQ(copying.CopyExcel(), 1);
-        ASSERT_EQ(opened.size(), 1u);
-        file = opened[0];
-        ASSERT_TRUE(std::filesystem::exists(file));
+        ASSERT_EQ(real.files.size(), 1u);
+        file = real.files[0];
+        EXPECT_EQ(file, dir / "run" / "Book1.xlsx");
         EXPECT_EQ(modeOf(file), 0600u);
 
         const auto part = [&](const char* name) { return xlsxPart(file, name); };
@@ -294,19 +265,16 @@ TEST_F(CopyExcelTest, WritesARealWorkbook) {
         for (const char* text : {"H0", "H7", "r1c0", "r3c7", "ﾊﾟｽﾜｰﾄﾞ 日本語"})
             EXPECT_TRUE(strings.contains(QString::fromUtf8(text))) << text;
         EXPECT_TRUE(part("xl/styles.xml").contains(QStringLiteral("style=\"thick\"")));
-        EXPECT_TRUE(part("xl/worksheets/sheet1.xml").contains(QStringLiteral("<c r=\"H4\"")));
-
-        // Anything the copy does not send is refused.
-        const AutoRef app = sheets.GetActiveOleObject(QStringLiteral("Excel.Application"));
-        EXPECT_THROW(app->invoke(QStringLiteral("Calculate")), AutomationError);
-        EXPECT_THROW(sheets.CreateOleObject(QStringLiteral("Word.Application")),
-                     AutomationStartError);
+        const QString sheet = part("xl/worksheets/sheet1.xml");
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<c r=\"H4\"")));
+        EXPECT_TRUE(sheet.contains(QStringLiteral("<oddHeader>&amp;C&amp;A</oddHeader>")));
+        EXPECT_EQ(platform.clipboard.writes, 0);
     }
     EXPECT_FALSE(std::filesystem::exists(file)); // the clear copy goes with the program
 }
 
-// Cells a sheet cannot hold (too long, beyond column XFD) are found before anything starts:
-// said with how many and the first of them, nothing sent, the clipboard left alone.
+// Cells a sheet cannot hold (too long, beyond column XFD) are found before anything is
+// written: said with how many and the first of them, no workbook, the clipboard left alone.
 TEST_F(CopyExcelTest, CellsASheetCannotHold) {
     const std::string tooLong(32768, 'a');
     const QString stop = QStringLiteral("表計算ｿﾌﾄへのコピーを中止しました。");
@@ -340,7 +308,7 @@ TEST_F(CopyExcelTest, CellsASheetCannotHold) {
         platform.dialogs.expectMessage(Dialogs::Box::Error, c.text, Dialogs::Ok, Dialogs::Ok);
         EXPECT_EQ(grid.CopyExcel(), -4);
         EXPECT_TRUE(platform.dialogs.done());
-        EXPECT_TRUE(calls().isEmpty());
+        EXPECT_TRUE(books().empty());
         EXPECT_EQ(platform.clipboard.writes, 0);
     }
     grid.ShowErrDlg = false;
@@ -351,65 +319,54 @@ TEST_F(CopyExcelTest, CellsASheetCannotHold) {
     EXPECT_EQ(grid.CopyExcel(), 1);
 }
 
-// The sheet name as spreadsheet programs take it, with the suffix rule within 31 characters;
-// a name of which nothing is left leaves the sheet its own.
+// The sheet name as spreadsheet programs take it, within 31 characters, and the page header
+// that shows it; a name of which nothing is left leaves the sheet its own, and without a name
+// there is no header.
 TEST_F(CopyExcelTest, SheetNamesASpreadsheetTakes) {
     const QString family = QStringLiteral("Password Lists of the Family 2026"); // 33
     struct Case {
         QString wanted;
-        QStringList workbooks;
-        QString name; // empty: not renamed
+        std::string name;
+        std::string header;
     } cases[] = {
-        {"Q1/Q2: [pw]?", {"Book1"}, "Q1_Q2_ _pw__"},
-        {"'Konten\\Bank*'", {"Book1"}, "Konten_Bank_"},
-        {family, {"Book1"}, "Password Lists of the Family 20"},
-        {family, {"Password Lists of the Family 20"}, "Password Lists of the Family(2)"},
-        {family,
-         {"Password Lists of the Family 20", "Password Lists of the Family(2)"},
-         "Password Lists of the Fam(2)(3)"},
-        {"''", {"Book1"}, ""},
+        {"Q1/Q2: [pw]?", "Q1_Q2_ _pw__", "&A"},
+        {"'Konten\\Bank*'", "Konten_Bank_", "&A"},
+        {family, "Password Lists of the Family 20", "&A"},
+        {QStringLiteral("パスワード一覧"), "パスワード一覧", "&A"},
+        {"''", "Sheet1", "&A"},
+        {"", "Sheet1", ""},
     };
     fill(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wanted.toStdString());
-        platform.automation.calls.clear();
-        platform.automation.workbookNames = c.workbooks;
         grid.SheetName = c.wanted;
         EXPECT_EQ(grid.CopyExcel(), 1);
-        const QStringList named = calls().filter(QStringLiteral("app.ActiveSheet.Name = "));
-        if (c.name.isEmpty()) {
-            EXPECT_TRUE(named.isEmpty());
-        } else {
-            EXPECT_EQ(named, QStringList{"app.ActiveSheet.Name = " + c.name});
-        }
-        EXPECT_TRUE(called("app.ActiveSheet.PageSetup.CenterHeader = &A"));
+        ASSERT_FALSE(books().empty());
+        EXPECT_EQ(books().back().sheetName, c.name);
+        EXPECT_EQ(books().back().centreHeader, c.header);
     }
 }
 
 // No program opens the workbook: said with the file's full path (whatever ShowErrDlg says),
-// not success; the instance this call started is quit.
+// not success; the workbook was written.
 TEST_F(CopyExcelTest, NoProgramToShowTheWorkbook) {
     fill(1);
     grid.ShowErrDlg = false;
     const std::filesystem::path file = "/run/user/1000/vaultrix/Book1.xlsx";
-    platform.automation.notShown = file;
+    platform.spreadsheet.notOpened = file;
     platform.dialogs.expectMessage(Dialogs::Box::Error, notOpened(file), Dialogs::Ok, Dialogs::Ok);
     EXPECT_EQ(grid.CopyExcel(), -5);
-    EXPECT_EQ(calls().mid(calls().size() - 3),
-              QStringList({"app.Visible = True", "app.DisplayAlerts = False", "app.Quit"}));
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(books().size(), 1u);
 }
 
-// The real spreadsheet refuses what a sheet cannot hold before anything changes, and leaves
-// no file when it cannot write one; a copy that does not fit writes nothing at all.
+// The program's spreadsheet refuses what a sheet cannot hold: a copy that does not fit
+// writes nothing at all.
 TEST_F(CopyExcelTest, RealWorkbookRefusesWhatASheetCannotHold) {
     const auto folder = dir / "run";
-    int opened = 0;
-    SheetAutomation sheets(platform.clipboard, folder, [&](const std::filesystem::path&) {
-        ++opened;
-        return true;
-    });
-    Host real = withSheets(sheets);
-    TXlsStringGrid copying(real);
+    Opened real(folder);
+    Host host = with(real.spreadsheet);
+    TXlsStringGrid copying(host);
     fill(2);
     copying.Cells = grid.Cells;
     copying.Cells.setCell(1, 2, std::string(32768, 'a'));
@@ -420,67 +377,26 @@ TEST_F(CopyExcelTest, RealWorkbookRefusesWhatASheetCannotHold) {
                        "表計算ｿﾌﾄへのコピーを中止しました。"),
         Dialogs::Ok, Dialogs::Ok);
     EXPECT_EQ(copying.CopyExcel(), -4);
-    EXPECT_EQ(opened, 0);
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_TRUE(real.files.empty());
     EXPECT_TRUE(filesIn(folder).empty());
-
-    // The object model on its own.
-    const AutoRef app = sheets.CreateOleObject(QStringLiteral("Excel.Application"));
-    app->invoke(QStringLiteral("Workbooks")).object()->invoke(QStringLiteral("Add"));
-    const AutoRef sheet = app->invoke(QStringLiteral("ActiveSheet")).object();
-    const auto cells = [&](int row, int col) {
-        return sheet->invoke(QStringLiteral("Cells"), {row, col}).object();
-    };
-    for (const char* name : {"a/b", "'a", "a'", "[x]", "", "1234567890123456789012345678901X"})
-        EXPECT_THROW(sheet->put(QStringLiteral("Name"), name), AutomationError) << name;
-    EXPECT_THROW(cells(1048577, 1), AutomationError);
-    EXPECT_THROW(cells(1, 16385), AutomationError);
-    EXPECT_THROW(sheet->invoke(QStringLiteral("Range"), {"A1:XFE1"}), AutomationError);
-    EXPECT_THROW(sheet->invoke(QStringLiteral("Range"), {"A1048577"}), AutomationError);
-    platform.clipboard.setText(QStringLiteral("first\t\r\nsecond\t\r\n"));
-    EXPECT_THROW(cells(1048576, 1)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
-    platform.clipboard.setText(QStringLiteral("x\ty\t\r\n"));
-    EXPECT_THROW(cells(1, 16384)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
-    platform.clipboard.setText(QStringLiteral("ok\t") + QString(32768, QLatin1Char('a')) +
-                               "\t\r\n");
-    EXPECT_THROW(cells(1, 1)->invoke(QStringLiteral("PasteSpecial")), AutomationError);
-    app->put(QStringLiteral("Visible"), true); // nothing of the refused pastes in it
-    ASSERT_EQ(opened, 1);
-    const std::vector<std::filesystem::path> written = filesIn(folder);
-    ASSERT_EQ(written.size(), 1u);
-    EXPECT_FALSE(xlsxPart(written[0], "xl/worksheets/sheet1.xml").contains("<c "));
-
-    // Written directly: refused, and no file left.
-    SheetAutomation::Workbook book;
-    book.cells[{1, 1}] = QString(32768, QLatin1Char('a'));
-    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "long.xlsx"), AutomationError);
-    book.cells = {{{1048577, 1}, QStringLiteral("low")}};
-    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "low.xlsx"), AutomationError);
-    book.cells = {{{1, 1}, QStringLiteral("fine")}};
-    book.sheetName = QStringLiteral("a/b");
-    EXPECT_THROW(SheetAutomation::writeXlsx(book, dir / "name.xlsx"), AutomationError);
-    for (const char* name : {"long.xlsx", "low.xlsx", "name.xlsx"})
-        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
 }
 
-// A sheet name with characters a workbook cannot take is cleaned before it is sent: the
-// workbook is written under the cleaned name, and no blank workbook is left behind.
+// A sheet name with characters a workbook cannot take is cleaned before it is written: the
+// workbook is written under the cleaned name, and nothing else is left behind.
 TEST_F(CopyExcelTest, RealWorkbookWithACleanedSheetName) {
     const auto folder = dir / "run";
-    std::vector<std::filesystem::path> opened;
     {
-        SheetAutomation sheets(platform.clipboard, folder, [&](const std::filesystem::path& f) {
-            opened.push_back(f);
-            return true;
-        });
-        Host real = withSheets(sheets);
-        TXlsStringGrid copying(real);
+        Opened real(folder);
+        Host host = with(real.spreadsheet);
+        TXlsStringGrid copying(host);
         fill(2);
         copying.Cells = grid.Cells;
         copying.SheetName = QStringLiteral("'Q1/Q2: [pw]?'");
         ASSERT_EQ(copying.CopyExcel(), 1);
-        ASSERT_EQ(opened.size(), 1u);
-        EXPECT_EQ(filesIn(folder), opened);
-        EXPECT_TRUE(xlsxPart(opened[0], "xl/workbook.xml")
+        ASSERT_EQ(real.files.size(), 1u);
+        EXPECT_EQ(filesIn(folder), real.files);
+        EXPECT_TRUE(xlsxPart(real.files[0], "xl/workbook.xml")
                         .contains(QStringLiteral("name=\"Q1_Q2_ _pw__\"")));
     }
     EXPECT_TRUE(filesIn(folder).empty());
@@ -493,9 +409,9 @@ TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
     const auto folder = dir / "run";
     std::vector<std::filesystem::path> kept;
     {
-        SheetAutomation sheets(platform.clipboard, folder, &QtShell::openFile);
-        Host real = withSheets(sheets);
-        TXlsStringGrid copying(real);
+        DesktopSpreadsheet spreadsheet(folder, &QtShell::openFile);
+        Host host = with(spreadsheet);
+        TXlsStringGrid copying(host);
         fill(2);
         copying.Cells = grid.Cells;
         for (const char* name : {"Book1.xlsx", "Book1 (2).xlsx"}) {
@@ -524,58 +440,33 @@ TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
     EXPECT_TRUE(std::filesystem::exists(folder / "Book1 (3).xlsx"));
 }
 
-// The parts of a workbook are staged in files of its own folder (the user's private runtime
-// folder), never in the system's temporary folder, which is on disk: nothing of a copy is
-// made in TMPDIR (or TMP) while it is written, and everything made beside it is gone after.
-TEST_F(CopyExcelTest, StagesTheWorkbookInItsOwnFolder) {
-    const auto folder = dir / "run";
-    const auto temporary = dir / "tmp";
-    std::filesystem::create_directories(folder);
-    std::filesystem::create_directories(temporary);
-    const ScopedEnv tmpdir("TMPDIR", temporary.string());
-    const ScopedEnv tmp("TMP", temporary.string());
-    Watch inTemporary(temporary), inFolder(folder);
-
-    SheetAutomation::Workbook book;
-    book.cells[{1, 1}] = QStringLiteral("secret");
-    SheetAutomation::writeXlsx(book, folder / "Book1.xlsx");
-
-    EXPECT_EQ(inTemporary.made(), std::vector<std::string>{});
-    EXPECT_TRUE(filesIn(temporary).empty());
-    const std::vector<std::string> staged = inFolder.made();
-    EXPECT_GT(staged.size(), 1u); // the parts, then the workbook
-    EXPECT_EQ(filesIn(folder), std::vector<std::filesystem::path>{folder / "Book1.xlsx"});
-    EXPECT_TRUE(xlsxPart(folder / "Book1.xlsx", "xl/sharedStrings.xml").contains("secret"));
-}
-
 // Without a private folder for the workbook (the runtime folder is unknown or not the user's
-// alone), the copy does nothing at all and says why, whatever ShowErrDlg says: nothing is
-// sent, the clipboard is left alone, and no file is written anywhere.
+// alone), the copy does nothing at all and says why, whatever ShowErrDlg says: no workbook,
+// the clipboard left alone, and no file written anywhere.
 TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
     fill(2);
     grid.ShowErrDlg = false;
-    platform.automation.noFolder = "no folder";
+    platform.spreadsheet.noFolder = "no folder";
     platform.dialogs.expectMessage(Dialogs::Box::Error, noFolder("no folder"), Dialogs::Ok,
                                    Dialogs::Ok);
     EXPECT_EQ(grid.CopyExcel(), -6);
     EXPECT_TRUE(platform.dialogs.done());
-    EXPECT_EQ(calls(), QStringList({"GetActiveOleObject(Excel.Application)",
-                                    "CreateOleObject(Excel.Application)"}));
+    EXPECT_TRUE(books().empty());
     EXPECT_EQ(platform.clipboard.writes, 0);
 
-    // The real spreadsheet, as the program makes it when XDG_RUNTIME_DIR is unset.
+    // The program's spreadsheet, as the program makes it when XDG_RUNTIME_DIR is unset.
     const std::vector<std::filesystem::path> before = filesIn(dir.path());
     int opened = 0;
     const RuntimeFolder runtime = privateRuntimeFolder(nullptr);
     ASSERT_FALSE(runtime);
-    SheetAutomation sheets(platform.clipboard, runtime.path,
-                           [&](const std::filesystem::path&) {
-                               ++opened;
-                               return true;
-                           },
-                           runtime.refusal);
-    Host real = withSheets(sheets);
-    TXlsStringGrid copying(real);
+    DesktopSpreadsheet spreadsheet(runtime.path,
+                                   [&](const std::filesystem::path&) {
+                                       ++opened;
+                                       return true;
+                                   },
+                                   runtime.refusal);
+    Host host = with(spreadsheet);
+    TXlsStringGrid copying(host);
     copying.Cells = grid.Cells;
     copying.ShowErrDlg = false;
     platform.dialogs.expectMessage(
@@ -587,5 +478,4 @@ TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(platform.clipboard.writes, 0);
     EXPECT_EQ(filesIn(dir.path()), before);
-    EXPECT_THROW(sheets.GetActiveOleObject(QStringLiteral("Excel.Application")), AutomationError);
 }

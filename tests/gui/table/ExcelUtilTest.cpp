@@ -74,7 +74,7 @@ TEST_F(GridTest, CopiesToTheRealClipboard) {
     QtClipboard clipboard;
     Host host = platform.host;
     Host real{host.dialogs, clipboard,   host.help,       host.sound,  host.shell,
-              host.clock,   host.memory, host.automation, host.options, host.printers, host.AppDir, host.ProgramDir};
+              host.clock,   host.memory, host.spreadsheet, host.options, host.printers, host.AppDir, host.ProgramDir};
     TXlsStringGrid copying(real);
     copying.Cells.setColCount(2);
     copying.Cells.setFixedCols(0);

@@ -724,7 +724,7 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
 }
 
 // Ctrl+C copies the selected rows (or cells), else the whole table; 表計算ｿﾌﾄへ makes a
-// workbook of it.
+// workbook of it, past the clipboard.
 TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
@@ -742,28 +742,27 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
         EXPECT_EQ(platform.clipboard.text().count(QStringLiteral("\r\n")), 3);
         EXPECT_TRUE(platform.clipboard.text().startsWith(QStringLiteral("Bank\talice\t")));
 
+        const int writes = platform.clipboard.writes;
         e.btnExcel->click();
-        EXPECT_TRUE(platform.automation.calls.contains(QStringLiteral("app.Visible = True")));
-        EXPECT_TRUE(platform.automation.calls.contains(
-            QStringLiteral("app.ActiveSheet.Name = Password Lists")));
+        ASSERT_EQ(platform.spreadsheet.books.size(), 1u);
+        EXPECT_EQ(platform.spreadsheet.books[0].sheetName, "Password Lists");
+        ASSERT_EQ(platform.spreadsheet.books[0].cells.size(), 3u); // the entries, no header
+        EXPECT_EQ(platform.spreadsheet.books[0].cells[0][0], "Bank");
+        EXPECT_EQ(platform.clipboard.writes, writes);
         e.btnCancel->click();
     });
 }
 
 // Every copy of the table's cells goes the main window's way: marked secret and cleared when
-// the time the options set is up. The grid's Ctrl+C, the spreadsheet copy, and the cell
-// editor's own Ctrl+C and Ctrl+X alike.
+// the time the options set is up. The grid's Ctrl+C, and the cell editor's own Ctrl+C and
+// Ctrl+X alike; the spreadsheet copy puts nothing on the clipboard.
 TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
     options.clipboardClearSeconds = 2;
     withEditor([&](TAllEdit& e) {
         TXlsStringGrid& grid = *e.XlsStringGrid1;
-        // `copied` empty: the whole table, as the spreadsheet copy takes it.
         const auto expectCleared = [&](const char* what, const QString& copied) {
             SCOPED_TRACE(what);
-            if (copied.isEmpty())
-                EXPECT_EQ(platform.clipboard.text().count(QStringLiteral("\r\n")), 3);
-            else
-                EXPECT_EQ(platform.clipboard.text(), copied);
+            EXPECT_EQ(platform.clipboard.text(), copied);
             EXPECT_TRUE(platform.clipboard.secret);
             ASSERT_TRUE(main->tmrClipboardClear->isActive());
             EXPECT_EQ(main->tmrClipboardClear->interval(), 2000);
@@ -777,7 +776,8 @@ TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
                       QStringLiteral("Bank\talice\tpw-1\thttps://bank.example\ta@example.com\tMoney"
                                      "\t2020/01/01\t2020/01/02\t\r\n"));
         e.btnExcel->click();
-        expectCleared("the spreadsheet copy", QString());
+        EXPECT_EQ(platform.clipboard.text(), QString());
+        EXPECT_FALSE(main->tmrClipboardClear->isActive());
 
         e.btnEdit->click();
         QLineEdit* editor = openCellEditor(grid, 2, 1);
