@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/table/ExcelUtil.h"
+#include "gui/table/TableGrid.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -12,7 +12,7 @@
 #include "gui/platform/Printers.h"
 #include "gui/platform/Shell.h"
 #include "gui/platform/Sound.h"
-#include "gui/printing/ZuPrinters.h"
+#include "gui/printing/PrinterList.h"
 
 #include <atomic>
 #include <filesystem>

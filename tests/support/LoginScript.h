@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/main/frmLogin.h"
+#include "gui/main/LoginDialog.h"
 
 #include "FakeDialogs.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "gui/main/frmMain.h"
-#include "gui/options/frmOption.h"
+#include "gui/main/MainWindow.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/vault/VaultStart.h"
 
 #include "FakePlatform.h"

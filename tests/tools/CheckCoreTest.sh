@@ -18,10 +18,10 @@ fresh_tree() {
 #include <unicode/unistr.h>
 #include <sodium.h>
 #include "core/entries/Other.h"
-// A comment that names <QString> and "gui/main/frmMain.h" is no include.
+// A comment that names <QString> and "gui/main/MainWindow.h" is no include.
 CPP
   printf '#pragma once\n' > "$scratch/src/core/entries/Other.h"
-  printf '#include <QWidget>\n' > "$scratch/src/gui/main/frmMain.h"
+  printf '#include <QWidget>\n' > "$scratch/src/gui/main/MainWindow.h"
 }
 
 expect_pass() {
@@ -49,8 +49,8 @@ expect_fail core/entries/Fine.h '#include <QString>'
 expect_fail core/entries/Fine.cpp '#include <QtCore/QString>'
 expect_fail core/entries/Fine.cpp '#include <QtWidgets>'
 expect_fail core/entries/Fine.cpp '#  include <qglobal.h>'
-expect_fail core/grid/Deep.h '#include "gui/main/frmMain.h"'
-expect_fail core/grid/Deep.cpp '#include "../../gui/main/frmMain.h"'
+expect_fail core/grid/Deep.h '#include "gui/main/MainWindow.h"'
+expect_fail core/grid/Deep.cpp '#include "../../gui/main/MainWindow.h"'
 
 if [ $failures -ne 0 ]; then
   echo "$failures case(s) failed"

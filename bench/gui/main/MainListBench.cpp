@@ -6,8 +6,8 @@
 #include "BenchProgram.h"
 
 #include "core/files/Files.h"
-#include "gui/editing/frmAddItem.h"
-#include "gui/options/frmOption.h"
+#include "gui/editing/EntryDialog.h"
+#include "gui/options/OptionsDialog.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

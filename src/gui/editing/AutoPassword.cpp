@@ -1,6 +1,6 @@
 #include "gui/editing/AutoPassword.h"
 
-#include "gui/main/ClickLabel.h"
+#include "gui/widgets/ClickLabel.h"
 #include "core/settings/Options.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"

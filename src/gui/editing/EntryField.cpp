@@ -1,8 +1,8 @@
 #include "gui/editing/EntryField.h"
 
 #include "core/entries/DistinctList.h"
-#include "gui/main/FormStyle.h"
-#include "gui/options/frmOption.h"
+#include "gui/widgets/FormStyle.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/widgets/SecretField.h"
 

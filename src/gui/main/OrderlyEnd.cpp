@@ -1,6 +1,6 @@
 #include "gui/main/OrderlyEnd.h"
 
-#include "gui/main/frmMain.h"
+#include "gui/main/MainWindow.h"
 
 #include <QApplication>
 #include <QPointer>

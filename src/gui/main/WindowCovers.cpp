@@ -1,6 +1,6 @@
 #include "gui/main/WindowCovers.h"
 
-#include "gui/main/IconList.h"
+#include "gui/widgets/IconList.h"
 #include "gui/platform/ShownWhileLocked.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "core/ini/IniFile.h"
 #include "core/sealing/SealedFile.h"
-#include "gui/main/frmLogin.h"
-#include "gui/main/frmPasswordChange.h"
+#include "gui/main/LoginDialog.h"
+#include "gui/main/PasswordChangeDialog.h"
 #include "gui/platform/Dialogs.h"
 
 #include <QApplication>

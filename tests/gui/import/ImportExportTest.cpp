@@ -3,9 +3,9 @@
 
 #include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
-#include "gui/import/frmExport.h"
-#include "gui/import/frmImportPreview.h"
-#include "gui/main/frmMain.h"
+#include "gui/import/ExportDialog.h"
+#include "gui/import/ImportPreviewDialog.h"
+#include "gui/main/MainWindow.h"
 #include "gui/platform/AnsiText.h"
 
 #include "ProgramTest.h"

@@ -2,9 +2,9 @@
 // and it never keeps the program running once the main window has closed.
 
 #include "gui/main/Help.h"
-#include "gui/main/frmMain.h"
+#include "gui/main/MainWindow.h"
 #include "gui/vault/VaultStart.h"
-#include "gui/options/frmOption.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
 

@@ -1,13 +1,13 @@
 // The lock against a command in progress: whatever window a command runs from, a step during
 // which the program was locked ends it without writing or showing anything.
 
-#include "gui/main/frmLogin.h"
-#include "gui/main/frmMain.h"
-#include "gui/options/frmOption.h"
+#include "gui/main/LoginDialog.h"
+#include "gui/main/MainWindow.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/ShownWhileLocked.h"
-#include "gui/printing/ZuPrinters.h"
-#include "gui/table/frmAllEdit.h"
+#include "gui/printing/PrinterList.h"
+#include "gui/table/TableEditor.h"
 
 #include "LoginScript.h"
 #include "ProgramTest.h"

@@ -1,12 +1,12 @@
 // Clearing the clipboard after a copy and locking when idle, through the real main window.
 
-#include "gui/editing/frmAddItem.h"
-#include "gui/main/frmLogin.h"
-#include "gui/main/frmMain.h"
-#include "gui/options/frmOption.h"
+#include "gui/editing/EntryDialog.h"
+#include "gui/main/LoginDialog.h"
+#include "gui/main/MainWindow.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtDialogs.h"
-#include "gui/table/ExcelUtil.h"
-#include "gui/table/frmAllEdit.h"
+#include "gui/table/TableGrid.h"
+#include "gui/table/TableEditor.h"
 
 #include "CellEditor.h"
 #include "LoginScript.h"

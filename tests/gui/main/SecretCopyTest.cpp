@@ -2,13 +2,13 @@
 // reaches the clipboard is marked secret and cleared when the clearing timer fires; the main
 // list copies nothing of its own.
 
-#include "gui/editing/frmAddItem.h"
-#include "gui/editing/frmDefault.h"
-#include "gui/main/frmMain.h"
-#include "gui/options/frmOption.h"
+#include "gui/editing/EntryDialog.h"
+#include "gui/editing/DefaultsDialog.h"
+#include "gui/main/MainWindow.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtClipboard.h"
-#include "gui/table/ExcelUtil.h"
-#include "gui/table/frmAllEdit.h"
+#include "gui/table/TableGrid.h"
+#include "gui/table/TableEditor.h"
 
 #include "CellEditor.h"
 #include "ProgramTest.h"

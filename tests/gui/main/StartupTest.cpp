@@ -1,13 +1,13 @@
 // The program's start-up and close sequences, through the real windows.
 
 #include "core/files/Files.h"
-#include "gui/editing/frmAddItem.h"
-#include "gui/main/frmLogin.h"
+#include "gui/editing/EntryDialog.h"
+#include "gui/main/LoginDialog.h"
 #include "gui/main/Help.h"
-#include "gui/main/frmMain.h"
+#include "gui/main/MainWindow.h"
 #include "gui/vault/VaultStart.h"
-#include "gui/main/frmPasswordChange.h"
-#include "gui/options/frmOption.h"
+#include "gui/main/PasswordChangeDialog.h"
+#include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 
 #include "FakePlatform.h"

@@ -4,11 +4,11 @@
 
 #include "gui/platform/PrimarySelection.h"
 
-#include "gui/main/ClickLabel.h"
-#include "gui/main/frmMain.h"
-#include "gui/options/frmOption.h"
-#include "gui/table/ExcelUtil.h"
-#include "gui/table/frmAllEdit.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/main/MainWindow.h"
+#include "gui/options/OptionsDialog.h"
+#include "gui/table/TableGrid.h"
+#include "gui/table/TableEditor.h"
 
 #include "CellEditor.h"
 #include "ProgramTest.h"

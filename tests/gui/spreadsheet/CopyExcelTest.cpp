@@ -2,7 +2,7 @@
 // real .xlsx written and opened by the program's spreadsheet.
 
 #include "gui/spreadsheet/DesktopSpreadsheet.h"
-#include "gui/table/ExcelUtil.h"
+#include "gui/table/TableGrid.h"
 
 #include "core/files/RunFolder.h"
 #include "core/text/Cp932.h"

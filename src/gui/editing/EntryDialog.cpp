@@ -1,0 +1,248 @@
+#include "gui/editing/EntryDialog.h"
+
+#include "core/entries/EntryRows.h"
+#include "core/generator/PasswordGenerator.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/editing/EntryField.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/widgets/FormStyle.h"
+#include "gui/main/Help.h"
+#include "gui/options/OptionsDialog.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/vault/Vault.h"
+#include "gui/platform/Clock.h"
+#include "gui/platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using FormStyle::make;
+
+namespace {
+// The dialog's six fields, in the order of the entry line.
+constexpr int kFields = 6;
+} // namespace
+
+TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "TAddItem", QString(), FormStyle::dialogFont());
+
+    // The fields in the order of the entry line, each under its caption, all of one width (a
+    // long text scrolls in its box and never widens the dialog); "自動" beside the password.
+    txtTitle = make<QLineEdit>(this, "txtTitle");
+    cmbLogin = make<QComboBox>(this, "cmbLogin");
+    cmbPassword = make<QComboBox>(this, "cmbPassword");
+    txtWeb = make<QLineEdit>(this, "txtWeb");
+    cmbMail = make<QComboBox>(this, "cmbMail");
+    cmbGenre = make<QComboBox>(this, "cmbGenre");
+    const std::pair<QWidget*, const char*> rows[] = {
+        {txtTitle, "ﾀｲﾄﾙ"}, {cmbLogin, "ﾛｸﾞｲﾝ名"},   {cmbPassword, "ﾊﾟｽﾜｰﾄﾞ"},
+        {txtWeb, "ｳｪﾌﾞｻｲﾄ"}, {cmbMail, "ﾒｰﾙｱﾄﾞﾚｽ"}, {cmbGenre, "ｼﾞｬﾝﾙ"},
+    };
+    auto* fields = new QGridLayout;
+    int row = 0;
+    for (const auto& [field, caption] : rows) {
+        if (auto* box = qobject_cast<QComboBox*>(field))
+            makeEntryField(box);
+        else
+            makeEntryField(static_cast<QLineEdit*>(field));
+        field->setFixedWidth(260);
+        auto* label = FormStyle::fieldLabel(this, caption, QRect());
+        label->setFixedSize(90, 18);
+        fields->addWidget(label, row++, 0, 1, 2);
+        fields->addWidget(field, row++, 0);
+    }
+    tmrAutoPW = new QTimer(this);
+    tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
+    std::tie(Image9, lblAutoPW) = FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",
+                                                     "ﾊﾟｽﾜｰﾄﾞを自動生成します。", QRect());
+    auto* autoTab = new QWidget(this);
+    autoTab->setFixedSize(48, 20);
+    Image9->setParent(autoTab);
+    lblAutoPW->setParent(autoTab);
+    Image9->setGeometry(0, 0, 48, 20);
+    lblAutoPW->setGeometry(0, 2, 48, 18);
+    fields->addWidget(autoTab, 5, 1); // the password's row
+
+    makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
+
+    btnAdd = make<QPushButton>(this, "btnAdd", QStringLiteral("追加(&A)"));
+    btnAddNext = make<QPushButton>(this, "btnAddNext", QStringLiteral("連続追加(&S)"));
+    btnDefault = make<QPushButton>(this, "btnDefault", QStringLiteral("初期値(&D)"));
+    btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("ｷｬﾝｾﾙ(&C)"));
+    btnHelp = make<QPushButton>(this, "btnHelp", QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {btnAdd, btnAddNext, btnDefault, btnCancel, btnHelp}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    autoPassword = new AutoPassword(host, cmbPassword, lblAutoPW, tmrAutoPW, this);
+    connect(lblAutoPW, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
+    connect(Image9, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
+    connect(btnAdd, &QPushButton::clicked, this, &TAddItem::btnAddClick);
+    connect(btnAddNext, &QPushButton::clicked, this, &TAddItem::btnAddNextClick);
+    connect(btnDefault, &QPushButton::clicked, this, &TAddItem::btnDefaultClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, &TAddItem::btnHelpClick);
+
+    new FormKeyPreview(this, [this](const QKeyEvent& key) { return FormKeyDown(key); });
+    for (int i = 0; i < kFields; ++i)
+        shown_[static_cast<std::size_t>(i)] = QString();
+    txtTitle->setFocus();
+}
+
+QString TAddItem::text(int index) const {
+    switch (index) {
+    case FieldTitle:
+        return txtTitle->text();
+    case FieldLogin:
+        return cmbLogin->currentText();
+    case FieldPassword:
+        return cmbPassword->currentText();
+    case FieldWeb:
+        return txtWeb->text();
+    case FieldMail:
+        return cmbMail->currentText();
+    default:
+        return cmbGenre->currentText();
+    }
+}
+
+void TAddItem::setText(int index, const QString& value) {
+    switch (index) {
+    case FieldTitle:
+        txtTitle->setText(value);
+        break;
+    case FieldLogin:
+        cmbLogin->setEditText(value);
+        break;
+    case FieldPassword:
+        cmbPassword->setEditText(value);
+        break;
+    case FieldWeb:
+        txtWeb->setText(value);
+        break;
+    case FieldMail:
+        cmbMail->setEditText(value);
+        break;
+    default:
+        cmbGenre->setEditText(value);
+        break;
+    }
+}
+
+std::string TAddItem::field(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    return keepOrConvert(original_[i], shown_[i], text(index));
+}
+
+void TAddItem::setEntry(const Entry& entry) {
+    original_ = entry;
+    for (int i = 0; i < kFields; ++i) {
+        setText(i, toQString(entry[static_cast<std::size_t>(i)]));
+        // What the box really shows: its filter may have dropped a lone CR or LF.
+        shown_[static_cast<std::size_t>(i)] = text(i);
+    }
+}
+
+void TAddItem::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TAddItem::FormShow() {
+    fillChoices(cmbLogin, vault.LoginList());
+    fillChoices(cmbPassword, vault.PasswordList());
+    fillChoices(cmbMail, vault.MailList());
+    fillChoices(cmbGenre, vault.GenreList());
+}
+
+void TAddItem::done(int result) {
+    // Closing ends a running generation at once.
+    autoPassword->AutoPWMode = AutoPassword::Stopped;
+    tmrAutoPW->stop();
+    QDialog::done(result);
+}
+
+bool TAddItem::FormKeyDown(const QKeyEvent& key) {
+    // Insert adds and goes on to the next entry, as "連続追加" does (adding only).
+    if (key.key() != Qt::Key_Insert || ChangeMode) return false;
+    btnAddNextClick();
+    return true;
+}
+
+void TAddItem::btnAddClick() {
+    if (store(false)) accept();
+}
+
+void TAddItem::btnAddNextClick() {
+    store(true);
+}
+
+bool TAddItem::store(bool next) {
+    const std::string title = field(FieldTitle);
+    if (title.empty()) {
+        host.dialogs.notice(this, QStringLiteral("タイトルは必ず記入して下さい！"));
+        return false;
+    }
+    // Every entry counts, also those a genre filter hides: the filter is a view.
+    if (!ChangeMode && titleExists(vault.EntryList, title)) {
+        host.dialogs.notice(
+            this,
+            QStringLiteral("タイトル「%1」はすでにリスト内に存在します。").arg(toQString(title)));
+        txtTitle->selectAll();
+        txtTitle->setFocus();
+        return false;
+    }
+    const std::string today = host.clock.today();
+    Entry entry;
+    for (int i = 0; i < kFields; ++i)
+        entry[static_cast<std::size_t>(i)] = field(i);
+    entry[FieldRegistered] = ChangeMode ? original_[FieldRegistered] : today;
+    entry[FieldUpdated] = today;
+    vault.offerGenre(entry[FieldGenre]);
+    if (ChangeMode)
+        vault.setEntry(changeLine, JoinEntry(entry));
+    else
+        vault.appendEntry(JoinEntry(entry));
+
+    if (next) {
+        autoPassword->AutoPWMode = AutoPassword::Stopped;
+        // The fields now hold what was stored: the next entry starts from them.
+        original_ = entry;
+        for (int i = 0; i < kFields; ++i)
+            shown_[static_cast<std::size_t>(i)] = text(i);
+        btnDefaultClick();
+        txtTitle->clear();
+        txtTitle->setFocus();
+    }
+    return true;
+}
+
+void TAddItem::btnDefaultClick() {
+    const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
+    if (defaults.size() >= 4) {
+        constexpr int boxes[] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto index = static_cast<std::size_t>(boxes[i]);
+            original_[index] = defaults[i];
+            setText(boxes[i], toQString(defaults[i]));
+            shown_[index] = text(boxes[i]);
+        }
+    }
+}
+
+void TAddItem::btnHelpClick() {
+    showHelp(host, this, HelpTopic::EntryDialog);
+}

@@ -1,0 +1,546 @@
+#include "gui/table/TableEditor.h"
+
+#include "core/entries/EntryData.h"
+#include "core/files/Files.h"
+#include "core/generator/PasswordGenerator.h"
+#include "core/grid/ColumnFit.h"
+#include "core/grid/EntryTable.h"
+#include "core/text/Cp932.h"
+#include "gui/editing/AutoPassword.h"
+#include "gui/widgets/FormStyle.h"
+#include "gui/main/Help.h"
+#include "gui/widgets/IconList.h"
+#include "gui/main/CsvSaveDialog.h"
+#include "gui/options/OptionsDialog.h"
+#include "gui/platform/AnsiText.h"
+#include "gui/platform/Clock.h"
+#include "gui/platform/Dialogs.h"
+#include "gui/printing/GridPrinter.h"
+#include "gui/printing/PrinterList.h"
+#include "gui/table/TableGrid.h"
+#include "gui/vault/Vault.h"
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdlib>
+
+using FormStyle::make;
+
+namespace {
+
+constexpr int kFullTable = FieldCount;
+constexpr int kDefaultColWidth = 100;
+constexpr int kFixedColWidthAll = 80;
+
+} // namespace
+
+TAllEdit::TAllEdit(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "TAllEdit", QStringLiteral("一括リスト"), FormStyle::dialogFont());
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    setSizeGripEnabled(true);
+    resize(857, 519);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    XlsStringGrid1 = new TXlsStringGrid(host, this);
+    XlsStringGrid1->setObjectName(QStringLiteral("XlsStringGrid1"));
+    // The component's properties as the editor sets them.
+    XlsStringGrid1->ColumnName = false;
+    XlsStringGrid1->AutoFit = false;
+    XlsStringGrid1->SheetName = QStringLiteral("Password Lists");
+    XlsStringGrid1->CellFont = FormStyle::uiFont();
+    XlsStringGrid1->CellBorderColor = QColor(0x80, 0x80, 0x80); // clGray
+    XlsStringGrid1->ExtendRows = false;
+    XlsStringGrid1->setFont(FormStyle::uiFont());
+    XlsStringGrid1->setFixedColor(QColor(255, 255, 181));
+    StringGrid& cells = XlsStringGrid1->Cells;
+    cells.setFixedCols(0);
+    cells.setDefaultColWidth(kDefaultColWidth);
+    cells.setDefaultRowHeight(18);
+
+    VelSGridPrinter1 = new TVelSGridPrinter(host.printers, this);
+    VelSGridPrinter1->setObjectName(QStringLiteral("VelSGridPrinter1"));
+    VelSGridPrinter1->TargetGrid = XlsStringGrid1;
+    ZuPrintDialog1 = std::make_unique<TZuPrintDialog>(host.dialogs, host.printers);
+
+    createMenus();
+    createToolBar();
+    StatusBar1 = make<QStatusBar>(this, "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(toolBar);
+    layout->addWidget(XlsStringGrid1, 1);
+    layout->addWidget(StatusBar1);
+
+    connect(XlsStringGrid1, &TXlsStringGrid::Click, this, &TAllEdit::XlsStringGrid1Click);
+    connect(XlsStringGrid1, &TXlsStringGrid::KeyPress, this, &TAllEdit::Enabler);
+    connect(XlsStringGrid1->model(), &StringGridModel::cellEdited, this, &TAllEdit::Enabler);
+    connect(XlsStringGrid1, &TXlsStringGrid::Notice, this,
+            [this](const QString& text) { StatusBar1->showMessage(text); });
+    // Esc closes the window, seen before any control (a cell being edited included).
+    new FormKeyPreview(
+        this,
+        [this](const QKeyEvent& key) {
+            if (key.key() != Qt::Key_Escape) return false;
+            btnCancelClick();
+            return true;
+        },
+        false);
+    fillFromVault();
+}
+
+TAllEdit::~TAllEdit() = default;
+
+void TAllEdit::createMenus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+
+    popSort = make<QMenu>(this, "popSort");
+    // The shortcut texts are shown only: the menu belongs to no window menu, so the keys
+    // themselves do not sort (the marked letters choose an item while the menu is open).
+    static const char* const captions[8][3] = {
+        {"Col0", "登録名 （&Title）", "Ctrl+T"},        {"Col1", "ログイン名 （&Login）", "Ctrl+L"},
+        {"Col2", "パスワード （&Password）", "Ctrl+P"}, {"Col3", "URL （&URL）", "Ctrl+U"},
+        {"Col4", "メールアドレス （&Mail）", "Ctrl+M"}, {"Col5", "ジャンル （&Genre）", "Ctrl+G"},
+        {"Col6", "登録日 （&Day）", "Ctrl+D"},          {"Col7", "更新日 （&New）", "Ctrl+N"},
+    };
+    for (int k = 0; k < 8; ++k) {
+        Col[static_cast<std::size_t>(k)] =
+            action(popSort, captions[k][0],
+                   QString::fromUtf8(captions[k][1]) + QLatin1Char('\t') +
+                       QString::fromUtf8(captions[k][2]));
+        connect(Col[static_cast<std::size_t>(k)], &QAction::triggered, this,
+                [this, k] { ColSort(k + 1); });
+    }
+    popSort->addSeparator();
+    auto* patterns = new QActionGroup(this);
+    const auto pattern = [&](const char* name, const char* caption, SortPattern value) {
+        QAction* a = action(popSort, name, QString::fromUtf8(caption));
+        a->setCheckable(true);
+        patterns->addAction(a);
+        connect(a, &QAction::triggered, this, [this, value] { sort.pattern = value; });
+        return a;
+    };
+    ptn00 = pattern("ptn00", "昇順､降順は交互に切り替え", SortPattern::Alternate);
+    ptn01 = pattern("ptn01", "昇順のみ", SortPattern::AscendingOnly);
+    ptn02 = pattern("ptn02", "降順のみ", SortPattern::DescendingOnly);
+    ptn00->setChecked(true);
+
+    popWidthAdjust = make<QMenu>(this, "popWidthAdjust");
+    WidthAdjust2 = action(popWidthAdjust, "WidthAdjust2", QStringLiteral("限界まで詰める"));
+    WidthAdjust3 = action(popWidthAdjust, "WidthAdjust3", QStringLiteral("見やすく詰める"));
+    WidthAdjust4 = action(popWidthAdjust, "WidthAdjust4", QStringLiteral("すべて等幅"));
+    connect(WidthAdjust2, &QAction::triggered, this, &TAllEdit::WidthAdjust2Click);
+    connect(WidthAdjust3, &QAction::triggered, this, &TAllEdit::WidthAdjust3Click);
+    connect(WidthAdjust4, &QAction::triggered, this, &TAllEdit::WidthAdjust4Click);
+
+    popWakusen = make<QMenu>(this, "popWakusen");
+    const auto line = [&](const char* name, const char* caption, int width) {
+        QAction* a = action(popWakusen, name, QString::fromUtf8(caption));
+        connect(a, &QAction::triggered, this, [this, width] { setGridLineWidth(width); });
+        return a;
+    };
+    N01 = line("N01", "0（枠線なし）", 0);
+    N11 = line("N11", "1（標準）", 1);
+    N21 = line("N21", "2", 2);
+    N31 = line("N31", "3", 3);
+    N41 = line("N41", "4", 4);
+    N61 = line("N61", "5", 5);
+    popWakusen->setDefaultAction(N11);
+}
+
+void TAllEdit::createToolBar() {
+    toolBar = make<QToolBar>(this, "toolBar");
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(24, 24));
+    const auto button = [this](QToolButton*& member, const char* name, const char* caption,
+                               int image) {
+        member = make<QToolButton>(toolBar, name);
+        member->setText(QString::fromUtf8(caption));
+        member->setIcon(IconList::icon(image));
+        member->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        member->setAutoRaise(true);
+        toolBar->addWidget(member);
+    };
+    button(btnLineAdd, "btnLineAdd", "行追加", IconList::Add);
+    button(btnLineDelete, "btnLineDelete", "行削除", IconList::Delete);
+    button(btnUp, "btnUp", "上へ", IconList::Up);
+    button(btnDown, "btnDown", "下へ", IconList::Down);
+    toolBar->addSeparator();
+    button(btnEdit, "btnEdit", "編集", IconList::Change);
+    btnEdit->setCheckable(true);
+    button(btnAdjustWidth, "btnAdjustWidth", "幅調整", IconList::Default);
+    btnAdjustWidth->setMenu(popWidthAdjust);
+    btnAdjustWidth->setPopupMode(QToolButton::MenuButtonPopup);
+    button(btnWakusen, "btnWakusen", "枠線", IconList::List);
+    btnWakusen->setMenu(popWakusen);
+    btnWakusen->setPopupMode(QToolButton::InstantPopup);
+    button(btnSort, "btnSort", "ｿｰﾄ", IconList::FindNext);
+    btnSort->setMenu(popSort);
+    btnSort->setPopupMode(QToolButton::InstantPopup);
+    button(btnCSVSave, "btnCSVSave", "csvｾｰﾌﾞ", IconList::WriteCsv);
+    // Not in the original tool bar: the copy to a spreadsheet had no command at all.
+    button(btnExcel, "btnExcel", "表計算ｿﾌﾄへ", IconList::List);
+    toolBar->addSeparator();
+    button(btnDecide, "btnDecide", "反映", IconList::Revert);
+    button(btnCancel, "btnCancel", "ｷｬﾝｾﾙ", IconList::Exit);
+    toolBar->addSeparator();
+    button(btnPrint, "btnPrint", "印刷", IconList::Print);
+    toolBar->addSeparator();
+    button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", IconList::Help);
+
+    // Adding and deleting rows wait for a full table, writing back for a first change.
+    btnLineAdd->setEnabled(false);
+    btnLineDelete->setEnabled(false);
+    btnDecide->setEnabled(false);
+
+    connect(btnLineAdd, &QToolButton::clicked, this, &TAllEdit::btnLineAddClick);
+    connect(btnLineDelete, &QToolButton::clicked, this, &TAllEdit::btnLineDeleteClick);
+    connect(btnUp, &QToolButton::clicked, this, &TAllEdit::btnUpClick);
+    connect(btnDown, &QToolButton::clicked, this, &TAllEdit::btnDownClick);
+    connect(btnEdit, &QToolButton::clicked, this, &TAllEdit::btnEditClick);
+    connect(btnAdjustWidth, &QToolButton::clicked, this, &TAllEdit::btnAdjustWidthClick);
+    connect(btnCSVSave, &QToolButton::clicked, this, &TAllEdit::btnCSVSaveClick);
+    connect(btnExcel, &QToolButton::clicked, this, &TAllEdit::btnExcelClick);
+    connect(btnDecide, &QToolButton::clicked, this, &TAllEdit::btnDecideClick);
+    connect(btnCancel, &QToolButton::clicked, this, &TAllEdit::btnCancelClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TAllEdit::btnPrintClick);
+    connect(btnHelp, &QToolButton::clicked, this, &TAllEdit::btnHelpClick);
+
+    // Keys for the tool bar, whose buttons Tab never reaches (Tab moves between the cells).
+    // A key of a disabled button does nothing; a cell being edited keeps its own keys
+    // (Delete, Enter).
+    const auto key = [this](QToolButton* target, const QKeySequence& sequence) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, target, [target] {
+            if (!target->isEnabled()) return;
+            if (target->menu() && target->popupMode() == QToolButton::InstantPopup)
+                target->showMenu();
+            else
+                target->click();
+        });
+        target->setToolTip(target->text() + QStringLiteral(" (") +
+                           sequence.toString(QKeySequence::NativeText) + QLatin1Char(')'));
+    };
+    key(btnLineAdd, QKeySequence(Qt::Key_Insert));
+    key(btnLineDelete, QKeySequence(Qt::Key_Delete));
+    key(btnUp, QKeySequence(Qt::CTRL | Qt::Key_Up));
+    key(btnDown, QKeySequence(Qt::CTRL | Qt::Key_Down));
+    key(btnEdit, QKeySequence(Qt::CTRL | Qt::Key_E));
+    key(btnAdjustWidth, QKeySequence(Qt::CTRL | Qt::Key_W));
+    key(btnWakusen, QKeySequence(Qt::CTRL | Qt::Key_K));
+    key(btnSort, QKeySequence(Qt::CTRL | Qt::Key_O));
+    key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
+    key(btnExcel, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
+    // Not Ctrl+P, which the sort menu shows for the password column.
+    key(btnPrint, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    key(btnHelp, QKeySequence(Qt::Key_F5));
+}
+
+void TAllEdit::Enabler() {
+    if (XlsStringGrid1->Cells.ColCount() == kFullTable) btnDecide->setEnabled(true);
+}
+
+void TAllEdit::fillFromVault() {
+    TXlsStringGrid& grid = *XlsStringGrid1;
+    StringGrid& cells = grid.Cells;
+    cells.setColCount(FieldCount);
+    cells.setRowCount(static_cast<int>(vault.EntryList.size()) + 1);
+    cells.setFixedRows(1);
+
+    // The columns shown follow the options; their captions there become the headers.
+    std::array<bool, FieldCount> shown{};
+    std::array<QString, FieldCount> captions;
+    shown[0] = true;
+    const auto chosen = host.options.listColumns();
+    const auto listCaptions = listColumnCaptions();
+    for (int k = 1; k < FieldCount; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        shown[i] = chosen[i - 1];
+        captions[i] = listCaptions[i - 1];
+        if (!shown[i]) Col[i]->setVisible(false);
+    }
+
+    // The entries reach the grid in its CSV form, every value kept as it is, in memory only.
+    grid.putCommaText(entryExchangeText(vault.EntryList));
+    tagEntryRows(cells);
+
+    cells.setCell(0, 0, cp932::fromUtf8("登録名"));
+    for (int k = FieldCount - 1; k >= 1; --k)
+        if (!shown[static_cast<std::size_t>(k)]) cells.deleteColumnOfData(k);
+    if (cells.ColCount() == FieldCount) {
+        btnLineAdd->setEnabled(true);
+        btnLineDelete->setEnabled(true);
+    }
+    int col = 1;
+    for (int k = 1; k < FieldCount; ++k) {
+        if (!Col[static_cast<std::size_t>(k)]->isVisible()) continue;
+        const QString header =
+            QLatin1Char(' ') + captions[static_cast<std::size_t>(k)] + QLatin1Char(' ');
+        cells.setCell(col++, 0, toAnsi(header).value_or(""));
+    }
+    sort = SortState();
+    ptn00->setChecked(true);
+    grid.refresh();
+    WidthAdjust3Click();
+    XlsStringGrid1Click();
+}
+
+void TAllEdit::XlsStringGrid1Click() {
+    const StringGrid& cells = XlsStringGrid1->Cells;
+    StatusBar1->showMessage(QString::number(cells.RowCount() - cells.FixedRows()) +
+                            QStringLiteral(" 件が登録されています..."));
+}
+
+void TAllEdit::btnLineAddClick() {
+    XlsStringGrid1->finishEditing();
+    const std::string today = host.clock.today();
+    const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
+    const bool haveDefaults = defaults.size() >= 4;
+    StringGrid& cells = XlsStringGrid1->Cells;
+    const int currentRow = XlsStringGrid1->Row();
+    cells.appendRow();
+    StringGrid::Cells& row = cells.rowCells(cells.RowCount() - 1);
+    if (haveDefaults) {
+        row[FieldLogin] = defaults[0];
+        row[FieldMail] = defaults[2];
+        row[FieldGenre] = defaults[3];
+    }
+    if (host.options.autoPassword) {
+        std::string password;
+        RandOut2(host.options, password);
+        row[FieldPassword] = password;
+    } else if (haveDefaults)
+        row[FieldPassword] = defaults[1];
+    row[FieldRegistered] = today;
+    cells.setRow(currentRow);
+    XlsStringGrid1->refresh();
+    XlsStringGrid1Click();
+    Enabler();
+}
+
+void TAllEdit::btnLineDeleteClick() {
+    XlsStringGrid1->finishEditing();
+    StringGrid& cells = XlsStringGrid1->Cells;
+    if (cells.RowCount() <= cells.FixedRows()) return; // no entry row left
+    const int row = XlsStringGrid1->Row();
+    if (host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("『%1』を削除してもよろしいですか？")
+                                 .arg(toQString(cells.cell(FieldTitle, row))),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    cells.deleteRow(row); // the header row stays fixed, also when no entry is left
+    XlsStringGrid1->refresh();
+    Enabler();
+}
+
+void TAllEdit::btnUpClick() {
+    XlsStringGrid1->finishEditing();
+    XlsStringGrid1->MoveUp();
+    Enabler();
+}
+
+void TAllEdit::btnDownClick() {
+    XlsStringGrid1->finishEditing();
+    XlsStringGrid1->MoveDown();
+    Enabler();
+}
+
+void TAllEdit::btnEditClick() {
+    if (XlsStringGrid1->Cells.ColCount() != kFullTable) {
+        host.dialogs.notice(
+            this, QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなり"
+                                 "ません。一度このウィンドウを閉じてからオプションで変更して下"
+                                 "さい。"));
+        btnEdit->setChecked(false);
+        return;
+    }
+    XlsStringGrid1->finishEditing();
+    XlsStringGrid1->setWholeRowSelection(!btnEdit->isChecked());
+}
+
+void TAllEdit::btnCSVSaveClick() {
+    XlsStringGrid1->finishEditing();
+    const QString name = askCsvSaveName(host.dialogs, this);
+    if (name.isEmpty()) return;
+    XlsStringGrid1->CSVFileName = QFile::encodeName(name).toStdString();
+    try {
+        XlsStringGrid1->SetCommaText();
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    host.dialogs.notice(this, QStringLiteral("CSV形式に保存しました。"));
+}
+
+void TAllEdit::btnExcelClick() {
+    XlsStringGrid1->finishEditing();
+    XlsStringGrid1->CopyExcel(); // says itself what went wrong
+}
+
+void TAllEdit::btnDecideClick() {
+    XlsStringGrid1->finishEditing();
+    if (host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("編集したものを反映させますが、よろしいですか？ソート"
+                                            "した場合はその通りにリストに反映されてます。"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    StringGrid& cells = XlsStringGrid1->Cells;
+    const WriteBackProblem problem = checkWriteBack(cells);
+    switch (problem.kind) {
+    case WriteBackProblem::EmptyTitle:
+        host.dialogs.notice(this, QStringLiteral("登録名が空白の所があります。"));
+        return;
+    case WriteBackProblem::DuplicateTitle:
+        host.dialogs.notice(this, QStringLiteral("『%1』は他の場所でも同じ登録名が使われています。"
+                                                 "名前を変更して下さい！")
+                                      .arg(toQString(problem.title)));
+        XlsStringGrid1->setRow(problem.row);
+        return;
+    case WriteBackProblem::Comma:
+        host.dialogs.notice(this, QStringLiteral("『,』（コンマ）はセル内で使う事はできません！"));
+        XlsStringGrid1->setCurrentCell(problem.col, problem.row);
+        return;
+    case WriteBackProblem::None:
+        break;
+    }
+    vault.replaceEntries(entryLinesOf(cells, vault.EntryList));
+    accept();
+}
+
+void TAllEdit::btnCancelClick() {
+    reject();
+}
+
+bool TAllEdit::changed() const {
+    return btnDecide->isEnabled();
+}
+
+void TAllEdit::reject() {
+    if (changed() &&
+        host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("編集した内容は反映されていません。反映せずに閉じて"
+                                            "もよろしいですか？"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    QDialog::reject();
+}
+
+void TAllEdit::btnPrintClick() {
+    XlsStringGrid1->finishEditing();
+    if (host.dialogs.message(this, Dialogs::Box::Confirmation,
+                             QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されます"
+                                            "ので、サイズ（幅）の修正は各自でお願いします。"
+                                            "PDFファイルに出力すると、パスワードがそのまま"
+                                            "書き込まれます。"),
+                             Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
+        return;
+    try {
+        if (!ZuPrintDialog1->Execute(this)) return;
+    } catch (const std::exception& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    TAppPrinter& printer = host.printers.Printer();
+    bool begun = false;
+    try {
+        begun = printer.BeginDoc();
+    } catch (const FileError& e) {
+        host.dialogs.error(this, QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!begun) {
+        host.dialogs.error(this, QStringLiteral("印刷を始められませんでした。"
+                                                "プリンターの状態や出力先を確かめて下さい。"));
+        return;
+    }
+    VelSGridPrinter1->Print();
+    printer.EndDoc();
+}
+
+void TAllEdit::btnHelpClick() {
+    showHelp(host, this, HelpTopic::TableEditor);
+}
+
+// ------------------------------------------------------------------ sorting and layout
+
+int TAllEdit::columnOfField(int field) const {
+    if (!Col[static_cast<std::size_t>(field - 1)]->isVisible()) return -1;
+    int col = 0;
+    for (int k = 0; k < field - 1; ++k)
+        if (Col[static_cast<std::size_t>(k)]->isVisible()) ++col;
+    return col;
+}
+
+void TAllEdit::ColSort(int field) {
+    const int col = columnOfField(field);
+    if (col < 0) return;
+    XlsStringGrid1->finishEditing();
+    GridSort(XlsStringGrid1->Cells, col, sort.take(field));
+    XlsStringGrid1->refresh();
+    Enabler();
+}
+
+int TAllEdit::fitWidths(int padding) {
+    StringGrid& cells = XlsStringGrid1->Cells;
+    const QFontMetrics metrics(XlsStringGrid1->font());
+    TextWidths widths([&](char16_t c) { return metrics.horizontalAdvance(QChar(c)); });
+    const std::vector<int> fitted =
+        fittedColumnWidths(cells, widths, padding, cells.DefaultColWidth());
+    int total = 0;
+    for (int c = 0; c < cells.ColCount(); ++c) {
+        cells.setColWidth(c, fitted[static_cast<std::size_t>(c)]);
+        total += fitted[static_cast<std::size_t>(c)];
+    }
+    return total;
+}
+
+// The grid's font is given in pixels (the height -12 of the form): rows are that plus a gap.
+void TAllEdit::WidthAdjust2Click() {
+    fitWidths(5);
+    XlsStringGrid1->Cells.setDefaultRowHeight(std::abs(XlsStringGrid1->font().pixelSize()) + 4);
+    XlsStringGrid1->applySizes();
+}
+
+void TAllEdit::WidthAdjust3Click() {
+    const int total = fitWidths(15);
+    // Never so narrow that tool bar buttons drop out of sight.
+    resize(std::max(total + 20, toolBar->sizeHint().width()), height());
+    XlsStringGrid1->Cells.setDefaultRowHeight(std::abs(XlsStringGrid1->font().pixelSize()) + 6);
+    XlsStringGrid1->applySizes();
+}
+
+void TAllEdit::WidthAdjust4Click() {
+    XlsStringGrid1->Cells.setDefaultColWidth(kFixedColWidthAll);
+    XlsStringGrid1->applySizes();
+}
+
+void TAllEdit::btnAdjustWidthClick() {
+    WidthAdjust3Click();
+}
+
+void TAllEdit::setGridLineWidth(int width) {
+    XlsStringGrid1->Cells.setGridLineWidth(width);
+    XlsStringGrid1->applySizes();
+}
