@@ -64,7 +64,7 @@ struct BenchProgram {
     // opens it again afterwards.
     void open() {
         vault = openVault(*host);
-        main = std::make_unique<TMain>(*host, *vault);
+        main = std::make_unique<MainWindow>(*host, *vault);
         main->show();
     }
     void close() {
@@ -83,10 +83,10 @@ struct BenchProgram {
     DesktopSpreadsheet spreadsheet{dir.path().toStdString(), {}};
     Options options;
     QtPrinters installedPrinters;
-    TZuPrinter printers{installedPrinters};
+    PrinterList printers{installedPrinters};
     std::unique_ptr<Host> host;
     std::unique_ptr<Vault> vault;
-    std::unique_ptr<TMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 // One program per vault size, made on first use; cleared before the application ends.

@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
     DesktopSpreadsheet spreadsheet(sheetFolder ? sheetFolder->path() : std::filesystem::path(),
                                    &QtShell::openFile, noSheetFolder);
     QtPrinters installedPrinters;
-    TZuPrinter printers(installedPrinters);
+    PrinterList printers(installedPrinters);
     // A print to paper spools the table through the print system's temporary files: into the
     // same private folder, where there is one (else where TMPDIR or /tmp says).
     if (sheetFolder) printers.SpoolFolder = sheetFolder->path();
@@ -83,7 +83,7 @@ int main(int argc, char* argv[]) {
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault) return 0;
     loadOptions(host, nullptr);
-    TMain mainWindow(host, *vault);
+    MainWindow mainWindow(host, *vault);
     // Asked to end from outside (SIGTERM, SIGHUP, SIGINT, SIGQUIT, the desktop session
     // ending): the clipboard and the workbooks are cleaned up, then the main window closes as
     // by the user.

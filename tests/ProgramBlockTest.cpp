@@ -156,7 +156,7 @@ TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing)
              data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
              writeDataFile(file, data);
          },
-         "TLogin", ""},
+         "LoginDialog", ""},
         {"Exit at the login of a sealed file",
          [](const fs::path& file) {
              MainData data;
@@ -165,7 +165,7 @@ TEST_F(ProgramBlockTest, StartUpThatEndsTheProgramOpensNoWindowAndWritesNothing)
              data.EntryList = std::vector<std::string>{"title,login,pw,,,,,"};
              writeDataFile(file, data, Sealing::Sealed);
          },
-         "TLogin", ""},
+         "LoginDialog", ""},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.what);
@@ -255,7 +255,7 @@ TEST_F(ProgramBlockTest, ASecondStartOnAFolderInUseEndsAndWritesNothing) {
     // Once the first has ended, the folder is free.
     std::vector<std::string> shown;
     EXPECT_EQ(start(shown), 0);
-    EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+    EXPECT_EQ(shown, std::vector<std::string>{"MainWindow"});
 }
 
 // The other side, which shows that the user sees a window that opens: a readable file without
@@ -267,7 +267,7 @@ TEST_F(ProgramBlockTest, AReadableDataFileOpensTheMainWindow) {
     const std::string before = readBytes(dataFile());
     std::vector<std::string> shown;
     EXPECT_EQ(start(shown), 0);
-    EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+    EXPECT_EQ(shown, std::vector<std::string>{"MainWindow"});
     EXPECT_EQ(readBytes(dataFile()), before); // closed without changes: not saved
     EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
 }
@@ -289,7 +289,7 @@ TEST_F(ProgramBlockTest, LeftoverWorkbooksGoAtTheNextStart) {
         ASSERT_TRUE(running.held());
         std::vector<std::string> shown;
         EXPECT_EQ(start(shown), 0);
-        EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+        EXPECT_EQ(shown, std::vector<std::string>{"MainWindow"});
     }
     EXPECT_EQ(namesIn(sheets), std::vector<std::string>{"run-running"});
     EXPECT_EQ(readBytes(sheets / "run-running" / "Book1.xlsx"), "open in the spreadsheet");
@@ -323,7 +323,7 @@ TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
                 continue;
             }
             if (text.rfind("shown: ", 0) == 0) shown.push_back(text.substr(7));
-            if (text == "shown: TMain") {
+            if (text == "shown: MainWindow") {
                 // The program's own folder is there while it runs.
                 EXPECT_EQ(std::distance(fs::directory_iterator(dir / "runtime" / "vaultrix"),
                                         fs::directory_iterator()),
@@ -333,7 +333,7 @@ TEST_F(ProgramBlockTest, ASignalEndsTheProgramInOrder) {
         }
         const int status = ::pclose(out);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(shown, std::vector<std::string>{"TMain"});
+        EXPECT_EQ(shown, std::vector<std::string>{"MainWindow"});
         EXPECT_EQ(readBytes(dataFile()), before);
         EXPECT_TRUE(fs::exists(program() / "data" / "setting.ini"));
         EXPECT_TRUE(fs::is_empty(dir / "runtime" / "vaultrix"));

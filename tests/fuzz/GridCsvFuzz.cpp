@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     StringGrid grid(8, 1);
     grid.setFixedCols(0);
     pourCommaText(grid, text, true);
-    TStringListEx values;
+    CommaFieldList values;
     values.SetCommaTextEx(text);
     if (grid.RowCount() != 1 + static_cast<int>(values.size() / 8)) std::abort();
 

@@ -127,7 +127,7 @@ if [ $status -ne 0 ]; then
 fi
 # A first start: the master password is asked for, then the main window opens; closing it
 # writes the window's place into the user's data folder.
-grep -qx 'shown: TMain' "$root/windows.log" || {
+grep -qx 'shown: MainWindow' "$root/windows.log" || {
   cat "$root/windows.log" >&2
   fail "the packaged program ended without opening its main window (its output is above)"
 }

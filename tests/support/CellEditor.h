@@ -10,7 +10,7 @@
 
 // Opens the cell editor on the cell at (col, row) of the grid in edit mode as a user does: the
 // cell made current, then F2 sent to whatever has the focus. The editor, with the focus.
-inline QLineEdit* openCellEditor(TXlsStringGrid& grid, int col, int row) {
+inline QLineEdit* openCellEditor(TableGrid& grid, int col, int row) {
     grid.setFocus();
     grid.setCurrentCell(col, row);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);

@@ -111,7 +111,7 @@ struct FakePlatform {
     Options options;
     // The printer system as the test sets it up, and the program's printers over it.
     FakePrinters printerSystem;
-    TZuPrinter printers{printerSystem};
+    PrinterList printers{printerSystem};
     Host host;
 };
 

@@ -16,7 +16,7 @@
 // accepted; each refused one must show the notice. No tries: Exit.
 inline void expectLogin(FakeDialogs& dialogs, std::vector<QString> tries) {
     dialogs.expectModal([tries](QDialog& d) {
-        auto& login = dynamic_cast<TLogin&>(d);
+        auto& login = dynamic_cast<LoginDialog&>(d);
         for (const QString& typed : tries) {
             login.txtPassword->setText(typed);
             login.btnOK->click();

@@ -33,7 +33,7 @@ protected:
         vault = openVault(host);
         ASSERT_NE(vault, nullptr);
         loadOptions(host, nullptr);
-        main = std::make_unique<TMain>(host, *vault);
+        main = std::make_unique<MainWindow>(host, *vault);
         main->show();
         QApplication::setActiveWindow(main.get());
     }
@@ -41,7 +41,7 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     std::unique_ptr<Vault> vault;
-    std::unique_ptr<TMain> main;
+    std::unique_ptr<MainWindow> main;
     // The options of the run, as the windows read them.
     Options& options = platform.options;
 };

@@ -54,7 +54,7 @@ public:
         return Cancel;
     }
     int showModal(QDialog& dialog) override {
-        auto* login = dynamic_cast<TLogin*>(&dialog);
+        auto* login = dynamic_cast<LoginDialog*>(&dialog);
         if (!login) {
             ++unexpected;
             return QDialog::Rejected;
@@ -83,12 +83,12 @@ int main(int argc, char** argv) {
     DesktopSpreadsheet spreadsheet{appDir / "sheets", {}};
     Options options;
     QtPrinters installedPrinters;
-    TZuPrinter printers{installedPrinters};
+    PrinterList printers{installedPrinters};
     Host host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, options, printers, appDir, appDir};
 
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault || dialogs.errors || dialogs.unexpected) return 4;
-    TMain main(host, *vault);
+    MainWindow main(host, *vault);
     main.vault.SealCost = sealed::cheapestCost();
     main.vault.EntryList = savecase::entries(std::strtoul(argv[2], nullptr, 10), argv[3][0]);
     main.LoadData({});

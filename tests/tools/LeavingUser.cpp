@@ -129,13 +129,13 @@ protected:
                 if (!button && !box->buttons().isEmpty()) button = box->buttons().constFirst();
                 if (button) button->click();
             });
-        } else if (kind == QLatin1String("TLogin")) {
+        } else if (kind == QLatin1String("LoginDialog")) {
             say(kind);
             later(window, [window] {
                 if (auto* exit = window->findChild<QAbstractButton*>(QStringLiteral("btnCancel")))
                     exit->click();
             });
-        } else if (kind == QLatin1String("TAllEdit") && works) {
+        } else if (kind == QLatin1String("TableEditor") && works) {
             say(kind);
             // The copy to the spreadsheet, then the editor is left as it is.
             later(window, [window] {
@@ -149,7 +149,7 @@ protected:
             say(kind);
             // Asked to stay, the user leaves the main window open: the program then ends only
             // when it is asked to from outside (a signal).
-            if (kind == QLatin1String("TMain") && qEnvironmentVariableIsSet("LEAVING_USER_STAYS")) {
+            if (kind == QLatin1String("MainWindow") && qEnvironmentVariableIsSet("LEAVING_USER_STAYS")) {
                 tell(QStringLiteral("dumpable: ") +
                      QString::number(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)));
                 if (works && !worked_) {

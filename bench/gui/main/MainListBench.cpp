@@ -25,7 +25,7 @@
 namespace {
 
 void BM_LoadData_All(benchmark::State& state) {
-    TMain& main = *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
+    MainWindow& main = *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
     for (auto _ : state) {
         benchmark::DoNotOptimize(main.LoadData({}));
         QCoreApplication::processEvents();
@@ -33,7 +33,7 @@ void BM_LoadData_All(benchmark::State& state) {
 }
 
 void BM_LoadData_Genre(benchmark::State& state) {
-    TMain& main = *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
+    MainWindow& main = *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
     for (auto _ : state) {
         benchmark::DoNotOptimize(main.LoadData("Work"));
         QCoreApplication::processEvents();
@@ -50,7 +50,7 @@ void BM_OpenWindow(benchmark::State& state) {
             state.SkipWithError("the program did not start");
             break;
         }
-        TMain main(*w.host, *vault);
+        MainWindow main(*w.host, *vault);
         benchmark::DoNotOptimize(main.rowCount());
     }
     w.open();
@@ -81,7 +81,7 @@ void BM_StartToFirstPaint(benchmark::State& state) {
             break;
         }
         loadOptions(*w.host, nullptr);
-        TMain main(*w.host, *vault);
+        MainWindow main(*w.host, *vault);
         PaintWatch watch;
         main.lsvData->viewport()->installEventFilter(&watch);
         main.show();
@@ -95,18 +95,18 @@ void BM_StartToFirstPaint(benchmark::State& state) {
 // The commands of the main window, as the menu or the keys start them. Each benchmark undoes
 // what it did where the next run would otherwise differ.
 
-TMain& mainWith(const benchmark::State& state) {
+MainWindow& mainWith(const benchmark::State& state) {
     return *benchProgramWith(static_cast<std::size_t>(state.range(0))).main;
 }
 
 // Shows every genre ("（すべて）", the first item), as the window starts.
-void showAllGenres(TMain& main) {
+void showAllGenres(MainWindow& main) {
     main.cmbGenre->setCurrentIndex(0);
     main.cmbGenreChange();
 }
 
 void BM_Action_GenreSwitch(benchmark::State& state) {
-    TMain& main = mainWith(state);
+    MainWindow& main = mainWith(state);
     int index = 0;
     for (auto _ : state) {
         // Between all genres (item 0) and one genre.
@@ -119,7 +119,7 @@ void BM_Action_GenreSwitch(benchmark::State& state) {
 
 // Find next from the first row over the whole list (every genre shown), finding nothing.
 void BM_Action_FindNextNoMatch(benchmark::State& state) {
-    TMain& main = mainWith(state);
+    MainWindow& main = mainWith(state);
     showAllGenres(main);
     if (static_cast<std::size_t>(main.rowCount()) != main.vault.EntryList.size())
         state.SkipWithError("the list does not show every entry");
@@ -130,7 +130,7 @@ void BM_Action_FindNextNoMatch(benchmark::State& state) {
 }
 
 void BM_Action_MoveDownAndUp(benchmark::State& state) {
-    TMain& main = mainWith(state);
+    MainWindow& main = mainWith(state);
     for (auto _ : state) {
         main.selectRow(main.rowCount() / 2);
         main.mnuDownClick();
@@ -146,7 +146,7 @@ void openAddDialog(benchmark::State& state, bool first) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
     bool filled = true;
     p.dialogs.drive = [&](QDialog& dialog) {
-        filled = filled && static_cast<TAddItem&>(dialog).cmbLogin->count() > 0;
+        filled = filled && static_cast<EntryDialog&>(dialog).cmbLogin->count() > 0;
         return int(QDialog::Rejected);
     };
     if (!first) p.main->vault.LoginList(); // built once, before the timing
@@ -173,7 +173,7 @@ void BM_Action_OpenAddDialog_Again(benchmark::State& state) {
 void BM_Action_AddAndDelete(benchmark::State& state) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
     p.dialogs.drive = [](QDialog& dialog) {
-        auto& add = static_cast<TAddItem&>(dialog);
+        auto& add = static_cast<EntryDialog&>(dialog);
         add.txtTitle->setText(QStringLiteral("ベンチマークの項目"));
         add.btnAdd->click();
         return dialog.result();
@@ -188,7 +188,7 @@ void BM_Action_AddAndDelete(benchmark::State& state) {
 
 // Closing with the answer "save": the data file written atomically.
 void BM_Action_CloseWithSave(benchmark::State& state) {
-    TMain& main = mainWith(state);
+    MainWindow& main = mainWith(state);
     for (auto _ : state) {
         main.vault.DataModified = true;
         QCloseEvent event;

@@ -85,11 +85,11 @@ void BM_Editor_Open(benchmark::State& state) {
 }
 
 // One command inside the open editor, timed alone.
-void timeInEditor(benchmark::State& state, const std::function<void(TAllEdit&)>& command) {
+void timeInEditor(benchmark::State& state, const std::function<void(TableEditor&)>& command) {
     BenchProgram& p = benchProgramWith(static_cast<std::size_t>(state.range(0)));
     double seconds = 0;
     p.dialogs.drive = [&](QDialog& d) {
-        auto& editor = dynamic_cast<TAllEdit&>(d);
+        auto& editor = dynamic_cast<TableEditor&>(d);
         const auto start = std::chrono::steady_clock::now();
         command(editor);
         QCoreApplication::processEvents();
@@ -103,11 +103,11 @@ void timeInEditor(benchmark::State& state, const std::function<void(TAllEdit&)>&
 }
 
 void BM_Editor_SortByTitle(benchmark::State& state) {
-    timeInEditor(state, [](TAllEdit& e) { e.Col[0]->trigger(); });
+    timeInEditor(state, [](TableEditor& e) { e.Col[0]->trigger(); });
 }
 
 void BM_Editor_WriteBack(benchmark::State& state) {
-    timeInEditor(state, [](TAllEdit& e) {
+    timeInEditor(state, [](TableEditor& e) {
         e.Enabler();
         e.btnDecideClick();
     });

@@ -82,7 +82,7 @@ template <typename Emit> void forEachCommaField(std::string_view text, Emit&& em
 
 } // namespace
 
-void TStringListEx::SetCommaTextEx(std::string_view text) {
+void CommaFieldList::SetCommaTextEx(std::string_view text) {
     clear();
     forEachCommaField(text, [this](std::string_view value, bool quoted) {
         push_back(CommaField{std::string(value), quoted});

@@ -23,7 +23,7 @@ struct CommaField {
 // comma does but gives no value of its own; empty lines give nothing; a comma just before a
 // line end gives an empty last value, and a comma at the start of a line an empty first value,
 // so every line keeps its number of values.
-class TStringListEx : public std::vector<CommaField> {
+class CommaFieldList : public std::vector<CommaField> {
 public:
     // Replaces the items with the values split out of `text`.
     void SetCommaTextEx(std::string_view text);

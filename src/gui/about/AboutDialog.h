@@ -11,20 +11,20 @@ class QTimer;
 // The About box: the program's name, what it is made with, the free memory (live) and the
 // copyright line. A frameless white box that closes when a mouse button is released over it
 // (not over a link) and, for the keyboard, on Esc or Enter.
-class TAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    TAbout(Host& host, QWidget* parent = nullptr);
+    AboutDialog(Host& host, QWidget* parent = nullptr);
 
     void tmrMemoryTimer();
     // Colours every link: red the one under the mouse (`sender`), blue the others.
-    void lblURL3MouseMove(QObject* sender);
-    void lblURL3Click(QLabel* link);
-    void lblURL6Click();
+    void highlightLink(QObject* sender);
+    void linkClick(QLabel* link);
+    void developerLinkClick();
 
-    QFrame* Shape1;
-    QLabel *Image2, *lbltitle, *Label3, *Label8, *lblURL3, *Label12, *lblURL5, *Label2, *lblMemory,
-        *Label1, *lblURL6, *lblURL7;
+    QFrame* frame;
+    QLabel *imgIcon, *lblTitle, *lblThanks, *lblHelpDesigner, *lblHelpLink, *lblMaterials, *lblIconsLink, *lblMemoryCaption, *lblMemory,
+        *lblCopyright, *lblDeveloperLink, *lblContactLink;
     QTimer* tmrMemory;
 
     // The project whose icon themes the program's icons come from (freedesktop.org).

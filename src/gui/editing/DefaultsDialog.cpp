@@ -33,8 +33,8 @@ constexpr int kFieldStep = 50;
 
 } // namespace
 
-TDefault::TDefault(Host& h, MainData& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
-    FormStyle::setUpDialog(this, "TDefault", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
+DefaultsDialog::DefaultsDialog(Host& h, MainData& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "DefaultsDialog", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     int top = 16;
@@ -55,15 +55,15 @@ TDefault::TDefault(Host& h, MainData& v, QWidget* parent) : QDialog(parent), hos
     // The password is shown in clear only when the options say so while editing.
     makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
 
-    std::tie(Image9, lblAutoPW) =
-        FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",
+    std::tie(imgAutoPW, lblAutoPW) =
+        FormStyle::makeTab(this, "imgAutoPW", "lblAutoPW", "自動",
                            "ﾊﾟｽﾜｰﾄﾞを自動生成します。もう一度ｸﾘｯｸすると止まります。",
                            QRect(kBoxLeft + kBoxWidth - 56, passwordTop + 1, 56, 20));
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
     autoPassword = new AutoPassword(host, cmbPassword, lblAutoPW, tmrAutoPW, this);
     connect(lblAutoPW, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
-    connect(Image9, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
+    connect(imgAutoPW, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
 
     lblNote = make<QLabel>(this, "lblNote",
                            QStringLiteral("※ここで指定しておくと、新規追加時にデフォルトで入力"
@@ -91,9 +91,9 @@ TDefault::TDefault(Host& h, MainData& v, QWidget* parent) : QDialog(parent), hos
     setTabOrder(btnOK, btnCancel);
     setTabOrder(btnCancel, btnHelp);
 
-    connect(btnOK, &QPushButton::clicked, this, &TDefault::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &DefaultsDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TDefault::btnHelpClick);
+    connect(btnHelp, &QPushButton::clicked, this, &DefaultsDialog::btnHelpClick);
     // However the dialog ends, a running generation ends with it.
     connect(this, &QDialog::finished, this, [this] {
         if (autoPassword->AutoPWMode == AutoPassword::Continuous) autoPassword->lblAutoPWClick();
@@ -104,7 +104,7 @@ TDefault::TDefault(Host& h, MainData& v, QWidget* parent) : QDialog(parent), hos
     cmbLogin->setFocus();
 }
 
-void TDefault::setFields(const std::vector<std::string>& items) {
+void DefaultsDialog::setFields(const std::vector<std::string>& items) {
     const std::array<QComboBox*, 4> boxes = {cmbLogin, cmbPassword, cmbMail, cmbGenre};
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         boxes[i]->setEditText(toQString(items.at(i)));
@@ -113,19 +113,19 @@ void TDefault::setFields(const std::vector<std::string>& items) {
     }
 }
 
-void TDefault::FormShow() {
+void DefaultsDialog::FormShow() {
     fillChoices(cmbLogin, vault.LoginList());
     fillChoices(cmbPassword, vault.PasswordList());
     fillChoices(cmbMail, vault.MailList());
     fillChoices(cmbGenre, vault.GenreList());
 }
 
-void TDefault::showEvent(QShowEvent* event) {
+void DefaultsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!event->spontaneous()) FormShow();
 }
 
-void TDefault::btnOKClick() {
+void DefaultsDialog::btnOKClick() {
     const std::array<QComboBox*, 4> boxes = {cmbLogin, cmbPassword, cmbMail, cmbGenre};
     std::string defaults;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -139,6 +139,6 @@ void TDefault::btnOKClick() {
     accept();
 }
 
-void TDefault::btnHelpClick() {
+void DefaultsDialog::btnHelpClick() {
     showHelp(host, this, HelpTopic::Defaults);
 }

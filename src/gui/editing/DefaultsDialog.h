@@ -18,10 +18,10 @@ struct MainData;
 
 // The defaults dialog: the login name, password, mail address and genre that new entries
 // start from, kept as the defaults string (line 1 of the data file).
-class TDefault : public QDialog {
+class DefaultsDialog : public QDialog {
     Q_OBJECT
 public:
-    TDefault(Host& host, MainData& vault, QWidget* parent = nullptr);
+    DefaultsDialog(Host& host, MainData& vault, QWidget* parent = nullptr);
 
     Host& host;
     MainData& vault;
@@ -36,7 +36,7 @@ public:
 
     QComboBox *cmbLogin, *cmbPassword, *cmbMail, *cmbGenre;
     QLabel* lblNote;
-    ClickLabel *lblAutoPW, *Image9;
+    ClickLabel *lblAutoPW, *imgAutoPW;
     QTimer* tmrAutoPW;
     QPushButton *btnOK, *btnCancel, *btnHelp;
     AutoPassword* autoPassword;

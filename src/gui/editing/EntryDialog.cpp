@@ -29,8 +29,8 @@ namespace {
 constexpr int kFields = 6;
 } // namespace
 
-TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
-    FormStyle::setUpDialog(this, "TAddItem", QString(), FormStyle::dialogFont());
+EntryDialog::EntryDialog(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "EntryDialog", QString(), FormStyle::dialogFont());
 
     // The fields in the order of the entry line, each under its caption, all of one width (a
     // long text scrolls in its box and never widens the dialog); "自動" beside the password.
@@ -59,13 +59,13 @@ TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     }
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
-    std::tie(Image9, lblAutoPW) = FormStyle::makeTab(this, "Image9", "lblAutoPW", "自動",
+    std::tie(imgAutoPW, lblAutoPW) = FormStyle::makeTab(this, "imgAutoPW", "lblAutoPW", "自動",
                                                      "ﾊﾟｽﾜｰﾄﾞを自動生成します。", QRect());
     auto* autoTab = new QWidget(this);
     autoTab->setFixedSize(48, 20);
-    Image9->setParent(autoTab);
+    imgAutoPW->setParent(autoTab);
     lblAutoPW->setParent(autoTab);
-    Image9->setGeometry(0, 0, 48, 20);
+    imgAutoPW->setGeometry(0, 0, 48, 20);
     lblAutoPW->setGeometry(0, 2, 48, 18);
     fields->addWidget(autoTab, 5, 1); // the password's row
 
@@ -89,12 +89,12 @@ TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
 
     autoPassword = new AutoPassword(host, cmbPassword, lblAutoPW, tmrAutoPW, this);
     connect(lblAutoPW, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
-    connect(Image9, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
-    connect(btnAdd, &QPushButton::clicked, this, &TAddItem::btnAddClick);
-    connect(btnAddNext, &QPushButton::clicked, this, &TAddItem::btnAddNextClick);
-    connect(btnDefault, &QPushButton::clicked, this, &TAddItem::btnDefaultClick);
+    connect(imgAutoPW, &ClickLabel::clicked, autoPassword, &AutoPassword::lblAutoPWClick);
+    connect(btnAdd, &QPushButton::clicked, this, &EntryDialog::btnAddClick);
+    connect(btnAddNext, &QPushButton::clicked, this, &EntryDialog::btnAddNextClick);
+    connect(btnDefault, &QPushButton::clicked, this, &EntryDialog::btnDefaultClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, &TAddItem::btnHelpClick);
+    connect(btnHelp, &QPushButton::clicked, this, &EntryDialog::btnHelpClick);
 
     new FormKeyPreview(this, [this](const QKeyEvent& key) { return FormKeyDown(key); });
     for (int i = 0; i < kFields; ++i)
@@ -102,7 +102,7 @@ TAddItem::TAddItem(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     txtTitle->setFocus();
 }
 
-QString TAddItem::text(int index) const {
+QString EntryDialog::text(int index) const {
     switch (index) {
     case FieldTitle:
         return txtTitle->text();
@@ -119,7 +119,7 @@ QString TAddItem::text(int index) const {
     }
 }
 
-void TAddItem::setText(int index, const QString& value) {
+void EntryDialog::setText(int index, const QString& value) {
     switch (index) {
     case FieldTitle:
         txtTitle->setText(value);
@@ -142,12 +142,12 @@ void TAddItem::setText(int index, const QString& value) {
     }
 }
 
-std::string TAddItem::field(int index) const {
+std::string EntryDialog::field(int index) const {
     const auto i = static_cast<std::size_t>(index);
     return keepOrConvert(original_[i], shown_[i], text(index));
 }
 
-void TAddItem::setEntry(const Entry& entry) {
+void EntryDialog::setEntry(const Entry& entry) {
     original_ = entry;
     for (int i = 0; i < kFields; ++i) {
         setText(i, toQString(entry[static_cast<std::size_t>(i)]));
@@ -156,41 +156,41 @@ void TAddItem::setEntry(const Entry& entry) {
     }
 }
 
-void TAddItem::showEvent(QShowEvent* event) {
+void EntryDialog::showEvent(QShowEvent* event) {
     FormShow();
     QDialog::showEvent(event);
 }
 
-void TAddItem::FormShow() {
+void EntryDialog::FormShow() {
     fillChoices(cmbLogin, vault.LoginList());
     fillChoices(cmbPassword, vault.PasswordList());
     fillChoices(cmbMail, vault.MailList());
     fillChoices(cmbGenre, vault.GenreList());
 }
 
-void TAddItem::done(int result) {
+void EntryDialog::done(int result) {
     // Closing ends a running generation at once.
     autoPassword->AutoPWMode = AutoPassword::Stopped;
     tmrAutoPW->stop();
     QDialog::done(result);
 }
 
-bool TAddItem::FormKeyDown(const QKeyEvent& key) {
+bool EntryDialog::FormKeyDown(const QKeyEvent& key) {
     // Insert adds and goes on to the next entry, as "連続追加" does (adding only).
     if (key.key() != Qt::Key_Insert || ChangeMode) return false;
     btnAddNextClick();
     return true;
 }
 
-void TAddItem::btnAddClick() {
+void EntryDialog::btnAddClick() {
     if (store(false)) accept();
 }
 
-void TAddItem::btnAddNextClick() {
+void EntryDialog::btnAddNextClick() {
     store(true);
 }
 
-bool TAddItem::store(bool next) {
+bool EntryDialog::store(bool next) {
     const std::string title = field(FieldTitle);
     if (title.empty()) {
         host.dialogs.notice(this, QStringLiteral("タイトルは必ず記入して下さい！"));
@@ -230,7 +230,7 @@ bool TAddItem::store(bool next) {
     return true;
 }
 
-void TAddItem::btnDefaultClick() {
+void EntryDialog::btnDefaultClick() {
     const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     if (defaults.size() >= 4) {
         constexpr int boxes[] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
@@ -243,6 +243,6 @@ void TAddItem::btnDefaultClick() {
     }
 }
 
-void TAddItem::btnHelpClick() {
+void EntryDialog::btnHelpClick() {
     showHelp(host, this, HelpTopic::EntryDialog);
 }

@@ -18,10 +18,10 @@ class Vault;
 
 // The add/change dialog: a new entry, entries in series ("連続追加"), or the selected entry
 // changed. It writes straight into the vault.
-class TAddItem : public QDialog {
+class EntryDialog : public QDialog {
     Q_OBJECT
 public:
-    TAddItem(Host& host, Vault& vault, QWidget* parent = nullptr);
+    EntryDialog(Host& host, Vault& vault, QWidget* parent = nullptr);
 
     Host& host;
     Vault& vault;
@@ -45,7 +45,7 @@ public:
     QLineEdit* txtWeb;
     QComboBox *cmbMail, *cmbGenre;
     QPushButton *btnAdd, *btnAddNext, *btnDefault, *btnCancel, *btnHelp;
-    ClickLabel *lblAutoPW, *Image9;
+    ClickLabel *lblAutoPW, *imgAutoPW;
     QTimer* tmrAutoPW;
     AutoPassword* autoPassword;
 

@@ -14,9 +14,9 @@
 using FormStyle::make;
 using namespace imports;
 
-TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, QWidget* parent)
+ExportDialog::ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown, QWidget* parent)
     : QDialog(parent) {
-    FormStyle::setUpDialog(this, "TExport", QStringLiteral("他のｿﾌﾄ向けの書き出し"),
+    FormStyle::setUpDialog(this, "ExportDialog", QStringLiteral("他のｿﾌﾄ向けの書き出し"),
                            FormStyle::dialogFont());
 
     cmbFormat = make<QComboBox>(this, "cmbFormat");
@@ -59,22 +59,22 @@ TExport::TExport(const QString& shownGenre, std::size_t all, std::size_t shown, 
     layout->addWidget(buttons);
     setMinimumWidth(440);
 
-    connect(cmbFormat, &QComboBox::currentIndexChanged, this, &TExport::formatChosen);
+    connect(cmbFormat, &QComboBox::currentIndexChanged, this, &ExportDialog::formatChosen);
     connect(btnExport, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     formatChosen();
     cmbFormat->setFocus();
 }
 
-Format TExport::format() const {
+Format ExportDialog::format() const {
     return static_cast<Format>(cmbFormat->currentData().toInt());
 }
 
-bool TExport::shownGenreOnly() const {
+bool ExportDialog::shownGenreOnly() const {
     return cmbScope->currentIndex() == 1;
 }
 
-void TExport::formatChosen() {
+void ExportDialog::formatChosen() {
     static const char* const names[FieldCount] = {"ﾀｲﾄﾙ",     "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
                                                   "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
     const FormatInfo& info = formatInfo(format());

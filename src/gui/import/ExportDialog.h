@@ -12,12 +12,12 @@ class QPushButton;
 
 // The choices of an export for another program: the format, and whether the whole list or
 // only the genre shown is written. Says what the chosen format cannot carry.
-class TExport : public QDialog {
+class ExportDialog : public QDialog {
     Q_OBJECT
 public:
     // `shownGenre` is the genre the list shows (empty: no genre chosen); `all` and `shown`
     // count the entries of the whole list and of that genre.
-    TExport(const QString& shownGenre, std::size_t all, std::size_t shown,
+    ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown,
             QWidget* parent = nullptr);
 
     imports::Format format() const;

@@ -90,12 +90,12 @@ QComboBox* choiceBox(QWidget* parent, const char* name, std::initializer_list<co
 
 } // namespace
 
-TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string bytes,
+ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
                                ImportedFile file, const EntryLines& list, std::string today,
                                QWidget* parent)
     : QDialog(parent), host_(host), bytes_(std::move(bytes)), file_(std::move(file)), list_(list),
       today_(std::move(today)) {
-    FormStyle::setUpDialog(this, "TImportPreview", QStringLiteral("他のｿﾌﾄからの読み込み"),
+    FormStyle::setUpDialog(this, "ImportPreviewDialog", QStringLiteral("他のｿﾌﾄからの読み込み"),
                            FormStyle::dialogFont());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setSizeGripEnabled(true);
@@ -174,11 +174,11 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
     layout->addWidget(buttons);
     resize(820, 560);
 
-    connect(cmbFormat, &QComboBox::activated, this, &TImportPreview::formatChosen);
+    connect(cmbFormat, &QComboBox::activated, this, &ImportPreviewDialog::formatChosen);
     for (QComboBox* box : {cmbComma, cmbNoCp932, cmbControl, cmbDuplicate, cmbGroup})
-        connect(box, &QComboBox::currentIndexChanged, this, &TImportPreview::replan);
+        connect(box, &QComboBox::currentIndexChanged, this, &ImportPreviewDialog::replan);
     connect(tblRows->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TImportPreview::showDetail);
+            &ImportPreviewDialog::showDetail);
     connect(btnImport, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -186,13 +186,13 @@ TImportPreview::TImportPreview(Host& host, const QString& fileName, std::string 
     cmbFormat->setFocus();
 }
 
-TImportPreview::~TImportPreview() {
+ImportPreviewDialog::~ImportPreviewDialog() {
     wipe(bytes_);
     wipe(file_.entries);
     wipe(plan_);
 }
 
-void TImportPreview::formatChosen() {
+void ImportPreviewDialog::formatChosen() {
     const auto chosen = static_cast<Format>(cmbFormat->currentData().toInt());
     if (chosen == file_.format) return;
     try {
@@ -208,7 +208,7 @@ void TImportPreview::formatChosen() {
     replan();
 }
 
-void TImportPreview::replan() {
+void ImportPreviewDialog::replan() {
     const auto faultChoice = [](QComboBox* box) {
         return box->currentIndex() == 1 ? FaultChoice::Strip : FaultChoice::Skip;
     };
@@ -230,7 +230,7 @@ void TImportPreview::replan() {
     btnImport->setEnabled(plan_.counts.added + plan_.counts.replaced > 0);
 }
 
-void TImportPreview::showDetail() {
+void ImportPreviewDialog::showDetail() {
     const QModelIndex current = tblRows->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     if (row >= model_->rowCount()) {

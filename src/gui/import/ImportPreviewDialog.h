@@ -18,15 +18,15 @@ class QTableView;
 // may correct), what happens to every row and why, and the user's choices for values that
 // cannot be stored as they are, titles already in the list and nested groups. Nothing changes
 // here; after 読み込む the caller carries out plan().
-class TImportPreview : public QDialog {
+class ImportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     // `bytes` are the file's, kept to read it again as another format; `list` is the list the
     // rows go into; `today` (yyyy/mm/dd) stands in for missing dates.
-    TImportPreview(Host& host, const QString& fileName, std::string bytes,
+    ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
                    imports::ImportedFile file, const EntryLines& list, std::string today,
                    QWidget* parent = nullptr);
-    ~TImportPreview() override;
+    ~ImportPreviewDialog() override;
 
     const imports::ImportPlan& plan() const { return plan_; }
     imports::Format format() const { return file_.format; }

@@ -23,14 +23,14 @@ constexpr int kFreeTries = 3;
 constexpr int kRetryWait = 1000;
 } // namespace
 
-TLogin::TLogin(Host& h, MainData& data, QWidget* parent)
+LoginDialog::LoginDialog(Host& h, MainData& data, QWidget* parent)
     : QDialog(parent), host(h), data_(data) {
-    FormStyle::setUpDialog(this, "TLogin", QStringLiteral("Vaultrix（ﾛｸﾞｲﾝ画面）"),
+    FormStyle::setUpDialog(this, "LoginDialog", QStringLiteral("Vaultrix（ﾛｸﾞｲﾝ画面）"),
                            FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
-    Label1 = FormStyle::fieldLabel(this, "ﾊﾟｽﾜｰﾄﾞ", QRect(16, 22, 80, 18));
-    Label1->setObjectName(QStringLiteral("Label1"));
+    lblPassword = FormStyle::fieldLabel(this, "ﾊﾟｽﾜｰﾄﾞ", QRect(16, 22, 80, 18));
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
 
     txtPassword = make<QLineEdit>(this, "txtPassword");
     txtPassword->setGeometry(kPasswordBox);
@@ -66,10 +66,10 @@ TLogin::TLogin(Host& h, MainData& data, QWidget* parent)
     tmrRetry->setInterval(kRetryWait);
     tmrRetry->setSingleShot(true);
 
-    connect(btnOK, &QPushButton::clicked, this, &TLogin::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &LoginDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tmrError, &QTimer::timeout, this, &TLogin::tmrErrorTimer);
-    connect(tmrRetry, &QTimer::timeout, this, &TLogin::tmrRetryTimer);
+    connect(tmrError, &QTimer::timeout, this, &LoginDialog::tmrErrorTimer);
+    connect(tmrRetry, &QTimer::timeout, this, &LoginDialog::tmrRetryTimer);
 
     txtPassword->setFocus();
     Accepts = [this](const std::string& typed) {
@@ -79,7 +79,7 @@ TLogin::TLogin(Host& h, MainData& data, QWidget* parent)
     waitIfTooMany();
 }
 
-void TLogin::showEvent(QShowEvent* event) {
+void LoginDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     tmrError->stop();
@@ -87,7 +87,7 @@ void TLogin::showEvent(QShowEvent* event) {
     txtPassword->setFocus();
 }
 
-void TLogin::btnOKClick() {
+void LoginDialog::btnOKClick() {
     if (tmrRetry->isActive()) return; // Enter during the wait
     const std::optional<std::string> typed = toAnsi(txtPassword->text());
     if (typed && Accepts(*typed)) {
@@ -103,32 +103,32 @@ void TLogin::btnOKClick() {
     if (!tmrError->isActive()) tmrError->start();
 }
 
-void TLogin::waitIfTooMany() {
+void LoginDialog::waitIfTooMany() {
     if (data_.WrongPasswords < kFreeTries) return;
     btnOK->setEnabled(false);
     tmrRetry->start();
 }
 
-void TLogin::tmrRetryTimer() {
+void LoginDialog::tmrRetryTimer() {
     tmrRetry->stop();
     btnOK->setEnabled(true);
 }
 
-void TLogin::tmrErrorTimer() {
+void LoginDialog::tmrErrorTimer() {
     tmrError->stop();
     pnlError->hide();
     txtPassword->clear();
     txtPassword->setFocus();
 }
 
-bool TLogin::txtPasswordKeyPress(QKeyEvent* event) {
+bool LoginDialog::txtPasswordKeyPress(QKeyEvent* event) {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
     if (event->modifiers() & ~Qt::KeypadModifier) return false;
     btnOK->click();
     return true;
 }
 
-bool TLogin::eventFilter(QObject* watched, QEvent* event) {
+bool LoginDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtPassword && event->type() == QEvent::KeyPress)
         return txtPasswordKeyPress(static_cast<QKeyEvent*>(event));
     return QDialog::eventFilter(watched, event);

@@ -20,10 +20,10 @@ class QTimer;
 // password box and lets the user try again, as often as they like; from the third wrong
 // password in a row on (counted in the run's data, so across logins) each next try waits a
 // second (tmrRetry), OK and Enter doing nothing meanwhile.
-class TLogin : public QDialog {
+class LoginDialog : public QDialog {
     Q_OBJECT
 public:
-    TLogin(Host& host, MainData& data, QWidget* parent = nullptr);
+    LoginDialog(Host& host, MainData& data, QWidget* parent = nullptr);
 
     Host& host;
 
@@ -38,7 +38,7 @@ public:
     // Ends the wait between tries: OK takes a try again.
     void tmrRetryTimer();
 
-    QLabel* Label1;
+    QLabel* lblPassword;
     QLineEdit* txtPassword;
     QPushButton *btnOK, *btnCancel;
     QFrame* pnlError;

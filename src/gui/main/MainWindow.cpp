@@ -61,7 +61,7 @@ namespace {
 // Sees the user's input in any window of the program, for the idle lock.
 class InputWatch : public QObject {
 public:
-    InputWatch(TMain& main, QObject* parent) : QObject(parent), main_(main) {}
+    InputWatch(MainWindow& main, QObject* parent) : QObject(parent), main_(main) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
@@ -79,12 +79,12 @@ protected:
     }
 
 private:
-    TMain& main_;
+    MainWindow& main_;
 };
 
 } // namespace
 
-TMain::TMain(Host& h, Vault& v, QWidget* parent)
+MainWindow::MainWindow(Host& h, Vault& v, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
       host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
@@ -123,29 +123,29 @@ TMain::TMain(Host& h, Vault& v, QWidget* parent)
 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     centreOnScreen();
-    connect(&vault, &Vault::entryAdded, this, &TMain::entryAdded);
-    connect(&vault, &Vault::entryChanged, this, &TMain::entryChanged);
-    connect(&vault, &Vault::entriesReplaced, this, &TMain::entriesReplaced);
-    connect(&vault, &Vault::genreAdded, this, &TMain::genreAdded);
+    connect(&vault, &Vault::entryAdded, this, &MainWindow::entryAdded);
+    connect(&vault, &Vault::entryChanged, this, &MainWindow::entryChanged);
+    connect(&vault, &Vault::entriesReplaced, this, &MainWindow::entriesReplaced);
+    connect(&vault, &Vault::genreAdded, this, &MainWindow::genreAdded);
 
     FormCreate();
 }
 
-TMain::~TMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TMain::createMenus() {
+void MainWindow::createMenus() {
     const QKeySequence none;
     const auto key = [](QKeyCombination k) { return QKeySequence(k); };
     // Where a command's item goes.
     enum Place { File, Edit, Search, ClipBoard, MenuBar, Nowhere };
     struct Row {
-        QAction* TMain::*member; // nullptr: a separator
+        QAction* MainWindow::*member; // nullptr: a separator
         Place place;
         const char* name;
         const char* caption;
         QKeySequence shortcut;
         int image;
-        void (TMain::*run)();
+        void (MainWindow::*run)();
         WhileLocked whileLocked;
     };
     constexpr int noImage = -1;
@@ -156,87 +156,87 @@ void TMain::createMenus() {
     // Every command of the window: its menu item, caption, key, icon and whether it works
     // while locked. Tool-bar buttons and clickable labels trigger these same actions.
     const Row rows[] = {
-        {&TMain::mnuDataInitialize, File, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
-         key(Qt::CTRL | Qt::ALT | Qt::Key_R), IconList::Revert, &TMain::mnuDataInitializeClick,
+        {&MainWindow::mnuDataInitialize, File, "mnuDataInitialize", "ﾃﾞｰﾀを起動時に戻す(&R)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_R), IconList::Revert, &MainWindow::mnuDataInitializeClick,
          W::No},
         separator(File),
-        {&TMain::mnuReadCSV, File, "mnuReadCSV", "CSV からの読み込み(&L)",
-         key(Qt::CTRL | Qt::ALT | Qt::Key_L), IconList::ReadCsv, &TMain::mnuReadCSVClick, W::No},
-        {&TMain::mnuWriteCSV, File, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
-         key(Qt::CTRL | Qt::ALT | Qt::Key_S), IconList::WriteCsv, &TMain::mnuWriteCSVClick, W::No},
-        {&TMain::mnuImport, File, "mnuImport", "他のｿﾌﾄからの読み込み(&I)...", none,
-         IconList::Import, &TMain::mnuImportClick, W::No},
-        {&TMain::mnuExport, File, "mnuExport", "他のｿﾌﾄ向けの書き出し(&E)...", none,
-         IconList::Export, &TMain::mnuExportClick, W::No},
+        {&MainWindow::mnuReadCSV, File, "mnuReadCSV", "CSV からの読み込み(&L)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_L), IconList::ReadCsv, &MainWindow::mnuReadCSVClick, W::No},
+        {&MainWindow::mnuWriteCSV, File, "mnuWriteCSV", "CSV 形式での書き出し(&S)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_S), IconList::WriteCsv, &MainWindow::mnuWriteCSVClick, W::No},
+        {&MainWindow::mnuImport, File, "mnuImport", "他のｿﾌﾄからの読み込み(&I)...", none,
+         IconList::Import, &MainWindow::mnuImportClick, W::No},
+        {&MainWindow::mnuExport, File, "mnuExport", "他のｿﾌﾄ向けの書き出し(&E)...", none,
+         IconList::Export, &MainWindow::mnuExportClick, W::No},
         separator(File),
-        {&TMain::mnuWindows, File, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
-         key(Qt::CTRL | Qt::ALT | Qt::Key_P), IconList::OnTop, &TMain::mnuWindowsClick, W::Glance},
+        {&MainWindow::mnuWindows, File, "mnuWindows", "常に最前面にｳｨﾝﾄﾞｳを表示(&P)",
+         key(Qt::CTRL | Qt::ALT | Qt::Key_P), IconList::OnTop, &MainWindow::mnuWindowsClick, W::Glance},
         separator(File),
-        {&TMain::mnuExit, File, "mnuExit", "終了(&Q)", key(Qt::CTRL | Qt::Key_Q), IconList::Exit,
-         &TMain::mnuExitClick, W::Always},
+        {&MainWindow::mnuExit, File, "mnuExit", "終了(&Q)", key(Qt::CTRL | Qt::Key_Q), IconList::Exit,
+         &MainWindow::mnuExitClick, W::Always},
 
-        {&TMain::mnuAdd, Edit, "mnuAdd", "追加(&A)", key(Qt::CTRL | Qt::Key_A), IconList::Add,
-         &TMain::mnuAddClick, W::No},
-        {&TMain::mnuChange, Edit, "mnuChange", "変更(&C)", key(Qt::CTRL | Qt::Key_R),
-         IconList::Change, &TMain::mnuChangeClick, W::No},
-        {&TMain::mnuDelete, Edit, "mnuDelete", "削除(&D)", key(Qt::Key_Delete), IconList::Delete,
-         &TMain::mnuDeleteClick, W::No},
-        {&TMain::mnuKill, Edit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, IconList::Kill,
-         &TMain::mnuKillClick, W::No},
-        {&TMain::mnuUndoImport, Edit, "mnuUndoImport", "読み込みを取り消す(&Z)", none,
-         IconList::Revert, &TMain::mnuUndoImportClick, W::No},
+        {&MainWindow::mnuAdd, Edit, "mnuAdd", "追加(&A)", key(Qt::CTRL | Qt::Key_A), IconList::Add,
+         &MainWindow::mnuAddClick, W::No},
+        {&MainWindow::mnuChange, Edit, "mnuChange", "変更(&C)", key(Qt::CTRL | Qt::Key_R),
+         IconList::Change, &MainWindow::mnuChangeClick, W::No},
+        {&MainWindow::mnuDelete, Edit, "mnuDelete", "削除(&D)", key(Qt::Key_Delete), IconList::Delete,
+         &MainWindow::mnuDeleteClick, W::No},
+        {&MainWindow::mnuKill, Edit, "mnuKill", "ﾃﾞｰﾀ全破棄(&K)", none, IconList::Kill,
+         &MainWindow::mnuKillClick, W::No},
+        {&MainWindow::mnuUndoImport, Edit, "mnuUndoImport", "読み込みを取り消す(&Z)", none,
+         IconList::Revert, &MainWindow::mnuUndoImportClick, W::No},
         separator(Edit),
-        {&TMain::mnuUp, Edit, "mnuUp", "上へ(&U)", key(Qt::CTRL | Qt::Key_Up), IconList::Up,
-         &TMain::mnuUpClick, W::No},
-        {&TMain::mnuDown, Edit, "mnuDown", "下へ(&D)", key(Qt::CTRL | Qt::Key_Down), IconList::Down,
-         &TMain::mnuDownClick, W::No},
+        {&MainWindow::mnuUp, Edit, "mnuUp", "上へ(&U)", key(Qt::CTRL | Qt::Key_Up), IconList::Up,
+         &MainWindow::mnuUpClick, W::No},
+        {&MainWindow::mnuDown, Edit, "mnuDown", "下へ(&D)", key(Qt::CTRL | Qt::Key_Down), IconList::Down,
+         &MainWindow::mnuDownClick, W::No},
         separator(Edit),
         // Not shown in the menu: Qt disables hidden actions and ignores their shortcuts, so
         // Shift+Enter reaches it through window shortcuts (below).
-        {&TMain::mnuViewPW, Edit, "mnuViewPW", "一時表示", none, noImage, &TMain::mnuViewPWClick,
+        {&MainWindow::mnuViewPW, Edit, "mnuViewPW", "一時表示", none, noImage, &MainWindow::mnuViewPWClick,
          W::No},
-        {&TMain::mnuList, Edit, "mnuList", "一括ﾘｽﾄ(&L)", key(Qt::CTRL | Qt::Key_T), IconList::List,
-         &TMain::mnuListClick, W::No},
-        {&TMain::mnuDefaultIN, Edit, "mnuDefaultIN", "入力初期設定(&I)", key(Qt::CTRL | Qt::Key_I),
-         IconList::Default, &TMain::mnuDefaultINClick, W::No},
+        {&MainWindow::mnuList, Edit, "mnuList", "一括ﾘｽﾄ(&L)", key(Qt::CTRL | Qt::Key_T), IconList::List,
+         &MainWindow::mnuListClick, W::No},
+        {&MainWindow::mnuDefaultIN, Edit, "mnuDefaultIN", "入力初期設定(&I)", key(Qt::CTRL | Qt::Key_I),
+         IconList::Default, &MainWindow::mnuDefaultINClick, W::No},
         separator(Edit),
         // Ctrl+Alt+P belongs to mnuWindows, the first item that carries it; this item only
         // shows it.
-        {&TMain::mnuPrint, Edit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, IconList::Print,
-         &TMain::mnuListClick, W::No},
+        {&MainWindow::mnuPrint, Edit, "mnuPrint", "印刷(&P)\tCtrl+Alt+P", none, IconList::Print,
+         &MainWindow::mnuListClick, W::No},
         separator(Edit),
-        {&TMain::mnuOption, Edit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", key(Qt::CTRL | Qt::Key_O),
-         IconList::Option, &TMain::mnuOptionClick, W::No},
+        {&MainWindow::mnuOption, Edit, "mnuOption", "ｵﾌﾟｼｮﾝ(&O)", key(Qt::CTRL | Qt::Key_O),
+         IconList::Option, &MainWindow::mnuOptionClick, W::No},
 
-        {&TMain::mnuFind, Search, "mnuFind", "ﾘｽﾄ内検索(&F)", key(Qt::CTRL | Qt::Key_F),
-         IconList::Find, &TMain::mnuFindClick, W::No},
-        {&TMain::mnuFindB, Search, "mnuFindB", "前を検索 (&B)", key(Qt::CTRL | Qt::Key_B),
-         IconList::FindPrev, &TMain::mnuFindBClick, W::No},
-        {&TMain::mnuFindN, Search, "mnuFindN", "次を検索(&N)", key(Qt::CTRL | Qt::Key_N),
-         IconList::FindNext, &TMain::mnuFindNClick, W::No},
-        {&TMain::mnuBuffer, Search, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", key(Qt::CTRL | Qt::Key_E),
-         IconList::Buffer, &TMain::mnuBufferClick, W::No},
+        {&MainWindow::mnuFind, Search, "mnuFind", "ﾘｽﾄ内検索(&F)", key(Qt::CTRL | Qt::Key_F),
+         IconList::Find, &MainWindow::mnuFindClick, W::No},
+        {&MainWindow::mnuFindB, Search, "mnuFindB", "前を検索 (&B)", key(Qt::CTRL | Qt::Key_B),
+         IconList::FindPrev, &MainWindow::mnuFindBClick, W::No},
+        {&MainWindow::mnuFindN, Search, "mnuFindN", "次を検索(&N)", key(Qt::CTRL | Qt::Key_N),
+         IconList::FindNext, &MainWindow::mnuFindNClick, W::No},
+        {&MainWindow::mnuBuffer, Search, "mnuBuffer", "検索文字列ﾊﾞｯﾌｧ(&R)", key(Qt::CTRL | Qt::Key_E),
+         IconList::Buffer, &MainWindow::mnuBufferClick, W::No},
 
-        {&TMain::mnuCopyLogin, ClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", key(Qt::Key_F1),
-         IconList::Copy, &TMain::mnuCopyLoginClick, W::Glance},
-        {&TMain::mnuCopyPassword, ClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)",
-         key(Qt::Key_F2), IconList::Copy, &TMain::mnuCopyPasswordClick, W::Glance},
-        {&TMain::mnuCopyMail, ClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", key(Qt::Key_F4),
-         IconList::Copy, &TMain::mnuCopyMailClick, W::Glance},
-        {&TMain::mnuCopyURL, ClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", key(Qt::Key_F6),
-         IconList::Copy, &TMain::mnuCopyURLClick, W::Glance},
+        {&MainWindow::mnuCopyLogin, ClipBoard, "mnuCopyLogin", "ﾛｸﾞｲﾝ名をｺﾋﾟｰ(&L)", key(Qt::Key_F1),
+         IconList::Copy, &MainWindow::mnuCopyLoginClick, W::Glance},
+        {&MainWindow::mnuCopyPassword, ClipBoard, "mnuCopyPassword", "ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)",
+         key(Qt::Key_F2), IconList::Copy, &MainWindow::mnuCopyPasswordClick, W::Glance},
+        {&MainWindow::mnuCopyMail, ClipBoard, "mnuCopyMail", "ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)", key(Qt::Key_F4),
+         IconList::Copy, &MainWindow::mnuCopyMailClick, W::Glance},
+        {&MainWindow::mnuCopyURL, ClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)", key(Qt::Key_F6),
+         IconList::Copy, &MainWindow::mnuCopyURLClick, W::Glance},
         separator(ClipBoard),
-        {&TMain::mnuJump, ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", key(Qt::Key_F3), IconList::Jump,
-         &TMain::mnuJumpClick, W::Glance},
+        {&MainWindow::mnuJump, ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", key(Qt::Key_F3), IconList::Jump,
+         &MainWindow::mnuJumpClick, W::Glance},
         separator(ClipBoard),
-        {&TMain::mnuAppHelp, ClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", key(Qt::Key_F5), IconList::Help,
-         &TMain::btnHelpClick, W::Always},
+        {&MainWindow::mnuAppHelp, ClipBoard, "mnuAppHelp", "ﾍﾙﾌﾟ(&H)", key(Qt::Key_F5), IconList::Help,
+         &MainWindow::btnHelpClick, W::Always},
 
         // The last title of the menu bar is a command itself.
-        {&TMain::mnuHelp, MenuBar, "mnuHelp", "ｿﾌﾄについて(&W)", none, noImage,
-         &TMain::mnuHelpClick, W::No},
+        {&MainWindow::mnuHelp, MenuBar, "mnuHelp", "ｿﾌﾄについて(&W)", none, noImage,
+         &MainWindow::mnuHelpClick, W::No},
         // The lock button's command, in no menu.
-        {&TMain::mnuLock, Nowhere, "mnuLock", "ﾛｯｸ", none, noImage, &TMain::btnlockClick,
+        {&MainWindow::mnuLock, Nowhere, "mnuLock", "ﾛｯｸ", none, noImage, &MainWindow::btnlockClick,
          W::Always},
     };
 
@@ -279,7 +279,7 @@ void TMain::createMenus() {
             [this] { mnuUndoImport->setEnabled(allowedNow(mnuUndoImport) && importUndoable()); });
 }
 
-void TMain::createToolBars() {
+void MainWindow::createToolBars() {
     QWidget* client = centralWidget();
     tlbMain = make<QToolBar>(client, "tlbMain");
     tlbMain->setMovable(false);
@@ -334,11 +334,11 @@ void TMain::createToolBars() {
     fkey(btnF5, "btnF5", "F5 : ﾍﾙﾌﾟ");
 }
 
-void TMain::createListAndDetail() {
+void MainWindow::createListAndDetail() {
     QWidget* client = centralWidget();
 
-    std::tie(Image1, Label1) =
-        makeTab(client, "Image1", "Label1", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
+    std::tie(imgList, lblList) =
+        makeTab(client, "imgList", "lblList", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
     shpData = make<QFrame>(client, "shpData");
     shpData->setFrameShape(QFrame::Box);
 
@@ -372,11 +372,11 @@ void TMain::createListAndDetail() {
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     lsvData->setPalette(palette);
     connect(lsvData->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TMain::lsvDataClick);
+            &MainWindow::lsvDataClick);
     connect(lsvData->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TMain::lsvDataClick);
-    connect(lsvDataModel, &QAbstractItemModel::dataChanged, this, &TMain::lsvDataClick);
-    connect(lsvData, &QAbstractItemView::clicked, this, &TMain::lsvDataClick);
+            &MainWindow::lsvDataClick);
+    connect(lsvDataModel, &QAbstractItemModel::dataChanged, this, &MainWindow::lsvDataClick);
+    connect(lsvData, &QAbstractItemView::clicked, this, &MainWindow::lsvDataClick);
 
     std::tie(imgGenre, lblGenre) = makeTab(client, "imgGenre", "lblGenre", "ｼﾞｬﾝﾙ",
                                            "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
@@ -389,7 +389,7 @@ void TMain::createListAndDetail() {
     cmbGenre->setGeometry(64, kSelectorShown.imageTop - 2, 154, 22);
     cmbGenre->setMaxVisibleItems(20);
     cmbGenre->installEventFilter(this);
-    connect(cmbGenre, &QComboBox::activated, this, &TMain::cmbGenreChange);
+    connect(cmbGenre, &QComboBox::activated, this, &MainWindow::cmbGenreChange);
     setGenreSelectorShown(false);
 
     pnlDetail = make<QFrame>(client, "pnlDetail");
@@ -457,7 +457,7 @@ void TMain::createListAndDetail() {
     });
 }
 
-void TMain::connectCommands() {
+void MainWindow::connectCommands() {
     // A button or a clickable label is one more way to trigger a command: it runs the action
     // and is enabled as the action is.
     const auto trigger = [this](auto* control, QAction* action) {
@@ -482,8 +482,8 @@ void TMain::connectCommands() {
     trigger(btnDown, mnuDown);
     trigger(btnlock, mnuLock);
     trigger(btnList, mnuList);
-    trigger(Label1, mnuList);
-    trigger(Image1, mnuList);
+    trigger(lblList, mnuList);
+    trigger(imgList, mnuList);
     trigger(btnDefault, mnuDefaultIN);
     trigger(btnOption, mnuOption);
     trigger(btnHelp, mnuAppHelp);
@@ -501,15 +501,15 @@ void TMain::connectCommands() {
     trigger(imgCopyMail, mnuCopyMail);
     trigger(btnF5, mnuHelp);
     // The genre tab only filters the list, which the lock covers with it.
-    connect(imgGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
-    connect(lblGenre, &ClickLabel::clicked, this, &TMain::lblGenreClick);
-    connect(tmrViewPW, &QTimer::timeout, this, &TMain::tmrViewPWTimer);
-    connect(tmrIdleLock, &QTimer::timeout, this, &TMain::tmrIdleLockTimer);
+    connect(imgGenre, &ClickLabel::clicked, this, &MainWindow::lblGenreClick);
+    connect(lblGenre, &ClickLabel::clicked, this, &MainWindow::lblGenreClick);
+    connect(tmrViewPW, &QTimer::timeout, this, &MainWindow::tmrViewPWTimer);
+    connect(tmrIdleLock, &QTimer::timeout, this, &MainWindow::tmrIdleLockTimer);
     // A double click anywhere in the list, on a row or not (see eventFilter).
     lsvData->viewport()->installEventFilter(this);
 }
 
-bool TMain::allowedNow(const QAction* action) const {
+bool MainWindow::allowedNow(const QAction* action) const {
     if (!lockGuard.locked()) return true;
     for (const Command& c : commands_)
         if (c.action == action)
@@ -518,16 +518,16 @@ bool TMain::allowedNow(const QAction* action) const {
     return false;
 }
 
-void TMain::enableCommands() {
+void MainWindow::enableCommands() {
     for (const Command& c : commands_)
         c.action->setEnabled(allowedNow(c.action));
 }
 
-void TMain::mnuExitClick() {
+void MainWindow::mnuExitClick() {
     close();
 }
 
-int TMain::LoadData(std::string_view genre) {
+int MainWindow::LoadData(std::string_view genre) {
     lsvData->setUpdatesEnabled(false);
     std::vector<std::size_t> rows = rebuildRows(vault, genre, genreChoices_);
     const int count = static_cast<int>(rows.size());
@@ -542,7 +542,7 @@ int TMain::LoadData(std::string_view genre) {
     return count;
 }
 
-void TMain::lsvDataClick() {
+void MainWindow::lsvDataClick() {
     const int row = selectedRow();
     if (row < 0) return;
     const EntryFields f = splitEntryView(vault.EntryList[lineOfRow(row)]);
@@ -557,12 +557,12 @@ void TMain::lsvDataClick() {
     if (host.options.copyPasswordOnShow) host.clipboard.setText(txtPassword->text(), true);
 }
 
-void TMain::cmbGenreChange() {
+void MainWindow::cmbGenreChange() {
     LoadData(cmbGenre->currentData().toByteArray().toStdString());
     lsvDataClick();
 }
 
-void TMain::setGenreSelectorShown(bool shown) {
+void MainWindow::setGenreSelectorShown(bool shown) {
     const ListGeometry& g = shown ? kSelectorShown : kSelectorHidden;
     shpData->setGeometry(4, kFrameTop, 214, g.frameHeight);
     lsvData->setGeometry(8, kListTop, 206, g.listHeight);
@@ -571,18 +571,18 @@ void TMain::setGenreSelectorShown(bool shown) {
     cmbGenre->setVisible(shown);
 }
 
-void TMain::lblGenreClick() {
+void MainWindow::lblGenreClick() {
     const bool show = cmbGenre->isHidden();
     setGenreSelectorShown(show);
     if (show) cmbGenre->setFocus();
 }
 
-int TMain::selectedRow() const {
+int MainWindow::selectedRow() const {
     const QModelIndexList rows = lsvData->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
-void TMain::selectRow(int row) {
+void MainWindow::selectRow(int row) {
     QItemSelectionModel* selection = lsvData->selectionModel();
     if (row < 0 || row >= rowCount()) {
         selection->clear();
@@ -593,50 +593,50 @@ void TMain::selectRow(int row) {
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-int TMain::rowCount() const {
+int MainWindow::rowCount() const {
     return lsvDataModel->rowCount();
 }
 
-std::size_t TMain::lineOfRow(int row) const {
+std::size_t MainWindow::lineOfRow(int row) const {
     return lsvDataModel->lineOf(row);
 }
 
-void TMain::ListViewExchange(int a, int b, int s) {
+void MainWindow::ListViewExchange(int a, int b, int s) {
     vault.EntryList.swapLines(lineOfRow(a), lineOfRow(b));
     lsvDataModel->rowsChanged(a, b);
     selectRow(s);
     vault.DataModified = true;
 }
 
-void TMain::mnuUpClick() {
+void MainWindow::mnuUpClick() {
     const int row = selectedRow();
     if (row > 0) ListViewExchange(row, row - 1, row - 1);
 }
 
-void TMain::mnuDownClick() {
+void MainWindow::mnuDownClick() {
     const int row = selectedRow();
     if (row >= 0 && row < rowCount() - 1) ListViewExchange(row, row + 1, row + 1);
 }
 
-void TMain::mnuOptionClick() {
-    TOption dialog(host, vault, this);
+void MainWindow::mnuOptionClick() {
+    OptionsDialog dialog(host, vault, this);
     host.dialogs.showModal(dialog);
 }
 
-void TMain::mnuAddClick() {
+void MainWindow::mnuAddClick() {
     openEntryDialog(false);
 }
 
-void TMain::mnuChangeClick() {
+void MainWindow::mnuChangeClick() {
     openEntryDialog(true);
 }
 
-void TMain::lsvDataDblClick() {
+void MainWindow::lsvDataDblClick() {
     openEntryDialog(selectedRow() >= 0);
 }
 
-void TMain::openEntryDialog(bool change) {
-    TAddItem dialog(host, vault, this);
+void MainWindow::openEntryDialog(bool change) {
+    EntryDialog dialog(host, vault, this);
     if (change) {
         const int row = selectedRow();
         if (row < 0) {
@@ -660,11 +660,11 @@ void TMain::openEntryDialog(bool change) {
     host.dialogs.showModal(dialog);
 }
 
-void TMain::entryAdded(std::size_t line) {
+void MainWindow::entryAdded(std::size_t line) {
     lsvDataModel->appendRow(line);
 }
 
-void TMain::entryChanged(std::size_t line) {
+void MainWindow::entryChanged(std::size_t line) {
     const std::vector<std::size_t>& rows = lsvDataModel->rows();
     const auto row = std::find(rows.begin(), rows.end(), line);
     if (row == rows.end()) return;
@@ -672,45 +672,45 @@ void TMain::entryChanged(std::size_t line) {
     lsvDataModel->rowsChanged(index, index);
 }
 
-void TMain::entriesReplaced() {
+void MainWindow::entriesReplaced() {
     LoadData({});
 }
 
-void TMain::genreAdded(const std::string& genre) {
+void MainWindow::genreAdded(const std::string& genre) {
     if (genreChoices_.offer(genre))
         cmbGenre->addItem(toQString(genre), QByteArray::fromStdString(genre));
 }
 
-void TMain::mnuDefaultINClick() {
-    TDefault dialog(host, vault, this);
+void MainWindow::mnuDefaultINClick() {
+    DefaultsDialog dialog(host, vault, this);
     const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     if (defaults.size() >= 4) dialog.setFields(defaults);
     host.dialogs.showModal(dialog);
 }
 
-void TMain::mnuListClick() {
+void MainWindow::mnuListClick() {
     if (vault.EntryList.empty()) {
         host.dialogs.notice(this, QStringLiteral("1件も登録されておりません。"));
         return;
     }
-    TAllEdit editor(host, vault, this);
+    TableEditor editor(host, vault, this);
     host.dialogs.showModal(editor);
 }
 
-void TMain::mnuHelpClick() {
-    TAbout about(host, this);
+void MainWindow::mnuHelpClick() {
+    AboutDialog about(host, this);
     host.dialogs.showModal(about);
 }
 
-QString TMain::SplitDigit(const QString& digits) {
+QString MainWindow::SplitDigit(const QString& digits) {
     return QString::fromStdString(::SplitDigit(digits.toStdString()));
 }
 
-void TMain::btnHelpClick() {
+void MainWindow::btnHelpClick() {
     showHelp(host, this, HelpTopic::MainWindow);
 }
 
-bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
+bool MainWindow::txtTitleKeyPress(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     const QString text = key->text();
@@ -718,7 +718,7 @@ bool TMain::txtTitleKeyPress(QObject* watched, QEvent* event) {
     return !text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier);
 }
 
-bool TMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lsvData->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         lsvDataDblClick();
         return true;

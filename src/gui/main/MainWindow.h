@@ -31,11 +31,11 @@ class WindowCovers;
 
 // The main window over the open vault: the entry list with its genre filter, the detail
 // panel and the commands.
-class TMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
-    TMain(Host& host, Vault& vault, QWidget* parent = nullptr);
-    ~TMain() override;
+    MainWindow(Host& host, Vault& vault, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The program's services as every window of the run gets them: dialogs through the lock's
     // guard, the clipboard with its clearing.
@@ -128,7 +128,7 @@ public:
     QToolBar* tlbMain;
     QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
         *btnOption, *btnHelp;
-    ClickLabel *Image1, *Label1;
+    ClickLabel *imgList, *lblList;
     QFrame* shpData;
     QTableView* lsvData;
     EntryListModel* lsvDataModel;

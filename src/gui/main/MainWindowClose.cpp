@@ -14,7 +14,7 @@
 #include <QScreen>
 #include <QTableView>
 
-void TMain::FormCreate() {
+void MainWindow::FormCreate() {
     genreChoices_.offer(allGenres());
     cmbGenre->addItem(toQString(allGenres()), QByteArray::fromStdString(allGenres()));
     lsvData->setFocus();
@@ -34,16 +34,16 @@ void TMain::FormCreate() {
     LoadData({});
 }
 
-void TMain::mnuWindowsClick() {
+void MainWindow::mnuWindowsClick() {
     applyStayOnTop(); // the menu item has flipped its check mark already
 }
 
-void TMain::centreOnScreen() {
+void MainWindow::centreOnScreen() {
     if (const QScreen* screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TMain::applyStayOnTop() {
+void MainWindow::applyStayOnTop() {
     const bool onTop = mnuWindows->isChecked();
     if (onTop == bool(windowFlags() & Qt::WindowStaysOnTopHint)) return;
     const bool shown = isVisible();
@@ -51,11 +51,11 @@ void TMain::applyStayOnTop() {
     if (shown) show(); // changing the flags hides a window
 }
 
-void TMain::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     FormClose(event);
 }
 
-void TMain::FormClose(QCloseEvent* event) {
+void MainWindow::FormClose(QCloseEvent* event) {
     // Ending works under the lock too; what it asks then is covered until the user unlocks.
     LockGuard::Passage ending(lockGuard);
     bool close = true;

@@ -10,39 +10,39 @@
 #include <QSpinBox>
 #include <QTimer>
 
-void TMain::copyToClipboard(const QLineEdit* box) {
+void MainWindow::copyToClipboard(const QLineEdit* box) {
     host.clipboard.setText(box->text(), true);
     if (host.options.copySound) host.sound.play(dataPath(host.AppDir, "copy.wav"));
 }
 
-void TMain::mnuCopyLoginClick() {
+void MainWindow::mnuCopyLoginClick() {
     copyToClipboard(txtLogin);
 }
 
-void TMain::mnuCopyPasswordClick() {
+void MainWindow::mnuCopyPasswordClick() {
     copyToClipboard(txtPassword);
 }
 
-void TMain::mnuCopyMailClick() {
+void MainWindow::mnuCopyMailClick() {
     copyToClipboard(txtMail);
 }
 
-void TMain::mnuCopyURLClick() {
+void MainWindow::mnuCopyURLClick() {
     copyToClipboard(txtWeb);
 }
 
-void TMain::mnuJumpClick() {
+void MainWindow::mnuJumpClick() {
     if (!txtWeb->text().isEmpty()) host.shell.openWebAddress(txtWeb->text());
 }
 
-void TMain::mnuViewPWClick() {
+void MainWindow::mnuViewPWClick() {
     if (!host.options.viewPassword) return;
     tmrViewPW->setInterval(host.options.viewPasswordMsec);
     tmrViewPW->start();
     txtPassword->setEchoMode(QLineEdit::Normal);
 }
 
-void TMain::tmrViewPWTimer() {
+void MainWindow::tmrViewPWTimer() {
     txtPassword->setEchoMode(QLineEdit::Password);
     tmrViewPW->stop();
 }

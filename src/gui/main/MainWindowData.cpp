@@ -15,7 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 
-void TMain::mnuDeleteClick() {
+void MainWindow::mnuDeleteClick() {
     const int row = selectedRow();
     if (row < 0) return;
     const QString title = lsvDataModel->index(row, 0).data().toString();
@@ -35,7 +35,7 @@ void TMain::mnuDeleteClick() {
     vault.DataModified = true;
 }
 
-void TMain::mnuKillClick() {
+void MainWindow::mnuKillClick() {
     if (host.dialogs.message(
             this, Dialogs::Box::Warning,
             QStringLiteral(
@@ -49,7 +49,7 @@ void TMain::mnuKillClick() {
     vault.DataModified = true;
 }
 
-void TMain::mnuDataInitializeClick() {
+void MainWindow::mnuDataInitializeClick() {
     if (host.dialogs.message(this, Dialogs::Box::Warning,
                              QStringLiteral("データを起動時の状態に戻しますが、よろしいですか？"),
                              Dialogs::Yes | Dialogs::Cancel) == Dialogs::Cancel)
@@ -64,7 +64,7 @@ std::filesystem::path pathOf(const QString& name) {
 }
 } // namespace
 
-void TMain::mnuWriteCSVClick() {
+void MainWindow::mnuWriteCSVClick() {
     const QString name = askCsvSaveName(host.dialogs, this);
     if (name.isEmpty()) return;
     if (host.dialogs.message(this, Dialogs::Box::Information,
@@ -81,7 +81,7 @@ void TMain::mnuWriteCSVClick() {
     host.dialogs.notice(this, QStringLiteral("書き出しが終わりました。"));
 }
 
-void TMain::mnuReadCSVClick() {
+void MainWindow::mnuReadCSVClick() {
     const QString name =
         host.dialogs.openFileName(this, {QString(), QStringLiteral("CSVファイル（*.csv） (*.csv)"),
                                          QStringLiteral("csv"), QString()});
@@ -102,12 +102,12 @@ void TMain::mnuReadCSVClick() {
     vault.DataModified = true;
 }
 
-std::string TMain::shownGenre() const {
+std::string MainWindow::shownGenre() const {
     const std::string genre = cmbGenre->currentData().toByteArray().toStdString();
     return genre == allGenres() ? std::string() : genre;
 }
 
-void TMain::mnuImportClick() {
+void MainWindow::mnuImportClick() {
     const QString name = host.dialogs.openFileName(
         this, {QString(), QStringLiteral("書き出されたﾌｧｲﾙ (*.csv *.json *.xml);;すべてのﾌｧｲﾙ (*)"),
                QString(), QString()});
@@ -128,7 +128,7 @@ void TMain::mnuImportClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
-    TImportPreview preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
+    ImportPreviewDialog preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
                            host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
     if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
@@ -146,11 +146,11 @@ void TMain::mnuImportClick() {
                                   .arg(counts.skipped));
 }
 
-bool TMain::importUndoable() const {
+bool MainWindow::importUndoable() const {
     return importUndoable_ && vault.EntryList.sameLinesAs(afterImport_);
 }
 
-void TMain::mnuUndoImportClick() {
+void MainWindow::mnuUndoImportClick() {
     if (!importUndoable()) return;
     if (host.dialogs.message(
             this, Dialogs::Box::Warning,
@@ -168,10 +168,10 @@ void TMain::mnuUndoImportClick() {
     vault.DataModified = true;
 }
 
-void TMain::mnuExportClick() {
+void MainWindow::mnuExportClick() {
     // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
-    TExport choice(toQString(genre), vault.EntryList.size(), static_cast<std::size_t>(rowCount()), this);
+    ExportDialog choice(toQString(genre), vault.EntryList.size(), static_cast<std::size_t>(rowCount()), this);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::FormatInfo& format = imports::formatInfo(choice.format());
     const QString suffix = QString::fromUtf8(format.suffix);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The main window's client area and the places of its parts, shared by the files of TMain
+// The main window's client area and the places of its parts, shared by the files of MainWindow
 // (private to them).
 
 // Client area and the places of the list parts. The genre tab and the list change height

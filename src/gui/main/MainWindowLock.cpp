@@ -15,16 +15,16 @@
 #include <QTimer>
 #include <QToolButton>
 
-bool TMain::locked() const {
+bool MainWindow::locked() const {
     return lockGuard.locked();
 }
 
-void TMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     restartIdleLock();
 }
 
-void TMain::restartIdleLock() {
+void MainWindow::restartIdleLock() {
     const int minutes = host.options.idleLockMinutes;
     if (minutes > 0 && !locked())
         tmrIdleLock->start(minutes * 60 * 1000);
@@ -32,13 +32,13 @@ void TMain::restartIdleLock() {
         tmrIdleLock->stop();
 }
 
-void TMain::tmrIdleLockTimer() {
+void MainWindow::tmrIdleLockTimer() {
     // The windows in front (the table editor, an entry being changed, a message box) are
     // covered with the main window, as they stand, and given back so at unlocking.
     if (!locked()) btnlockClick();
 }
 
-void TMain::btnlockClick() {
+void MainWindow::btnlockClick() {
     if (!locked()) {
         btnlock->setIcon(IconList::icon(IconList::Locked));
         btnlock->setText(QStringLiteral("ﾛｯｸ"));
@@ -60,7 +60,7 @@ void TMain::btnlockClick() {
         if (guarded_) {
             // In front of every window, also of one that waits in its own modal loop.
             QWidget* front = QApplication::activeModalWidget();
-            TLogin login(host, vault, front ? front : this);
+            LoginDialog login(host, vault, front ? front : this);
             markShownWhileLocked(&login);
             LockGuard::Passage unlocking(lockGuard);
             if (host.dialogs.showModal(login) != QDialog::Accepted) return;
@@ -78,7 +78,7 @@ void TMain::btnlockClick() {
     }
 }
 
-void TMain::setCoveredEnabled(bool enabled) {
+void MainWindow::setCoveredEnabled(bool enabled) {
     for (QWidget* part : centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (part != pnlHide && part->geometry().intersects(pnlHide->geometry()))
             part->setEnabled(enabled);

@@ -7,7 +7,7 @@
 
 #include <QTableView>
 
-void TMain::showFound(int row) {
+void MainWindow::showFound(int row) {
     if (row < 0) {
         host.dialogs.notice(this, QStringLiteral("検索結果は見つかりませんでした。"));
         return;
@@ -16,7 +16,7 @@ void TMain::showFound(int row) {
     lsvData->scrollTo(lsvDataModel->index(row, 0));
 }
 
-void TMain::mnuFindClick() {
+void MainWindow::mnuFindClick() {
     const auto text =
         host.dialogs.inputBox(this, QStringLiteral("ﾘｽﾄ内検索"),
                               QStringLiteral("検索文字列を記入..."), toQString(SearchBuffer));
@@ -27,19 +27,19 @@ void TMain::mnuFindClick() {
     showFound(bytes ? findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, 0, 1) : -1);
 }
 
-void TMain::mnuFindNClick() {
+void MainWindow::mnuFindNClick() {
     const int row = selectedRow();
     if (row < 0 && rowCount() == 0) return;
     showFound(findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row + 1, 1));
 }
 
-void TMain::mnuFindBClick() {
+void MainWindow::mnuFindBClick() {
     const int row = selectedRow();
     showFound(row <= 0 ? -1
                        : findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
 }
 
-void TMain::mnuBufferClick() {
+void MainWindow::mnuBufferClick() {
     if (!SearchBuffer.empty())
         host.dialogs.notice(this, QStringLiteral("現在の検索文字列バッファ : ") +
                                       toQString(SearchBuffer));

@@ -20,7 +20,7 @@ void dieOf(int signal) {
 
 } // namespace
 
-OrderlyEnd::OrderlyEnd(TMain& main, std::function<void()> removeWorkbooks,
+OrderlyEnd::OrderlyEnd(MainWindow& main, std::function<void()> removeWorkbooks,
                        std::function<void(int)> endNow, QObject* parent)
     : QObject(parent), main_(main), removeWorkbooks_(std::move(removeWorkbooks)),
       endNow_(endNow ? std::move(endNow) : std::function<void(int)>(dieOf)) {}

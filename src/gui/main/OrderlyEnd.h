@@ -4,7 +4,7 @@
 
 #include <functional>
 
-class TMain;
+class MainWindow;
 
 // How the program ends when it is asked to from outside: a termination signal (EndSignals)
 // or the end of the desktop session. First what must not outlive the program goes: a
@@ -16,7 +16,7 @@ class OrderlyEnd : public QObject {
 public:
     // `removeWorkbooks` removes this copy's spreadsheet workbooks; `endNow` ends the program
     // at once, without saving, with the signal given (by default it dies of that signal).
-    OrderlyEnd(TMain& main, std::function<void()> removeWorkbooks,
+    OrderlyEnd(MainWindow& main, std::function<void()> removeWorkbooks,
                std::function<void(int)> endNow = {}, QObject* parent = nullptr);
 
     // A termination signal: the clean-up, then the main window is closed. A second signal
@@ -33,7 +33,7 @@ private:
     // Closes the main window by its usual path; whether it closed.
     bool closeMain();
 
-    TMain& main_;
+    MainWindow& main_;
     std::function<void()> removeWorkbooks_;
     std::function<void(int)> endNow_;
     bool closing_ = false;

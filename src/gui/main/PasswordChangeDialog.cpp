@@ -24,9 +24,9 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent, bool sealingChosen)
+PasswordChangeDialog::PasswordChangeDialog(Host& h, MainData& data, QWidget* parent, bool sealingChosen)
     : QDialog(parent), host(h), data_(data), sealingChosen_(sealingChosen) {
-    FormStyle::setUpDialog(this, "TPasswordChange", QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"),
+    FormStyle::setUpDialog(this, "PasswordChangeDialog", QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"),
                            FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
@@ -52,27 +52,27 @@ TPasswordChange::TPasswordChange(Host& h, MainData& data, QWidget* parent, bool 
     txtNew2 = passwordBox("txtNew2", "確認用", 154);
 
     // No default button: Enter only moves between the boxes.
-    Button1 = make<QPushButton>(this, "Button1", QStringLiteral("&OK"));
-    Button1->setGeometry(144, 236, 80, 25);
+    btnOK = make<QPushButton>(this, "btnOK", QStringLiteral("&OK"));
+    btnOK->setGeometry(144, 236, 80, 25);
     btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("&Cancel"));
     btnCancel->setGeometry(233, 236, 80, 25);
-    for (QPushButton* button : {Button1, btnCancel}) {
+    for (QPushButton* button : {btnOK, btnCancel}) {
         button->setAutoDefault(false);
         button->setDefault(false);
     }
 
     setTabOrder(txtOld, txtNew1);
     setTabOrder(txtNew1, txtNew2);
-    setTabOrder(txtNew2, Button1);
-    setTabOrder(Button1, btnCancel);
+    setTabOrder(txtNew2, btnOK);
+    setTabOrder(btnOK, btnCancel);
 
-    connect(Button1, &QPushButton::clicked, this, &TPasswordChange::Button1Click);
+    connect(btnOK, &QPushButton::clicked, this, &PasswordChangeDialog::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     txtOld->setFocus();
 }
 
-void TPasswordChange::Button1Click() {
+void PasswordChangeDialog::btnOKClick() {
     const std::optional<std::string> old = toAnsi(txtOld->text());
     if (!data_.MasterPassword.empty() && (!old || !samePassword(*old, data_.MasterPassword))) {
         host.dialogs.notice(this, QStringLiteral("昔のパスワードが間違っています。"));
@@ -98,7 +98,7 @@ void TPasswordChange::Button1Click() {
     accept();
 }
 
-void TPasswordChange::keyPressEvent(QKeyEvent* event) {
+void PasswordChangeDialog::keyPressEvent(QKeyEvent* event) {
     // QDialog would press a default button on Enter; here Enter never closes the dialog.
     if (isEnter(event)) {
         event->accept();

@@ -59,7 +59,7 @@ const SpinBinding kSpins[] = {
 
 } // namespace
 
-TOption::TOption(Host& h, MainData& vault, QWidget* parent)
+OptionsDialog::OptionsDialog(Host& h, MainData& vault, QWidget* parent)
     : QDialog(parent), host(h), vault_(vault) {
     setupUi(this);
     FormStyle::setUpDialog(this, "Option", windowTitle(), FormStyle::uiFont());
@@ -76,12 +76,12 @@ TOption::TOption(Host& h, MainData& vault, QWidget* parent)
         columns[i]->setText(captions[i]);
 
     // Enter presses the focused button; in any other control it presses OK.
-    connect(btnOK, &QPushButton::clicked, this, &TOption::btnOKClick);
-    connect(btnDefault, &QPushButton::clicked, this, &TOption::btnDefaultClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TOption::btnCancelClick);
-    connect(btnHelp, &QPushButton::clicked, this, &TOption::btnHelpClick);
-    connect(btnChangePW, &QPushButton::clicked, this, &TOption::btnChangePWClick);
-    connect(chkEncrypt, &QCheckBox::clicked, this, &TOption::chkEncryptClick);
+    connect(btnOK, &QPushButton::clicked, this, &OptionsDialog::btnOKClick);
+    connect(btnDefault, &QPushButton::clicked, this, &OptionsDialog::btnDefaultClick);
+    connect(btnCancel, &QPushButton::clicked, this, &OptionsDialog::btnCancelClick);
+    connect(btnHelp, &QPushButton::clicked, this, &OptionsDialog::btnHelpClick);
+    connect(btnChangePW, &QPushButton::clicked, this, &OptionsDialog::btnChangePWClick);
+    connect(chkEncrypt, &QCheckBox::clicked, this, &OptionsDialog::chkEncryptClick);
 
     Options shown = host.options;
     // The box shows the vault, not the options file (which may be older than the data file,
@@ -90,7 +90,7 @@ TOption::TOption(Host& h, MainData& vault, QWidget* parent)
     showOptions(shown);
 }
 
-void TOption::showOptions(const Options& o) {
+void OptionsDialog::showOptions(const Options& o) {
     for (const CheckBinding& b : kChecks)
         (this->*b.box)->setChecked(o.*b.value);
     for (const SpinBinding& b : kSpins)
@@ -98,7 +98,7 @@ void TOption::showOptions(const Options& o) {
     txtUseMark->setText(toQString(o.markText));
 }
 
-Options TOption::options() const {
+Options OptionsDialog::options() const {
     Options o = host.options;
     for (const CheckBinding& b : kChecks)
         o.*b.value = (this->*b.box)->isChecked();
@@ -133,7 +133,7 @@ bool saveOptions(Host& host, const Options& options, QWidget* parent) {
     }
 }
 
-void TOption::btnOKClick() {
+void OptionsDialog::btnOKClick() {
     // A comma would end up in generated passwords, which the entry line cuts at its commas
     // (the generator leaves it out in any case; here the user learns why).
     if (txtUseMark->text().contains(QLatin1Char(','))) {
@@ -154,26 +154,26 @@ void TOption::btnOKClick() {
     accept();
 }
 
-void TOption::btnCancelClick() {
+void OptionsDialog::btnCancelClick() {
     reject();
 }
 
-void TOption::btnDefaultClick() {
+void OptionsDialog::btnDefaultClick() {
     showOptions(options().withFactoryValues());
 }
 
-void TOption::btnChangePWClick() {
-    TPasswordChange dialog(host, vault_, this, chkEncrypt->isChecked());
+void OptionsDialog::btnChangePWClick() {
+    PasswordChangeDialog dialog(host, vault_, this, chkEncrypt->isChecked());
     host.dialogs.showModal(dialog);
 }
 
-void TOption::chkEncryptClick() {
+void OptionsDialog::chkEncryptClick() {
     if (!chkEncrypt->isChecked() || !vault_.MasterPassword.empty()) return;
     chkEncrypt->setChecked(false);
     host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
                                              "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));
 }
 
-void TOption::btnHelpClick() {
+void OptionsDialog::btnHelpClick() {
     showHelp(host, this, HelpTopic::Options);
 }

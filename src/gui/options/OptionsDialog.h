@@ -14,10 +14,10 @@ struct MainData;
 // The options dialog (OptionsDialog.ui): shows the host's options, with the encryption box
 // showing whether the vault is sealed. OK writes the options shown to data/option.dat and, once
 // written, makes them the host's; Cancel, Esc and the close box change nothing.
-class TOption : public QDialog, public Ui::OptionsDialog {
+class OptionsDialog : public QDialog, public Ui::OptionsDialog {
     Q_OBJECT
 public:
-    TOption(Host& host, MainData& vault, QWidget* parent = nullptr);
+    OptionsDialog(Host& host, MainData& vault, QWidget* parent = nullptr);
 
     Host& host;
 

@@ -8,7 +8,7 @@ class Dialogs;
 class HelpViewer;
 class MemoryStatus;
 struct Options;
-class TZuPrinter;
+class PrinterList;
 class Shell;
 class Sound;
 class Spreadsheet;
@@ -27,7 +27,7 @@ struct Host {
     Spreadsheet& spreadsheet;
     Options& options;
     // The installed printers and the printer that printing goes to.
-    TZuPrinter& printers;
+    PrinterList& printers;
     std::filesystem::path AppDir;
     std::filesystem::path ProgramDir;
 };

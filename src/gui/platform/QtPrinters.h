@@ -6,7 +6,7 @@
 // queues are not tied to ports an application can see, so the port list is empty; Qt names
 // no paper bins and no copy limit, so those capabilities are not reported. Listing works on
 // any thread (CUPS keeps its connection per thread) once a first listing on the window's
-// thread has loaded Qt's print support, as TZuPrinter's first snapshot does.
+// thread has loaded Qt's print support, as PrinterList's first snapshot does.
 class QtPrinters : public Printers {
 public:
     std::vector<Printer> enumPrinters() override;

@@ -7,26 +7,26 @@
 #include <QPainter>
 #include <QPrinter>
 
-TVelSGridPrinter::TVelSGridPrinter(TZuPrinter& printers, QObject* owner)
+GridPrinter::GridPrinter(PrinterList& printers, QObject* owner)
     : QObject(owner), printers_(printers) {
     CalcPages();
 }
 
-void TVelSGridPrinter::setNormalGridWidth(int width) {
+void GridPrinter::setNormalGridWidth(int width) {
     if (width >= 1) normalGridWidth_ = width;
 }
 
-void TVelSGridPrinter::setFixedGridWidth(int width) {
+void GridPrinter::setFixedGridWidth(int width) {
     if (width >= 1) fixedGridWidth_ = width;
 }
 
-void TVelSGridPrinter::setDrawFixedArea(bool draw) {
+void GridPrinter::setDrawFixedArea(bool draw) {
     if (draw == drawFixedArea_) return;
     drawFixedArea_ = draw;
     CalcPages();
 }
 
-void TVelSGridPrinter::CalcPages() {
+void GridPrinter::CalcPages() {
     if (!TargetGrid) return;
     QPrinter& printer = printers_.Printer().printer();
     PrintMetrics metrics;
@@ -40,7 +40,7 @@ void TVelSGridPrinter::CalcPages() {
                           {LeftMargin, TopMargin, RightMargin, BottomMargin}, drawFixedArea_);
 }
 
-void TVelSGridPrinter::Print() {
+void GridPrinter::Print() {
     if (!TargetGrid) return;
     printer_ = &printers_.Printer();
     if (!printer_->Printing()) return;
@@ -56,7 +56,7 @@ void TVelSGridPrinter::Print() {
         }
 }
 
-void TVelSGridPrinter::PrintPage(int colPage, int rowPage) {
+void GridPrinter::PrintPage(int colPage, int rowPage) {
     CurrentColPage = colPage;
     CurrentRowPage = rowPage;
     PrepareCanvas();
@@ -70,7 +70,7 @@ void TVelSGridPrinter::PrintPage(int colPage, int rowPage) {
     if (OnEndPage) OnEndPage(*this);
 }
 
-void TVelSGridPrinter::PrepareCanvas() {
+void GridPrinter::PrepareCanvas() {
     QPainter& canvas = printer_->Canvas();
     canvas.setPen(QPen(Qt::black));
     canvas.setBrush(Qt::NoBrush);
@@ -81,7 +81,7 @@ void TVelSGridPrinter::PrepareCanvas() {
     canvas.setFont(font);
 }
 
-void TVelSGridPrinter::DrawCell(const PrintCell& cell) {
+void GridPrinter::DrawCell(const PrintCell& cell) {
     QRect rect(QPoint(cell.left, cell.top), QPoint(cell.right - 1, cell.bottom - 1));
     if (OnDrawCell) {
         OnDrawCell(cell.col, cell.row, rect);

@@ -9,27 +9,27 @@
 #include <functional>
 
 class QPainter;
-class TAppPrinter;
-class TZuPrinter;
-class TXlsStringGrid;
+class AppPrinter;
+class PrinterList;
+class TableGrid;
 
 // Prints a string grid on the application's printer as a ruled table: every cell as its text
 // inside an outline, the fixed rows and columns repeated on every page, a table larger than a
 // page cut into column bands and row bands. Sizes come from the grid as shown, scaled from the
 // screen's resolution to the printer's; the text prints in the grid's font at its point size.
-class TVelSGridPrinter : public QObject {
+class GridPrinter : public QObject {
     Q_OBJECT
 public:
-    using TDrawCellProc = std::function<void(int ACol, int ARow, QRect& Rect)>;
+    using DrawCellHandler = std::function<void(int ACol, int ARow, QRect& Rect)>;
 
-    explicit TVelSGridPrinter(TZuPrinter& printers, QObject* owner = nullptr);
+    explicit GridPrinter(PrinterList& printers, QObject* owner = nullptr);
 
-    std::function<void(TVelSGridPrinter&)> OnBeginPage, OnEndPage;
+    std::function<void(GridPrinter&)> OnBeginPage, OnEndPage;
     int MojiTop = 2, MojiLeft = 2;                                           // screen pixels
     int LeftMargin = 10, TopMargin = 10, RightMargin = 5, BottomMargin = 10; // millimetres
     int ScreenRatioX = 1000, ScreenRatioY = 1000; // kept, not used for printing
-    QPointer<TXlsStringGrid> TargetGrid;          // not owned; cleared when the grid goes
-    TDrawCellProc OnDrawCell;
+    QPointer<TableGrid> TargetGrid;          // not owned; cleared when the grid goes
+    DrawCellHandler OnDrawCell;
 
     int NormalGridWidth() const { return normalGridWidth_; }
     int FixedGridWidth() const { return fixedGridWidth_; }
@@ -59,6 +59,6 @@ private:
     int normalGridWidth_ = 1, fixedGridWidth_ = 4;
     bool drawFixedArea_ = true;
     PrintLayout layout_;
-    TZuPrinter& printers_;
-    TAppPrinter* printer_ = nullptr;
+    PrinterList& printers_;
+    AppPrinter* printer_ = nullptr;
 };

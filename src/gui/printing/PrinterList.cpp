@@ -17,27 +17,27 @@
 #include <unistd.h>
 
 
-// ------------------------------------------------------------------ TAppPrinter
+// ------------------------------------------------------------------ AppPrinter
 
-TAppPrinter::TAppPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
+AppPrinter::AppPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
 
-TAppPrinter::~TAppPrinter() {
+AppPrinter::~AppPrinter() {
     EndDoc();
 }
 
-std::string TAppPrinter::PrinterName() const {
+std::string AppPrinter::PrinterName() const {
     if (printer_->outputFormat() == QPrinter::PdfFormat) return Printers::PdfPrinter;
     return printer_->printerName().toStdString();
 }
 
-int TAppPrinter::PrinterIndex(const TZuAllPrintersInfo& snapshot) const {
+int AppPrinter::PrinterIndex(const PrinterSnapshot& snapshot) const {
     const std::string name = PrinterName();
     for (int i = 0; i < snapshot.Count(); ++i)
         if (snapshot.PrinterName(i) == name) return i;
     return -1;
 }
 
-bool TAppPrinter::BeginDoc() {
+bool AppPrinter::BeginDoc() {
     // A PDF holds the table in clear, passwords included. QPrinter would open the file by
     // name itself (truncating, with the umask's mode, following links), so the file is opened
     // and checked here, the owner's alone, and a PDF writer with the printer's settings
@@ -54,7 +54,7 @@ bool TAppPrinter::BeginDoc() {
         ::setenv("TMPDIR", SpoolFolder.c_str(), 1);
     }
     struct RestoreUnlessBegun {
-        TAppPrinter& job;
+        AppPrinter& job;
         ~RestoreUnlessBegun() {
             if (!job.Printing()) job.EndDoc();
         }
@@ -90,12 +90,12 @@ bool TAppPrinter::BeginDoc() {
     return false;
 }
 
-bool TAppPrinter::NewPage() {
+bool AppPrinter::NewPage() {
     if (!painter_) return false;
     return pdfWriter_ ? pdfWriter_->newPage() : printer_->newPage();
 }
 
-void TAppPrinter::EndDoc() {
+void AppPrinter::EndDoc() {
     if (painter_ && painter_->isActive()) painter_->end();
     painter_.reset();
     pdfWriter_.reset();
@@ -109,16 +109,16 @@ void TAppPrinter::EndDoc() {
     }
 }
 
-bool TAppPrinter::Printing() const {
+bool AppPrinter::Printing() const {
     return painter_ && painter_->isActive();
 }
 
-// ------------------------------------------------------------------ TZuPrinter
+// ------------------------------------------------------------------ PrinterList
 
-TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
+PrinterList::PrinterList(Printers& printers, QObject* parent)
     : QObject(parent), printers_(printers),
-      snapshot_(std::make_unique<TZuAllPrintersInfo>(printers)) {
-    connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &TZuPrinter::BackgroundListed);
+      snapshot_(std::make_unique<PrinterSnapshot>(printers)) {
+    connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &PrinterList::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -128,26 +128,26 @@ TZuPrinter::TZuPrinter(Printers& printers, QObject* parent)
                 });
 }
 
-TZuPrinter::~TZuPrinter() {
+PrinterList::~PrinterList() {
     // The listing uses `printers_`, which may go after this object.
     listingWatcher_.waitForFinished();
 }
 
-TAppPrinter& TZuPrinter::Printer() {
+AppPrinter& PrinterList::Printer() {
     if (!appPrinter_) {
-        appPrinter_ = std::make_unique<TAppPrinter>();
+        appPrinter_ = std::make_unique<AppPrinter>();
         appPrinter_->SpoolFolder = SpoolFolder;
     }
     return *appPrinter_;
 }
 
-void TZuPrinter::Refresh() {
+void PrinterList::Refresh() {
     FreeDevMode();
     printerIndex_ = -1;
     UpdatePrinterInfo();
 }
 
-void TZuPrinter::UpdatePrinterInfo() {
+void PrinterList::UpdatePrinterInfo() {
     const int current = Printer().PrinterIndex(*snapshot_);
     if (current == printerIndex_) return;
     printerIndex_ = current;
@@ -163,24 +163,24 @@ void TZuPrinter::UpdatePrinterInfo() {
     if (caps_.copies > 0) valid_ |= CopiesRead;
 }
 
-void TZuPrinter::CheckNoPrinter() {
+void PrinterList::CheckNoPrinter() {
     for (int i = 0; i < snapshot_->Count(); ++i)
         if (!(snapshot_->PrinterAttributes(i) & Printers::AttributeHidden)) return;
     printerIndex_ = -1;
-    throw EZuPrinterNoPrinter("TZuPrinter.CheckNoPrinter: No Printer");
+    throw NoPrinterError("TZuPrinter.CheckNoPrinter: No Printer");
 }
 
-void TZuPrinter::CopyDevMode() {
+void PrinterList::CopyDevMode() {
     devMode_ = Printer().printer().pageLayout();
     portName_ = Printer().PrinterName();
 }
 
-const std::vector<std::string>& TZuPrinter::GetPorts() {
+const std::vector<std::string>& PrinterList::GetPorts() {
     SetPorts(printers_.enumPorts());
     return ports_;
 }
 
-void TZuPrinter::SetPorts(const std::vector<std::string>& ports) {
+void PrinterList::SetPorts(const std::vector<std::string>& ports) {
     ports_.clear();
     for (const std::string& port : ports) {
         const QString name = QString::fromStdString(port);
@@ -191,15 +191,15 @@ void TZuPrinter::SetPorts(const std::vector<std::string>& ports) {
     }
 }
 
-bool TZuPrinter::InUse() const {
+bool PrinterList::InUse() const {
     return holds_ > 0 || (appPrinter_ && appPrinter_->Printing());
 }
 
-void TZuPrinter::Take(Listing fresh, bool keepPrinter) {
-    if (!TZuAllPrintersInfo(fresh.printers).SameAs(*snapshot_)) {
+void PrinterList::Take(Listing fresh, bool keepPrinter) {
+    if (!PrinterSnapshot(fresh.printers).SameAs(*snapshot_)) {
         // The next print builds a new printer object from the present printers.
         if (!keepPrinter) appPrinter_.reset();
-        snapshot_ = std::make_unique<TZuAllPrintersInfo>(std::move(fresh.printers));
+        snapshot_ = std::make_unique<PrinterSnapshot>(std::move(fresh.printers));
         printerIndex_ = -1;
         FreeDevMode();
         if (OnChange) OnChange(*this);
@@ -213,7 +213,7 @@ void TZuPrinter::Take(Listing fresh, bool keepPrinter) {
     if (ports_ != before && OnChange) OnChange(*this);
 }
 
-void TZuPrinter::MainWindowHook() {
+void PrinterList::MainWindowHook() {
     if (InUse()) {
         due_ = true;
         return;
@@ -223,7 +223,7 @@ void TZuPrinter::MainWindowHook() {
     Take({printers_.enumPrinters(), std::nullopt}, false);
 }
 
-void TZuPrinter::CheckInBackground() {
+void PrinterList::CheckInBackground() {
     if (InUse()) {
         due_ = true;
         return;
@@ -241,7 +241,7 @@ void TZuPrinter::CheckInBackground() {
     }));
 }
 
-void TZuPrinter::BackgroundListed() {
+void PrinterList::BackgroundListed() {
     listing_ = false;
     std::optional<Listing> fresh = listingWatcher_.result();
     if (fresh && listingBegunAt_ == checks_) {
@@ -256,7 +256,7 @@ void TZuPrinter::BackgroundListed() {
     emit Checked();
 }
 
-void TZuPrinter::Release(bool keepPrinter) {
+void PrinterList::Release(bool keepPrinter) {
     if (holds_ > 0) --holds_;
     if (!due_ || InUse()) return;
     due_ = false;
@@ -264,10 +264,10 @@ void TZuPrinter::Release(bool keepPrinter) {
     Take({printers_.enumPrinters(), std::nullopt}, keepPrinter);
 }
 
-// ------------------------------------------------------------------ TZuPrintDialog
+// ------------------------------------------------------------------ PrintDialog
 
-bool TZuPrintDialog::Execute(QWidget* parent) {
-    TZuPrinter& zu = printers_;
+bool PrintDialog::Execute(QWidget* parent) {
+    PrinterList& zu = printers_;
     zu.MainWindowHook();
     zu.Hold();
     bool confirmed = false;

@@ -21,28 +21,28 @@ class QPdfWriter;
 class QPrinter;
 class QWidget;
 
-class EZuPrinter : public std::runtime_error {
+class PrinterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-class EZuPrinterNoPrinter : public EZuPrinter {
+class NoPrinterError : public PrinterError {
 public:
-    using EZuPrinter::EZuPrinter;
+    using PrinterError::PrinterError;
 };
 
 // One snapshot of the installed printers.
-class TZuAllPrintersInfo {
+class PrinterSnapshot {
 public:
-    explicit TZuAllPrintersInfo(Printers& printers) : printers_(printers.enumPrinters()) {}
-    explicit TZuAllPrintersInfo(std::vector<Printers::Printer> printers)
+    explicit PrinterSnapshot(Printers& printers) : printers_(printers.enumPrinters()) {}
+    explicit PrinterSnapshot(std::vector<Printers::Printer> printers)
         : printers_(std::move(printers)) {}
 
     int Count() const { return static_cast<int>(printers_.size()); }
     const std::string& PrinterName(int i) const { return printers_[std::size_t(i)].name; }
     unsigned PrinterAttributes(int i) const { return printers_[std::size_t(i)].attributes; }
     // The same printers, names (letter case counts) and attributes, in the same order.
-    bool SameAs(const TZuAllPrintersInfo& other) const { return printers_ == other.printers_; }
+    bool SameAs(const PrinterSnapshot& other) const { return printers_ == other.printers_; }
 
 private:
     std::vector<Printers::Printer> printers_;
@@ -50,16 +50,16 @@ private:
 
 // The application's printer object: the printer that printing goes to (the user's choice in
 // the print dialog) and the print job on it.
-class TAppPrinter {
+class AppPrinter {
 public:
-    TAppPrinter();
-    ~TAppPrinter();
+    AppPrinter();
+    ~AppPrinter();
 
     QPrinter& printer() { return *printer_; }
     // The printer's name as the snapshots list it (the PDF printer for a PDF file).
     std::string PrinterName() const;
     // Its place in `snapshot`, -1 when it is not there.
-    int PrinterIndex(const TZuAllPrintersInfo& snapshot) const;
+    int PrinterIndex(const PrinterSnapshot& snapshot) const;
 
     // The print job: begun, pages, ended. False when the job cannot begin or no new page
     // can be started. A PDF file is made readable by its owner only before the job writes
@@ -94,23 +94,23 @@ private:
 // program becomes active again) replaces the application's printer object, but never while
 // a print dialog or a print job uses it: the check then waits until the dialog closes (or, for
 // a job, until the next check).
-class TZuPrinter : public QObject {
+class PrinterList : public QObject {
     Q_OBJECT
 public:
     enum Valid { PapersRead = 1, BinsRead = 2, ResolutionsRead = 4, CopiesRead = 8 };
 
-    explicit TZuPrinter(Printers& printers, QObject* parent = nullptr);
+    explicit PrinterList(Printers& printers, QObject* parent = nullptr);
     // Waits for a listing still running on its worker thread.
-    ~TZuPrinter() override;
+    ~PrinterList() override;
 
     // The application's printer object, made anew after it was discarded.
-    TAppPrinter& Printer();
+    AppPrinter& Printer();
     // Given to each printer object as its SpoolFolder.
     std::filesystem::path SpoolFolder;
 
     void Refresh();
     void UpdatePrinterInfo();
-    // Throws EZuPrinterNoPrinter unless the snapshot holds a printer that is not hidden.
+    // Throws NoPrinterError unless the snapshot holds a printer that is not hidden.
     void CheckNoPrinter();
     const std::vector<std::string>& GetPorts();
     void FreeDevMode() { devMode_.reset(); }
@@ -134,9 +134,9 @@ public:
     bool InUse() const;
     bool checkDue() const { return due_; }
 
-    std::function<void(TZuPrinter&)> OnChange;
+    std::function<void(PrinterList&)> OnChange;
 
-    const TZuAllPrintersInfo& snapshot() const { return *snapshot_; }
+    const PrinterSnapshot& snapshot() const { return *snapshot_; }
     int printerIndex() const { return printerIndex_; }
     unsigned validity() const { return valid_; }
     const Printers::Capabilities& capabilities() const { return caps_; }
@@ -162,8 +162,8 @@ private:
     void BackgroundListed();
 
     Printers& printers_;
-    std::unique_ptr<TZuAllPrintersInfo> snapshot_;
-    std::unique_ptr<TAppPrinter> appPrinter_;
+    std::unique_ptr<PrinterSnapshot> snapshot_;
+    std::unique_ptr<AppPrinter> appPrinter_;
     Printers::Capabilities caps_;
     std::vector<std::string> ports_;
     int printerIndex_ = -1;
@@ -181,13 +181,13 @@ private:
 
 // The print dialog: the user's choice becomes the application's printer, and the printer
 // information is read again for it. The printer object is held while the dialog is open.
-class TZuPrintDialog {
+class PrintDialog {
 public:
-    TZuPrintDialog(Dialogs& dialogs, TZuPrinter& printers) : dialogs_(dialogs), printers_(printers) {}
-    // Whether the user confirmed; throws EZuPrinterNoPrinter when no printer is there.
+    PrintDialog(Dialogs& dialogs, PrinterList& printers) : dialogs_(dialogs), printers_(printers) {}
+    // Whether the user confirmed; throws NoPrinterError when no printer is there.
     bool Execute(QWidget* parent);
 
 private:
     Dialogs& dialogs_;
-    TZuPrinter& printers_;
+    PrinterList& printers_;
 };

@@ -47,8 +47,8 @@ constexpr int kFixedColWidthAll = 80;
 
 } // namespace
 
-TAllEdit::TAllEdit(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
-    FormStyle::setUpDialog(this, "TAllEdit", QStringLiteral("一括リスト"), FormStyle::dialogFont());
+TableEditor::TableEditor(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "TableEditor", QStringLiteral("一括リスト"), FormStyle::dialogFont());
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
@@ -56,44 +56,44 @@ TAllEdit::TAllEdit(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    XlsStringGrid1 = new TXlsStringGrid(host, this);
-    XlsStringGrid1->setObjectName(QStringLiteral("XlsStringGrid1"));
+    tableGrid = new TableGrid(host, this);
+    tableGrid->setObjectName(QStringLiteral("tableGrid"));
     // The component's properties as the editor sets them.
-    XlsStringGrid1->ColumnName = false;
-    XlsStringGrid1->AutoFit = false;
-    XlsStringGrid1->SheetName = QStringLiteral("Password Lists");
-    XlsStringGrid1->CellFont = FormStyle::uiFont();
-    XlsStringGrid1->CellBorderColor = QColor(0x80, 0x80, 0x80); // clGray
-    XlsStringGrid1->ExtendRows = false;
-    XlsStringGrid1->setFont(FormStyle::uiFont());
-    XlsStringGrid1->setFixedColor(QColor(255, 255, 181));
-    StringGrid& cells = XlsStringGrid1->Cells;
+    tableGrid->ColumnName = false;
+    tableGrid->AutoFit = false;
+    tableGrid->SheetName = QStringLiteral("Password Lists");
+    tableGrid->CellFont = FormStyle::uiFont();
+    tableGrid->CellBorderColor = QColor(0x80, 0x80, 0x80); // clGray
+    tableGrid->ExtendRows = false;
+    tableGrid->setFont(FormStyle::uiFont());
+    tableGrid->setFixedColor(QColor(255, 255, 181));
+    StringGrid& cells = tableGrid->Cells;
     cells.setFixedCols(0);
     cells.setDefaultColWidth(kDefaultColWidth);
     cells.setDefaultRowHeight(18);
 
-    VelSGridPrinter1 = new TVelSGridPrinter(host.printers, this);
-    VelSGridPrinter1->setObjectName(QStringLiteral("VelSGridPrinter1"));
-    VelSGridPrinter1->TargetGrid = XlsStringGrid1;
-    ZuPrintDialog1 = std::make_unique<TZuPrintDialog>(host.dialogs, host.printers);
+    gridPrinter = new GridPrinter(host.printers, this);
+    gridPrinter->setObjectName(QStringLiteral("gridPrinter"));
+    gridPrinter->TargetGrid = tableGrid;
+    printChooser = std::make_unique<PrintDialog>(host.dialogs, host.printers);
 
     createMenus();
     createToolBar();
-    StatusBar1 = make<QStatusBar>(this, "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
+    statusBar = make<QStatusBar>(this, "statusBar");
+    statusBar->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(toolBar);
-    layout->addWidget(XlsStringGrid1, 1);
-    layout->addWidget(StatusBar1);
+    layout->addWidget(tableGrid, 1);
+    layout->addWidget(statusBar);
 
-    connect(XlsStringGrid1, &TXlsStringGrid::Click, this, &TAllEdit::XlsStringGrid1Click);
-    connect(XlsStringGrid1, &TXlsStringGrid::KeyPress, this, &TAllEdit::Enabler);
-    connect(XlsStringGrid1->model(), &StringGridModel::cellEdited, this, &TAllEdit::Enabler);
-    connect(XlsStringGrid1, &TXlsStringGrid::Notice, this,
-            [this](const QString& text) { StatusBar1->showMessage(text); });
+    connect(tableGrid, &TableGrid::Click, this, &TableEditor::tableGridClick);
+    connect(tableGrid, &TableGrid::KeyPress, this, &TableEditor::Enabler);
+    connect(tableGrid->model(), &StringGridModel::cellEdited, this, &TableEditor::Enabler);
+    connect(tableGrid, &TableGrid::Notice, this,
+            [this](const QString& text) { statusBar->showMessage(text); });
     // Esc closes the window, seen before any control (a cell being edited included).
     new FormKeyPreview(
         this,
@@ -106,9 +106,9 @@ TAllEdit::TAllEdit(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h
     fillFromVault();
 }
 
-TAllEdit::~TAllEdit() = default;
+TableEditor::~TableEditor() = default;
 
-void TAllEdit::createMenus() {
+void TableEditor::createMenus() {
     auto action = [this](QMenu* menu, const char* name, const QString& caption) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QLatin1String(name));
@@ -150,9 +150,9 @@ void TAllEdit::createMenus() {
     WidthAdjust2 = action(popWidthAdjust, "WidthAdjust2", QStringLiteral("限界まで詰める"));
     WidthAdjust3 = action(popWidthAdjust, "WidthAdjust3", QStringLiteral("見やすく詰める"));
     WidthAdjust4 = action(popWidthAdjust, "WidthAdjust4", QStringLiteral("すべて等幅"));
-    connect(WidthAdjust2, &QAction::triggered, this, &TAllEdit::WidthAdjust2Click);
-    connect(WidthAdjust3, &QAction::triggered, this, &TAllEdit::WidthAdjust3Click);
-    connect(WidthAdjust4, &QAction::triggered, this, &TAllEdit::WidthAdjust4Click);
+    connect(WidthAdjust2, &QAction::triggered, this, &TableEditor::WidthAdjust2Click);
+    connect(WidthAdjust3, &QAction::triggered, this, &TableEditor::WidthAdjust3Click);
+    connect(WidthAdjust4, &QAction::triggered, this, &TableEditor::WidthAdjust4Click);
 
     popWakusen = make<QMenu>(this, "popWakusen");
     const auto line = [&](const char* name, const char* caption, int width) {
@@ -160,16 +160,16 @@ void TAllEdit::createMenus() {
         connect(a, &QAction::triggered, this, [this, width] { setGridLineWidth(width); });
         return a;
     };
-    N01 = line("N01", "0（枠線なし）", 0);
-    N11 = line("N11", "1（標準）", 1);
-    N21 = line("N21", "2", 2);
-    N31 = line("N31", "3", 3);
-    N41 = line("N41", "4", 4);
-    N61 = line("N61", "5", 5);
-    popWakusen->setDefaultAction(N11);
+    gridLine0 = line("gridLine0", "0（枠線なし）", 0);
+    gridLine1 = line("gridLine1", "1（標準）", 1);
+    gridLine2 = line("gridLine2", "2", 2);
+    gridLine3 = line("gridLine3", "3", 3);
+    gridLine4 = line("gridLine4", "4", 4);
+    gridLine5 = line("gridLine5", "5", 5);
+    popWakusen->setDefaultAction(gridLine1);
 }
 
-void TAllEdit::createToolBar() {
+void TableEditor::createToolBar() {
     toolBar = make<QToolBar>(this, "toolBar");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->setIconSize(QSize(24, 24));
@@ -214,18 +214,18 @@ void TAllEdit::createToolBar() {
     btnLineDelete->setEnabled(false);
     btnDecide->setEnabled(false);
 
-    connect(btnLineAdd, &QToolButton::clicked, this, &TAllEdit::btnLineAddClick);
-    connect(btnLineDelete, &QToolButton::clicked, this, &TAllEdit::btnLineDeleteClick);
-    connect(btnUp, &QToolButton::clicked, this, &TAllEdit::btnUpClick);
-    connect(btnDown, &QToolButton::clicked, this, &TAllEdit::btnDownClick);
-    connect(btnEdit, &QToolButton::clicked, this, &TAllEdit::btnEditClick);
-    connect(btnAdjustWidth, &QToolButton::clicked, this, &TAllEdit::btnAdjustWidthClick);
-    connect(btnCSVSave, &QToolButton::clicked, this, &TAllEdit::btnCSVSaveClick);
-    connect(btnExcel, &QToolButton::clicked, this, &TAllEdit::btnExcelClick);
-    connect(btnDecide, &QToolButton::clicked, this, &TAllEdit::btnDecideClick);
-    connect(btnCancel, &QToolButton::clicked, this, &TAllEdit::btnCancelClick);
-    connect(btnPrint, &QToolButton::clicked, this, &TAllEdit::btnPrintClick);
-    connect(btnHelp, &QToolButton::clicked, this, &TAllEdit::btnHelpClick);
+    connect(btnLineAdd, &QToolButton::clicked, this, &TableEditor::btnLineAddClick);
+    connect(btnLineDelete, &QToolButton::clicked, this, &TableEditor::btnLineDeleteClick);
+    connect(btnUp, &QToolButton::clicked, this, &TableEditor::btnUpClick);
+    connect(btnDown, &QToolButton::clicked, this, &TableEditor::btnDownClick);
+    connect(btnEdit, &QToolButton::clicked, this, &TableEditor::btnEditClick);
+    connect(btnAdjustWidth, &QToolButton::clicked, this, &TableEditor::btnAdjustWidthClick);
+    connect(btnCSVSave, &QToolButton::clicked, this, &TableEditor::btnCSVSaveClick);
+    connect(btnExcel, &QToolButton::clicked, this, &TableEditor::btnExcelClick);
+    connect(btnDecide, &QToolButton::clicked, this, &TableEditor::btnDecideClick);
+    connect(btnCancel, &QToolButton::clicked, this, &TableEditor::btnCancelClick);
+    connect(btnPrint, &QToolButton::clicked, this, &TableEditor::btnPrintClick);
+    connect(btnHelp, &QToolButton::clicked, this, &TableEditor::btnHelpClick);
 
     // Keys for the tool bar, whose buttons Tab never reaches (Tab moves between the cells).
     // A key of a disabled button does nothing; a cell being edited keeps its own keys
@@ -258,12 +258,12 @@ void TAllEdit::createToolBar() {
     key(btnHelp, QKeySequence(Qt::Key_F5));
 }
 
-void TAllEdit::Enabler() {
-    if (XlsStringGrid1->Cells.ColCount() == kFullTable) btnDecide->setEnabled(true);
+void TableEditor::Enabler() {
+    if (tableGrid->Cells.ColCount() == kFullTable) btnDecide->setEnabled(true);
 }
 
-void TAllEdit::fillFromVault() {
-    TXlsStringGrid& grid = *XlsStringGrid1;
+void TableEditor::fillFromVault() {
+    TableGrid& grid = *tableGrid;
     StringGrid& cells = grid.Cells;
     cells.setColCount(FieldCount);
     cells.setRowCount(static_cast<int>(vault.EntryList.size()) + 1);
@@ -304,22 +304,22 @@ void TAllEdit::fillFromVault() {
     ptn00->setChecked(true);
     grid.refresh();
     WidthAdjust3Click();
-    XlsStringGrid1Click();
+    tableGridClick();
 }
 
-void TAllEdit::XlsStringGrid1Click() {
-    const StringGrid& cells = XlsStringGrid1->Cells;
-    StatusBar1->showMessage(QString::number(cells.RowCount() - cells.FixedRows()) +
+void TableEditor::tableGridClick() {
+    const StringGrid& cells = tableGrid->Cells;
+    statusBar->showMessage(QString::number(cells.RowCount() - cells.FixedRows()) +
                             QStringLiteral(" 件が登録されています..."));
 }
 
-void TAllEdit::btnLineAddClick() {
-    XlsStringGrid1->finishEditing();
+void TableEditor::btnLineAddClick() {
+    tableGrid->finishEditing();
     const std::string today = host.clock.today();
     const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     const bool haveDefaults = defaults.size() >= 4;
-    StringGrid& cells = XlsStringGrid1->Cells;
-    const int currentRow = XlsStringGrid1->Row();
+    StringGrid& cells = tableGrid->Cells;
+    const int currentRow = tableGrid->Row();
     cells.appendRow();
     StringGrid::Cells& row = cells.rowCells(cells.RowCount() - 1);
     if (haveDefaults) {
@@ -335,40 +335,40 @@ void TAllEdit::btnLineAddClick() {
         row[FieldPassword] = defaults[1];
     row[FieldRegistered] = today;
     cells.setRow(currentRow);
-    XlsStringGrid1->refresh();
-    XlsStringGrid1Click();
+    tableGrid->refresh();
+    tableGridClick();
     Enabler();
 }
 
-void TAllEdit::btnLineDeleteClick() {
-    XlsStringGrid1->finishEditing();
-    StringGrid& cells = XlsStringGrid1->Cells;
+void TableEditor::btnLineDeleteClick() {
+    tableGrid->finishEditing();
+    StringGrid& cells = tableGrid->Cells;
     if (cells.RowCount() <= cells.FixedRows()) return; // no entry row left
-    const int row = XlsStringGrid1->Row();
+    const int row = tableGrid->Row();
     if (host.dialogs.message(this, Dialogs::Box::Confirmation,
                              QStringLiteral("『%1』を削除してもよろしいですか？")
                                  .arg(toQString(cells.cell(FieldTitle, row))),
                              Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
     cells.deleteRow(row); // the header row stays fixed, also when no entry is left
-    XlsStringGrid1->refresh();
+    tableGrid->refresh();
     Enabler();
 }
 
-void TAllEdit::btnUpClick() {
-    XlsStringGrid1->finishEditing();
-    XlsStringGrid1->MoveUp();
+void TableEditor::btnUpClick() {
+    tableGrid->finishEditing();
+    tableGrid->MoveUp();
     Enabler();
 }
 
-void TAllEdit::btnDownClick() {
-    XlsStringGrid1->finishEditing();
-    XlsStringGrid1->MoveDown();
+void TableEditor::btnDownClick() {
+    tableGrid->finishEditing();
+    tableGrid->MoveDown();
     Enabler();
 }
 
-void TAllEdit::btnEditClick() {
-    if (XlsStringGrid1->Cells.ColCount() != kFullTable) {
+void TableEditor::btnEditClick() {
+    if (tableGrid->Cells.ColCount() != kFullTable) {
         host.dialogs.notice(
             this, QStringLiteral("各セル編集は、すべての項目（８項目）が表示されてなくてはなり"
                                  "ません。一度このウィンドウを閉じてからオプションで変更して下"
@@ -376,17 +376,17 @@ void TAllEdit::btnEditClick() {
         btnEdit->setChecked(false);
         return;
     }
-    XlsStringGrid1->finishEditing();
-    XlsStringGrid1->setWholeRowSelection(!btnEdit->isChecked());
+    tableGrid->finishEditing();
+    tableGrid->setWholeRowSelection(!btnEdit->isChecked());
 }
 
-void TAllEdit::btnCSVSaveClick() {
-    XlsStringGrid1->finishEditing();
+void TableEditor::btnCSVSaveClick() {
+    tableGrid->finishEditing();
     const QString name = askCsvSaveName(host.dialogs, this);
     if (name.isEmpty()) return;
-    XlsStringGrid1->CSVFileName = QFile::encodeName(name).toStdString();
+    tableGrid->CSVFileName = QFile::encodeName(name).toStdString();
     try {
-        XlsStringGrid1->SetCommaText();
+        tableGrid->SetCommaText();
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
@@ -394,19 +394,19 @@ void TAllEdit::btnCSVSaveClick() {
     host.dialogs.notice(this, QStringLiteral("CSV形式に保存しました。"));
 }
 
-void TAllEdit::btnExcelClick() {
-    XlsStringGrid1->finishEditing();
-    XlsStringGrid1->CopyExcel(); // says itself what went wrong
+void TableEditor::btnExcelClick() {
+    tableGrid->finishEditing();
+    tableGrid->CopyExcel(); // says itself what went wrong
 }
 
-void TAllEdit::btnDecideClick() {
-    XlsStringGrid1->finishEditing();
+void TableEditor::btnDecideClick() {
+    tableGrid->finishEditing();
     if (host.dialogs.message(this, Dialogs::Box::Confirmation,
                              QStringLiteral("編集したものを反映させますが、よろしいですか？ソート"
                                             "した場合はその通りにリストに反映されてます。"),
                              Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
-    StringGrid& cells = XlsStringGrid1->Cells;
+    StringGrid& cells = tableGrid->Cells;
     const WriteBackProblem problem = checkWriteBack(cells);
     switch (problem.kind) {
     case WriteBackProblem::EmptyTitle:
@@ -416,11 +416,11 @@ void TAllEdit::btnDecideClick() {
         host.dialogs.notice(this, QStringLiteral("『%1』は他の場所でも同じ登録名が使われています。"
                                                  "名前を変更して下さい！")
                                       .arg(toQString(problem.title)));
-        XlsStringGrid1->setRow(problem.row);
+        tableGrid->setRow(problem.row);
         return;
     case WriteBackProblem::Comma:
         host.dialogs.notice(this, QStringLiteral("『,』（コンマ）はセル内で使う事はできません！"));
-        XlsStringGrid1->setCurrentCell(problem.col, problem.row);
+        tableGrid->setCurrentCell(problem.col, problem.row);
         return;
     case WriteBackProblem::None:
         break;
@@ -429,15 +429,15 @@ void TAllEdit::btnDecideClick() {
     accept();
 }
 
-void TAllEdit::btnCancelClick() {
+void TableEditor::btnCancelClick() {
     reject();
 }
 
-bool TAllEdit::changed() const {
+bool TableEditor::changed() const {
     return btnDecide->isEnabled();
 }
 
-void TAllEdit::reject() {
+void TableEditor::reject() {
     if (changed() &&
         host.dialogs.message(this, Dialogs::Box::Confirmation,
                              QStringLiteral("編集した内容は反映されていません。反映せずに閉じて"
@@ -447,8 +447,8 @@ void TAllEdit::reject() {
     QDialog::reject();
 }
 
-void TAllEdit::btnPrintClick() {
-    XlsStringGrid1->finishEditing();
+void TableEditor::btnPrintClick() {
+    tableGrid->finishEditing();
     if (host.dialogs.message(this, Dialogs::Box::Confirmation,
                              QStringLiteral("テーブルを印刷しますか？印刷はそのまま反映されます"
                                             "ので、サイズ（幅）の修正は各自でお願いします。"
@@ -457,12 +457,12 @@ void TAllEdit::btnPrintClick() {
                              Dialogs::Yes | Dialogs::No) != Dialogs::Yes)
         return;
     try {
-        if (!ZuPrintDialog1->Execute(this)) return;
+        if (!printChooser->Execute(this)) return;
     } catch (const std::exception& e) {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
-    TAppPrinter& printer = host.printers.Printer();
+    AppPrinter& printer = host.printers.Printer();
     bool begun = false;
     try {
         begun = printer.BeginDoc();
@@ -475,17 +475,17 @@ void TAllEdit::btnPrintClick() {
                                                 "プリンターの状態や出力先を確かめて下さい。"));
         return;
     }
-    VelSGridPrinter1->Print();
+    gridPrinter->Print();
     printer.EndDoc();
 }
 
-void TAllEdit::btnHelpClick() {
+void TableEditor::btnHelpClick() {
     showHelp(host, this, HelpTopic::TableEditor);
 }
 
 // ------------------------------------------------------------------ sorting and layout
 
-int TAllEdit::columnOfField(int field) const {
+int TableEditor::columnOfField(int field) const {
     if (!Col[static_cast<std::size_t>(field - 1)]->isVisible()) return -1;
     int col = 0;
     for (int k = 0; k < field - 1; ++k)
@@ -493,18 +493,18 @@ int TAllEdit::columnOfField(int field) const {
     return col;
 }
 
-void TAllEdit::ColSort(int field) {
+void TableEditor::ColSort(int field) {
     const int col = columnOfField(field);
     if (col < 0) return;
-    XlsStringGrid1->finishEditing();
-    GridSort(XlsStringGrid1->Cells, col, sort.take(field));
-    XlsStringGrid1->refresh();
+    tableGrid->finishEditing();
+    GridSort(tableGrid->Cells, col, sort.take(field));
+    tableGrid->refresh();
     Enabler();
 }
 
-int TAllEdit::fitWidths(int padding) {
-    StringGrid& cells = XlsStringGrid1->Cells;
-    const QFontMetrics metrics(XlsStringGrid1->font());
+int TableEditor::fitWidths(int padding) {
+    StringGrid& cells = tableGrid->Cells;
+    const QFontMetrics metrics(tableGrid->font());
     TextWidths widths([&](char16_t c) { return metrics.horizontalAdvance(QChar(c)); });
     const std::vector<int> fitted =
         fittedColumnWidths(cells, widths, padding, cells.DefaultColWidth());
@@ -517,30 +517,30 @@ int TAllEdit::fitWidths(int padding) {
 }
 
 // The grid's font is given in pixels (the height -12 of the form): rows are that plus a gap.
-void TAllEdit::WidthAdjust2Click() {
+void TableEditor::WidthAdjust2Click() {
     fitWidths(5);
-    XlsStringGrid1->Cells.setDefaultRowHeight(std::abs(XlsStringGrid1->font().pixelSize()) + 4);
-    XlsStringGrid1->applySizes();
+    tableGrid->Cells.setDefaultRowHeight(std::abs(tableGrid->font().pixelSize()) + 4);
+    tableGrid->applySizes();
 }
 
-void TAllEdit::WidthAdjust3Click() {
+void TableEditor::WidthAdjust3Click() {
     const int total = fitWidths(15);
     // Never so narrow that tool bar buttons drop out of sight.
     resize(std::max(total + 20, toolBar->sizeHint().width()), height());
-    XlsStringGrid1->Cells.setDefaultRowHeight(std::abs(XlsStringGrid1->font().pixelSize()) + 6);
-    XlsStringGrid1->applySizes();
+    tableGrid->Cells.setDefaultRowHeight(std::abs(tableGrid->font().pixelSize()) + 6);
+    tableGrid->applySizes();
 }
 
-void TAllEdit::WidthAdjust4Click() {
-    XlsStringGrid1->Cells.setDefaultColWidth(kFixedColWidthAll);
-    XlsStringGrid1->applySizes();
+void TableEditor::WidthAdjust4Click() {
+    tableGrid->Cells.setDefaultColWidth(kFixedColWidthAll);
+    tableGrid->applySizes();
 }
 
-void TAllEdit::btnAdjustWidthClick() {
+void TableEditor::btnAdjustWidthClick() {
     WidthAdjust3Click();
 }
 
-void TAllEdit::setGridLineWidth(int width) {
-    XlsStringGrid1->Cells.setGridLineWidth(width);
-    XlsStringGrid1->applySizes();
+void TableEditor::setGridLineWidth(int width) {
+    tableGrid->Cells.setGridLineWidth(width);
+    tableGrid->applySizes();
 }

@@ -14,18 +14,18 @@ class QStatusBar;
 class QToolBar;
 class QToolButton;
 class Vault;
-class TVelSGridPrinter;
-class TXlsStringGrid;
-class TZuPrintDialog;
+class GridPrinter;
+class TableGrid;
+class PrintDialog;
 
 // The table editor "一括リスト": every entry of the vault as a row of a grid, one column per
 // field the options show. Rows are edited, added, deleted, moved and sorted there, the table
 // is saved as CSV, and finally written back into the vault in the table's order, or dropped.
-class TAllEdit : public QDialog {
+class TableEditor : public QDialog {
     Q_OBJECT
 public:
-    TAllEdit(Host& host, Vault& vault, QWidget* parent = nullptr);
-    ~TAllEdit() override;
+    TableEditor(Host& host, Vault& vault, QWidget* parent = nullptr);
+    ~TableEditor() override;
 
     // Commands of the tool bar.
     void btnLineAddClick();
@@ -42,7 +42,7 @@ public:
     void reject() override;
     void btnPrintClick();
     void btnHelpClick();
-    void XlsStringGrid1Click();
+    void tableGridClick();
     // Enables the write-back once the table shows all eight fields.
     void Enabler();
 
@@ -61,15 +61,15 @@ public:
     QToolBar* toolBar;
     QToolButton *btnLineAdd, *btnLineDelete, *btnUp, *btnDown, *btnEdit, *btnAdjustWidth,
         *btnWakusen, *btnSort, *btnCSVSave, *btnExcel, *btnDecide, *btnCancel, *btnPrint, *btnHelp;
-    TXlsStringGrid* XlsStringGrid1;
-    QStatusBar* StatusBar1;
-    TVelSGridPrinter* VelSGridPrinter1;
-    std::unique_ptr<TZuPrintDialog> ZuPrintDialog1;
+    TableGrid* tableGrid;
+    QStatusBar* statusBar;
+    GridPrinter* gridPrinter;
+    std::unique_ptr<PrintDialog> printChooser;
     QMenu *popSort, *popWidthAdjust, *popWakusen;
     std::array<QAction*, 8> Col;
     QAction *ptn00, *ptn01, *ptn02;
     QAction *WidthAdjust2, *WidthAdjust3, *WidthAdjust4;
-    QAction *N01, *N11, *N21, *N31, *N41, *N61;
+    QAction *gridLine0, *gridLine1, *gridLine2, *gridLine3, *gridLine4, *gridLine5;
 
 private:
     // Fills the grid from the vault: the entries in their CSV form, the columns the options

@@ -85,7 +85,7 @@ namespace {
 // is written back).
 class CellDelegate : public QStyledItemDelegate {
 public:
-    CellDelegate(TXlsStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+    CellDelegate(TableGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
@@ -108,7 +108,7 @@ public:
         editor->setMaxLength(std::numeric_limits<int>::max());
         editor->setValidator(new LineValidator(editor));
         editor->installEventFilter(const_cast<CellDelegate*>(this));
-        connect(editor, &QLineEdit::textEdited, grid_, &TXlsStringGrid::KeyPress);
+        connect(editor, &QLineEdit::textEdited, grid_, &TableGrid::KeyPress);
         return editor;
     }
 
@@ -134,7 +134,7 @@ protected:
     }
 
 private:
-    TXlsStringGrid* grid_;
+    TableGrid* grid_;
 };
 
 const QString kNoFile =
@@ -142,9 +142,9 @@ const QString kNoFile =
 
 } // namespace
 
-// ------------------------------------------------------------------ TXlsStringGrid
+// ------------------------------------------------------------------ TableGrid
 
-TXlsStringGrid::TXlsStringGrid(Host& host, QWidget* parent)
+TableGrid::TableGrid(Host& host, QWidget* parent)
     : QTableView(parent), host_(host), model_(new StringGridModel(Cells, this)) {
     setModel(model_);
     setItemDelegate(new CellDelegate(this));
@@ -160,11 +160,11 @@ TXlsStringGrid::TXlsStringGrid(Host& host, QWidget* parent)
     connect(this, &QTableView::clicked, this, [this] { emit Click(); });
 }
 
-void TXlsStringGrid::error(const QString& text) {
+void TableGrid::error(const QString& text) {
     host_.dialogs.error(this, text);
 }
 
-void TXlsStringGrid::setStartRow(unsigned short value) {
+void TableGrid::setStartRow(unsigned short value) {
     if (value == 0) {
         error(QStringLiteral("1以上の整数を入力してください。"));
         return;
@@ -172,7 +172,7 @@ void TXlsStringGrid::setStartRow(unsigned short value) {
     startRow_ = value;
 }
 
-void TXlsStringGrid::setStartCol(unsigned short value) {
+void TableGrid::setStartCol(unsigned short value) {
     if (value == 0) {
         error(QStringLiteral("1以上の整数を入力してください。"));
         return;
@@ -180,11 +180,11 @@ void TXlsStringGrid::setStartCol(unsigned short value) {
     startCol_ = value;
 }
 
-void TXlsStringGrid::setCellFont(const QFont* font) {
+void TableGrid::setCellFont(const QFont* font) {
     if (font) CellFont = *font;
 }
 
-int TXlsStringGrid::GetCommaText() {
+int TableGrid::GetCommaText() {
     std::error_code ec;
     if (CSVFileName.empty() || !std::filesystem::is_regular_file(CSVFileName, ec)) {
         if (ShowErrDlg) error(kNoFile);
@@ -194,12 +194,12 @@ int TXlsStringGrid::GetCommaText() {
     return 0;
 }
 
-void TXlsStringGrid::putCommaText(std::string_view text) {
+void TableGrid::putCommaText(std::string_view text) {
     pourCommaText(Cells, text, ExtendRows);
     refresh();
 }
 
-int TXlsStringGrid::SetCommaText() {
+int TableGrid::SetCommaText() {
     if (CSVFileName.empty()) {
         if (ShowErrDlg) error(kNoFile);
         return -1;
@@ -217,7 +217,7 @@ worksheet::Colour colourValue(const QColor& colour) {
     return static_cast<worksheet::Colour>(colour.rgb() & 0xFFFFFF);
 }
 
-worksheet::Border borderOf(TCellBorderWeight weight) {
+worksheet::Border borderOf(BorderWeight weight) {
     switch (weight) {
     case bwHairline:
         return worksheet::Border::Hair;
@@ -260,7 +260,7 @@ QString overflowMessage(const worksheet::Overflow& o, int startRow, int startCol
 
 } // namespace
 
-worksheet::Workbook TXlsStringGrid::workbook() const {
+worksheet::Workbook TableGrid::workbook() const {
     worksheet::Workbook book;
     book.row = startRow_;
     book.column = startCol_;
@@ -291,7 +291,7 @@ worksheet::Workbook TXlsStringGrid::workbook() const {
     return book;
 }
 
-int TXlsStringGrid::CopyExcel() {
+int TableGrid::CopyExcel() {
     if (Cells.RowCount() - Cells.FixedRows() < 1) {
         if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
         return 2;
@@ -330,7 +330,7 @@ int TXlsStringGrid::CopyExcel() {
     }
 }
 
-int TXlsStringGrid::CopyClipboard() {
+int TableGrid::CopyClipboard() {
     if (Cells.RowCount() - Cells.FixedRows() <= 0) {
         if (ShowErrDlg) error(QStringLiteral("グリッド内に、コピーするデータがありません。"));
         return 2;
@@ -344,11 +344,11 @@ int TXlsStringGrid::CopyClipboard() {
     return stopped ? -3 : 1;
 }
 
-void TXlsStringGrid::copyText(const QString& text) {
+void TableGrid::copyText(const QString& text) {
     host_.clipboard.setText(text, true); // the table holds passwords
 }
 
-int TXlsStringGrid::CopySelection() {
+int TableGrid::CopySelection() {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return CopyClipboard();
     int top = selected.front().row(), bottom = top;
@@ -364,7 +364,7 @@ int TXlsStringGrid::CopySelection() {
     return 1;
 }
 
-void TXlsStringGrid::keyPressEvent(QKeyEvent* event) {
+void TableGrid::keyPressEvent(QKeyEvent* event) {
     // The view's own copy takes the current cell only, past the program's clipboard.
     if (event->matches(QKeySequence::Copy)) {
         CopySelection();
@@ -374,7 +374,7 @@ void TXlsStringGrid::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
-int TXlsStringGrid::moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal) {
+int TableGrid::moveCurrentRow(bool (StringGrid::*move)(), const QString& refusal) {
     Cells.setRow(Row());
     if (!(Cells.*move)()) {
         if (ShowErrDlg) error(refusal);
@@ -385,26 +385,26 @@ int TXlsStringGrid::moveCurrentRow(bool (StringGrid::*move)(), const QString& re
     return 0;
 }
 
-int TXlsStringGrid::MoveUp() {
+int TableGrid::MoveUp() {
     return moveCurrentRow(&StringGrid::MoveUp, QStringLiteral("先頭行なので上に移動できません。"));
 }
 
-int TXlsStringGrid::MoveDown() {
+int TableGrid::MoveDown() {
     return moveCurrentRow(&StringGrid::MoveDown,
                           QStringLiteral("最下位行なので下に移動できません。"));
 }
 
-int TXlsStringGrid::Row() const {
+int TableGrid::Row() const {
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() + Cells.FixedRows() : Cells.Row();
 }
 
-void TXlsStringGrid::setRow(int row) {
+void TableGrid::setRow(int row) {
     const QModelIndex current = currentIndex();
     setCurrentCell(current.isValid() ? current.column() : 0, row);
 }
 
-void TXlsStringGrid::setCurrentCell(int col, int row) {
+void TableGrid::setCurrentCell(int col, int row) {
     Cells.setRow(row);
     Cells.setCol(col);
     const QModelIndex index = model_->index(row - Cells.FixedRows(), col);
@@ -416,7 +416,7 @@ void TXlsStringGrid::setCurrentCell(int col, int row) {
     scrollTo(index);
 }
 
-void TXlsStringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+void TableGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QTableView::currentChanged(current, previous);
     if (current.isValid()) {
         Cells.setRow(current.row() + Cells.FixedRows());
@@ -425,7 +425,7 @@ void TXlsStringGrid::currentChanged(const QModelIndex& current, const QModelInde
     emit Click();
 }
 
-void TXlsStringGrid::setWholeRowSelection(bool on) {
+void TableGrid::setWholeRowSelection(bool on) {
     wholeRow_ = on;
     setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -439,12 +439,12 @@ void TXlsStringGrid::setWholeRowSelection(bool on) {
                          (on ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
 }
 
-void TXlsStringGrid::setFixedColor(const QColor& color) {
+void TableGrid::setFixedColor(const QColor& color) {
     horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(color.name()));
 }
 
-void TXlsStringGrid::applySizes() {
+void TableGrid::applySizes() {
     QHeaderView* header = horizontalHeader();
     for (int c = 0; c < Cells.ColCount(); ++c)
         header->resizeSection(c, Cells.ColWidth(c));
@@ -453,7 +453,7 @@ void TXlsStringGrid::applySizes() {
     viewport()->update();
 }
 
-void TXlsStringGrid::finishEditing() {
+void TableGrid::finishEditing() {
     if (state() != QAbstractItemView::EditingState) return;
     QWidget* editor = QApplication::focusWidget();
     if (!editor || !isAncestorOf(editor)) return;
@@ -461,7 +461,7 @@ void TXlsStringGrid::finishEditing() {
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
-void TXlsStringGrid::refresh() {
+void TableGrid::refresh() {
     const QModelIndex current = currentIndex();
     const int col = current.isValid() ? current.column() : Cells.Col();
     model_->reset();

@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <functional>
 
-class TXlsStringGrid;
+class TableGrid;
 
-// The cells of a TXlsStringGrid as a Qt model: its non-fixed rows are the model's rows, and
+// The cells of a TableGrid as a Qt model: its non-fixed rows are the model's rows, and
 // the fixed row 0 is the horizontal header, so it is never scrolled away.
 class StringGridModel : public QAbstractTableModel {
     Q_OBJECT
@@ -41,17 +41,17 @@ private:
     StringGrid& grid_;
 };
 
-enum TCellBorderWeight { bwNone, bwHairline, bwThin, bwMedium, bwThick };
-enum TPageOrientation { xlPortrait, xlLandscape };
+enum BorderWeight { bwNone, bwHairline, bwThin, bwMedium, bwThick };
+enum SheetOrientation { xlPortrait, xlLandscape };
 
 // A string grid with its CSV reader and writer, the clipboard copy and row moves. The cells
 // and their rules live in `Cells` (core); this view shows them, the fixed row in the fixed
 // colour, with whole-row or single-cell selection, editing in place and grid lines 0 to 5
 // pixels wide.
-class TXlsStringGrid : public QTableView {
+class TableGrid : public QTableView {
     Q_OBJECT
 public:
-    TXlsStringGrid(Host& host, QWidget* parent = nullptr);
+    TableGrid(Host& host, QWidget* parent = nullptr);
 
     StringGrid Cells;
     StringGridModel* model() const { return model_; }
@@ -66,9 +66,9 @@ public:
     QColor CellFontColor = Qt::black;
     QColor CellColor;      // invalid: none
     QColor CellTitleColor; // invalid: none
-    TCellBorderWeight CellBorderWeight = bwNone;
+    BorderWeight CellBorderWeight = bwNone;
     QColor CellBorderColor = Qt::black;
-    TPageOrientation PageOrientation = xlPortrait;
+    SheetOrientation PageOrientation = xlPortrait;
     std::filesystem::path CSVFileName;
     bool ExtendRows = true;
 

@@ -107,7 +107,7 @@ bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file,
         return false;
     }
     std::string plain, problem;
-    TLogin login(host, vault);
+    LoginDialog login(host, vault);
     login.Accepts = [&](const std::string& typed) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bool opened = false;
@@ -146,7 +146,7 @@ std::unique_ptr<Vault> openVault(Host& host) {
     }
     if (!vault->fileStamp.exists) {
         host.dialogs.notice(nullptr, QStringLiteral("初回起動時です。パスワードの設定を行います。"));
-        TPasswordChange dialog(host, *vault);
+        PasswordChangeDialog dialog(host, *vault);
         host.dialogs.message(
             nullptr, Dialogs::Box::Warning,
             QStringLiteral(
@@ -180,7 +180,7 @@ std::unique_ptr<Vault> openVault(Host& host) {
     }
     vault->DataFileSealed = vault->fileSealed = sealedFile;
     if (!sealedFile && !vault->MasterPassword.empty()) {
-        TLogin login(host, *vault);
+        LoginDialog login(host, *vault);
         // Exit: the program ends at once; nothing is saved and nothing is touched.
         if (host.dialogs.showModal(login) != QDialog::Accepted) return nullptr;
     }

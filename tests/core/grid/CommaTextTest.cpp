@@ -10,7 +10,7 @@ namespace {
 
 Values valuesOf(std::string_view text) {
     Values out;
-    TStringListEx list;
+    CommaFieldList list;
     list.SetCommaTextEx(text);
     for (const CommaField& f : list)
         out.push_back(f.value);

@@ -20,16 +20,16 @@
 
 namespace {
 
-class AboutTest : public ProgramTest {
+class AboutDialogTest : public ProgramTest {
 protected:
-    AboutTest() { startWith({"a,,,,,,,"}); }
+    AboutDialogTest() { startWith({"a,,,,,,,"}); }
 
     // Opens the box by `open` and works it with `drive`; the box's result.
-    int withAbout(const std::function<void(TAbout&)>& drive,
+    int withAbout(const std::function<void(AboutDialog&)>& drive,
                   const std::function<void()>& open = {}) {
         int result = -1;
         platform.dialogs.expectModal([&](QDialog& d) {
-            auto& about = dynamic_cast<TAbout&>(d);
+            auto& about = dynamic_cast<AboutDialog&>(d);
             about.show();
             QApplication::setActiveWindow(&about);
             drive(about);
@@ -55,7 +55,7 @@ void mouse(QWidget* widget, QEvent::Type type) {
 
 // A key pressed where a user's key goes (the focus, or the active window when nothing in it
 // takes the focus) closes the box: hidden, and finished once.
-void expectClosedByKey(TAbout& about, Qt::Key key) {
+void expectClosedByKey(AboutDialog& about, Qt::Key key) {
     QSignalSpy finished(&about, &QDialog::finished);
     QWidget* target = QApplication::focusWidget();
     if (!target) target = QApplication::activeWindow();
@@ -71,17 +71,17 @@ QString colourOf(const QLabel* link) {
 
 } // namespace
 
-TEST(SplitDigitOfTMain, GroupsTheDigits) {
-    EXPECT_EQ(TMain::SplitDigit(QStringLiteral("123456789")), QStringLiteral("123,456,789"));
-    EXPECT_EQ(TMain::SplitDigit(QStringLiteral("999")), QStringLiteral("999"));
+TEST(SplitDigitOfMainWindow, GroupsTheDigits) {
+    EXPECT_EQ(MainWindow::SplitDigit(QStringLiteral("123456789")), QStringLiteral("123,456,789"));
+    EXPECT_EQ(MainWindow::SplitDigit(QStringLiteral("999")), QStringLiteral("999"));
 }
 
-TEST_F(AboutTest, ShowsTheFreeMemoryBeyondFourGigabytes) {
+TEST_F(AboutDialogTest, ShowsTheFreeMemoryBeyondFourGigabytes) {
     platform.memory.bytes = 5'000'000'000ull;
-    withAbout([&](TAbout& a) {
+    withAbout([&](AboutDialog& a) {
         EXPECT_TRUE(a.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_TRUE(a.windowFlags() & Qt::WindowStaysOnTopHint);
-        EXPECT_EQ(a.lbltitle->text(), QStringLiteral("Vaultrix"));
+        EXPECT_EQ(a.lblTitle->text(), QStringLiteral("Vaultrix"));
         EXPECT_TRUE(a.lblMemory->text().isEmpty()); // until the first tick
         EXPECT_TRUE(a.tmrMemory->isActive());
         EXPECT_EQ(a.tmrMemory->interval(), 500);
@@ -94,53 +94,53 @@ TEST_F(AboutTest, ShowsTheFreeMemoryBeyondFourGigabytes) {
     });
 }
 
-TEST_F(AboutTest, LinksTurnRedUnderTheMouse) {
-    withAbout([&](TAbout& a) {
-        mouse(a.lblURL3, QEvent::MouseMove);
-        EXPECT_EQ(colourOf(a.lblURL3), QStringLiteral("color: red"));
-        for (QLabel* other : {a.lblURL5, a.lblURL6, a.lblURL7})
+TEST_F(AboutDialogTest, LinksTurnRedUnderTheMouse) {
+    withAbout([&](AboutDialog& a) {
+        mouse(a.lblHelpLink, QEvent::MouseMove);
+        EXPECT_EQ(colourOf(a.lblHelpLink), QStringLiteral("color: red"));
+        for (QLabel* other : {a.lblIconsLink, a.lblDeveloperLink, a.lblContactLink})
             EXPECT_EQ(colourOf(other), QStringLiteral("color: blue"));
-        mouse(a.Label3, QEvent::MouseMove); // off the links: all blue again
-        EXPECT_EQ(colourOf(a.lblURL3), QStringLiteral("color: blue"));
-        mouse(a.lblURL7, QEvent::MouseMove);
-        EXPECT_EQ(colourOf(a.lblURL7), QStringLiteral("color: red"));
+        mouse(a.lblThanks, QEvent::MouseMove); // off the links: all blue again
+        EXPECT_EQ(colourOf(a.lblHelpLink), QStringLiteral("color: blue"));
+        mouse(a.lblContactLink, QEvent::MouseMove);
+        EXPECT_EQ(colourOf(a.lblContactLink), QStringLiteral("color: red"));
         expectClosedByKey(a, Qt::Key_Return);
     });
 }
 
-TEST_F(AboutTest, ReleasesCloseExceptOverLinksAndTheMemory) {
+TEST_F(AboutDialogTest, ReleasesCloseExceptOverLinksAndTheMemory) {
     writeBytes(dir / "vrix.html", "<html></html>");
     for (const char* name :
-         {"Shape1", "Image2", "lbltitle", "Label1", "Label2", "Label3", "Label8", "Label12"}) {
-        const int result = withAbout([&](TAbout& a) {
+         {"frame", "imgIcon", "lblTitle", "lblCopyright", "lblMemoryCaption", "lblThanks", "lblHelpDesigner", "lblMaterials"}) {
+        const int result = withAbout([&](AboutDialog& a) {
             mouse(a.findChild<QWidget*>(QLatin1String(name)), QEvent::MouseButtonRelease);
         });
         EXPECT_EQ(result, QDialog::Accepted) << name;
     }
-    withAbout([&](TAbout& a) {
-        for (QLabel* stays : {a.lblURL3, a.lblURL5, a.lblURL6, a.lblURL7, a.lblMemory})
+    withAbout([&](AboutDialog& a) {
+        for (QLabel* stays : {a.lblHelpLink, a.lblIconsLink, a.lblDeveloperLink, a.lblContactLink, a.lblMemory})
             mouse(stays, QEvent::MouseButtonRelease);
         EXPECT_TRUE(a.isVisible());
         EXPECT_NE(a.result(), QDialog::Accepted);
         expectClosedByKey(a, Qt::Key_Enter);
     });
     // The icon project's page in the browser; the help document for the rest.
-    EXPECT_EQ(platform.shell.opened, QStringList{TAbout::IconProjectAddress});
+    EXPECT_EQ(platform.shell.opened, QStringList{AboutDialog::IconProjectAddress});
     ASSERT_EQ(platform.help.shown.size(), 2u);
     EXPECT_EQ(platform.help.shown[0].topic, 1);
 }
 
 // Opened either way, the box closes on a click on its text, as a user's click goes: pressed
 // and released over it.
-TEST_F(AboutTest, OpensFromTheMenuAndTheF5Button) {
+TEST_F(AboutDialogTest, OpensFromTheMenuAndTheF5Button) {
     for (const std::function<void()>& open : std::initializer_list<std::function<void()>>{
              [&] { main->mnuHelp->trigger(); }, [&] { main->btnF5->click(); }}) {
         bool opened = false;
         const int result = withAbout(
-            [&](TAbout& a) {
+            [&](AboutDialog& a) {
                 opened = true;
                 QSignalSpy finished(&a, &QDialog::finished);
-                QTest::mouseClick(a.Label3, Qt::LeftButton);
+                QTest::mouseClick(a.lblThanks, Qt::LeftButton);
                 EXPECT_FALSE(a.isVisible());
                 EXPECT_EQ(finished.count(), 1);
             },

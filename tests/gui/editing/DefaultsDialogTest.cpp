@@ -51,7 +51,7 @@ QStringList itemsOf(const QComboBox* box) {
     return out;
 }
 
-QStringList textsOf(const TDefault& dlg) {
+QStringList textsOf(const DefaultsDialog& dlg) {
     return {dlg.cmbLogin->currentText(), dlg.cmbPassword->currentText(), dlg.cmbMail->currentText(),
             dlg.cmbGenre->currentText()};
 }
@@ -62,17 +62,17 @@ void retype(QComboBox* box, const char* text) {
     QTest::keyClicks(box->lineEdit(), text);
 }
 
-class DefaultDialogTest : public ProgramTest {
+class DefaultsDialogTest : public ProgramTest {
 protected:
-    DefaultDialogTest() { startWith(kEntries); }
+    DefaultsDialogTest() { startWith(kEntries); }
 
     // Opens the dialog by the main window's command with `defaults` as the defaults string;
     // `drive` works the shown dialog. Returns the dialog's result.
-    int openDefaults(const std::string& defaults, const std::function<void(TDefault&)>& drive) {
+    int openDefaults(const std::string& defaults, const std::function<void(DefaultsDialog&)>& drive) {
         main->vault.DataHeader = defaults;
         int result = -1;
         platform.dialogs.expectModal([&](QDialog& d) {
-            auto& dlg = dynamic_cast<TDefault&>(d);
+            auto& dlg = dynamic_cast<DefaultsDialog&>(d);
             dlg.show();
             QApplication::setActiveWindow(&dlg);
             drive(dlg);
@@ -88,9 +88,9 @@ protected:
 
 } // namespace
 
-TEST_F(DefaultDialogTest, LooksAsDesigned) {
-    openDefaults({}, [&](TDefault& dlg) {
-        EXPECT_EQ(dlg.objectName(), QStringLiteral("TDefault"));
+TEST_F(DefaultsDialogTest, LooksAsDesigned) {
+    openDefaults({}, [&](DefaultsDialog& dlg) {
+        EXPECT_EQ(dlg.objectName(), QStringLiteral("DefaultsDialog"));
         EXPECT_EQ(dlg.windowTitle(), QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"));
         EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
         const Qt::WindowFlags flags = dlg.windowFlags();
@@ -115,7 +115,7 @@ TEST_F(DefaultDialogTest, LooksAsDesigned) {
         EXPECT_TRUE(dlg.lblNote->wordWrap());
         EXPECT_EQ(dlg.lblAutoPW->text(), kAutomatic);
         EXPECT_EQ(dlg.lblAutoPW->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(dlg.Image9->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(dlg.imgAutoPW->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(dlg.btnOK->text(), QStringLiteral("&OK"));
         EXPECT_EQ(dlg.btnCancel->text(), QStringLiteral("&Cancel"));
         EXPECT_EQ(dlg.btnHelp->text(), QStringLiteral("&Help"));
@@ -127,13 +127,13 @@ TEST_F(DefaultDialogTest, LooksAsDesigned) {
     });
 }
 
-TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
+TEST_F(DefaultsDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
     EXPECT_FALSE(main->vault.DataModified);
     EXPECT_FALSE(std::filesystem::exists(optionFile()));
     // The run's options are saved as they stand.
     options.marks = true;
     options.passwordLength = 12;
-    const int result = openDefaults({}, [](TDefault& dlg) {
+    const int result = openDefaults({}, [](DefaultsDialog& dlg) {
         EXPECT_EQ(textsOf(dlg), QStringList({"", "", "", ""}));
         dlg.btnOK->click();
         EXPECT_FALSE(dlg.isVisible());
@@ -149,9 +149,9 @@ TEST_F(DefaultDialogTest, OkWithEmptyBoxesStoresThreeCommasAndSavesTheOptions) {
 
 // The options cannot be written: that is said, and the defaults, which go with the data file,
 // are stored all the same.
-TEST_F(DefaultDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
+TEST_F(DefaultsDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
     writeBytes(optionFile(), "[chkLC]\r\nChecked=1\r\n");
-    const int result = openDefaults("", [&](TDefault& dlg) {
+    const int result = openDefaults("", [&](DefaultsDialog& dlg) {
         platform.dialogs.expectMessage(Dialogs::Box::Error,
                                        QString::fromStdString(optionFile().string()) +
                                            "の書き込みに失敗しました。(File too large)",
@@ -166,7 +166,7 @@ TEST_F(DefaultDialogTest, OkWhenTheOptionsCannotBeWrittenSaysSo) {
     EXPECT_EQ(readBytes(optionFile()), "[chkLC]\r\nChecked=1\r\n");
 }
 
-TEST_F(DefaultDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
+TEST_F(DefaultsDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
     const struct Case {
         std::string saved;
         QStringList shown;
@@ -191,7 +191,7 @@ TEST_F(DefaultDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
         main->vault.DataModified = false;
-        openDefaults(c.saved, [&](TDefault& dlg) {
+        openDefaults(c.saved, [&](DefaultsDialog& dlg) {
             EXPECT_EQ(textsOf(dlg), c.shown);
             dlg.btnOK->click();
         });
@@ -200,7 +200,7 @@ TEST_F(DefaultDialogTest, OpensFromTheSavedStringAndOkKeepsIt) {
     }
 }
 
-TEST_F(DefaultDialogTest, OnlyAnEditedBoxIsStoredFromItsText) {
+TEST_F(DefaultsDialogTest, OnlyAnEditedBoxIsStoredFromItsText) {
     const struct Case {
         std::string saved;
         std::string stored;
@@ -210,7 +210,7 @@ TEST_F(DefaultDialogTest, OnlyAnEditedBoxIsStoredFromItsText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.saved);
-        openDefaults(c.saved, [](TDefault& dlg) {
+        openDefaults(c.saved, [](DefaultsDialog& dlg) {
             retype(dlg.cmbMail, "new@example.com");
             dlg.btnOK->click();
         });
@@ -218,18 +218,18 @@ TEST_F(DefaultDialogTest, OnlyAnEditedBoxIsStoredFromItsText) {
     }
 }
 
-TEST_F(DefaultDialogTest, CancelAndCloseStoreNothing) {
+TEST_F(DefaultsDialogTest, CancelAndCloseStoreNothing) {
     const struct Case {
         const char* name;
-        std::function<void(TDefault&)> leave;
+        std::function<void(DefaultsDialog&)> leave;
     } cases[] = {
-        {"Cancel", [](TDefault& dlg) { dlg.btnCancel->click(); }},
-        {"close box", [](TDefault& dlg) { dlg.close(); }},
-        {"Escape", [](TDefault& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
+        {"Cancel", [](DefaultsDialog& dlg) { dlg.btnCancel->click(); }},
+        {"close box", [](DefaultsDialog& dlg) { dlg.close(); }},
+        {"Escape", [](DefaultsDialog& dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int result = openDefaults("a,b,c,d", [&](TDefault& dlg) {
+        const int result = openDefaults("a,b,c,d", [&](DefaultsDialog& dlg) {
             retype(dlg.cmbLogin, "changed");
             c.leave(dlg);
             EXPECT_FALSE(dlg.isVisible());
@@ -241,8 +241,8 @@ TEST_F(DefaultDialogTest, CancelAndCloseStoreNothing) {
     EXPECT_FALSE(std::filesystem::exists(optionFile()));
 }
 
-TEST_F(DefaultDialogTest, CommasAndLineBreaksNeverReachTheString) {
-    openDefaults({}, [](TDefault& dlg) {
+TEST_F(DefaultsDialogTest, CommasAndLineBreaksNeverReachTheString) {
+    openDefaults({}, [](DefaultsDialog& dlg) {
         QTest::keyClicks(dlg.cmbLogin->lineEdit(), "a,b");
         dlg.cmbMail->lineEdit()->insert(QStringLiteral("x,y"));
         dlg.cmbGenre->lineEdit()->insert(QStringLiteral("g\r\nh,"));
@@ -254,9 +254,9 @@ TEST_F(DefaultDialogTest, CommasAndLineBreaksNeverReachTheString) {
     EXPECT_EQ(main->vault.DataHeader, "ab,,xy,gh");
 }
 
-TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
+TEST_F(DefaultsDialogTest, EnterMovesTheFocusAndPressesNoButton) {
     writeBytes(dir / "vrix.html", "<html></html>");
-    openDefaults("a,b,c,d", [&](TDefault& dlg) {
+    openDefaults("a,b,c,d", [&](DefaultsDialog& dlg) {
         EXPECT_EQ(QApplication::focusWidget(), dlg.cmbLogin);
         for (QWidget* next : std::initializer_list<QWidget*>{dlg.cmbPassword, dlg.cmbMail,
                                                              dlg.cmbGenre, dlg.btnOK}) {
@@ -285,9 +285,9 @@ TEST_F(DefaultDialogTest, EnterMovesTheFocusAndPressesNoButton) {
 
 // Boxes the user does not touch keep their bytes, however long or odd, and the dialog keeps
 // its size.
-TEST_F(DefaultDialogTest, UntouchedLongAndOddValuesKeepTheirBytes) {
+TEST_F(DefaultsDialogTest, UntouchedLongAndOddValuesKeepTheirBytes) {
     const std::string defaults = "u,p\rq," + std::string(40000, 'm') + ",g";
-    openDefaults(defaults, [&](TDefault& dlg) {
+    openDefaults(defaults, [&](DefaultsDialog& dlg) {
         EXPECT_LE(dlg.width(), 600);
         EXPECT_EQ(dlg.cmbMail->currentText().size(), 40000);
         dlg.btnOK->click();
@@ -296,8 +296,8 @@ TEST_F(DefaultDialogTest, UntouchedLongAndOddValuesKeepTheirBytes) {
 }
 
 // A box whose list of choices is empty is a plain text field, without a drop-down arrow.
-TEST_F(DefaultDialogTest, BoxesWithoutChoicesHaveNoDropDown) {
-    openDefaults("", [&](TDefault& dlg) {
+TEST_F(DefaultsDialogTest, BoxesWithoutChoicesHaveNoDropDown) {
+    openDefaults("", [&](DefaultsDialog& dlg) {
         for (QComboBox* box : {dlg.cmbLogin, dlg.cmbMail}) {
             QStyleOptionComboBox option;
             option.initFrom(box);
@@ -312,8 +312,8 @@ TEST_F(DefaultDialogTest, BoxesWithoutChoicesHaveNoDropDown) {
     });
 }
 
-TEST_F(DefaultDialogTest, ChoicesComeFromTheMainWindowLists) {
-    openDefaults("me,,,Home", [&](TDefault& dlg) {
+TEST_F(DefaultsDialogTest, ChoicesComeFromTheMainWindowLists) {
+    openDefaults("me,,,Home", [&](DefaultsDialog& dlg) {
         EXPECT_EQ(itemsOf(dlg.cmbLogin), QStringList({"alice", "ボブ"}));
         EXPECT_EQ(itemsOf(dlg.cmbPassword), QStringList({"pw-1", "pw-2"}));
         EXPECT_EQ(dlg.cmbMail->count(), 0);
@@ -336,9 +336,9 @@ TEST_F(DefaultDialogTest, ChoicesComeFromTheMainWindowLists) {
     EXPECT_EQ(main->vault.DataHeader, ansi("me,,typed,ゲーム"));
 }
 
-TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
+TEST_F(DefaultsDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
     std::string second;
-    openDefaults("u,old,m,g", [&](TDefault& dlg) {
+    openDefaults("u,old,m,g", [&](DefaultsDialog& dlg) {
         QTest::mouseClick(dlg.lblAutoPW, Qt::LeftButton);
         EXPECT_TRUE(dlg.tmrAutoPW->isActive());
         EXPECT_EQ(dlg.lblAutoPW->text(), kStop);
@@ -366,7 +366,7 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
         EXPECT_GT(drawn.size(), 1u); // 6^12 passwords: a repeat of all five is below 1e-36
 
         // The image behind the caption stops it as well.
-        QTest::mouseClick(dlg.Image9, Qt::LeftButton);
+        QTest::mouseClick(dlg.imgAutoPW, Qt::LeftButton);
         EXPECT_FALSE(dlg.tmrAutoPW->isActive());
         EXPECT_EQ(dlg.lblAutoPW->text(), kAutomatic);
         dlg.autoPassword->tmrAutoPWTimer();
@@ -376,9 +376,9 @@ TEST_F(DefaultDialogTest, AutoLabelGeneratesIntoThePasswordBox) {
     EXPECT_EQ(main->vault.DataHeader, "u," + second + ",m,g");
 }
 
-TEST_F(DefaultDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
+TEST_F(DefaultsDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
     options.lowerCase = options.upperCase = options.digits = options.marks = false;
-    openDefaults("u,keep,m,g", [&](TDefault& dlg) {
+    openDefaults("u,keep,m,g", [&](DefaultsDialog& dlg) {
         emit dlg.lblAutoPW->clicked();
         ASSERT_TRUE(dlg.tmrAutoPW->isActive());
         platform.dialogs.expectMessage(
@@ -397,19 +397,19 @@ TEST_F(DefaultDialogTest, AutoWithNoCharacterClassSaysSoOnceAndStops) {
     EXPECT_EQ(main->vault.DataHeader, "u,keep,m,g");
 }
 
-TEST_F(DefaultDialogTest, ClosingStopsTheGeneration) {
+TEST_F(DefaultsDialogTest, ClosingStopsTheGeneration) {
     const struct Case {
         const char* name;
-        std::function<void(TDefault&)> leave;
+        std::function<void(DefaultsDialog&)> leave;
     } cases[] = {
-        {"OK", [](TDefault& dlg) { dlg.btnOK->click(); }},
-        {"Cancel", [](TDefault& dlg) { dlg.btnCancel->click(); }},
-        {"close box", [](TDefault& dlg) { dlg.close(); }},
+        {"OK", [](DefaultsDialog& dlg) { dlg.btnOK->click(); }},
+        {"Cancel", [](DefaultsDialog& dlg) { dlg.btnCancel->click(); }},
+        {"close box", [](DefaultsDialog& dlg) { dlg.close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        openDefaults({}, [&](TDefault& dlg) {
-            emit dlg.Image9->clicked();
+        openDefaults({}, [&](DefaultsDialog& dlg) {
+            emit dlg.imgAutoPW->clicked();
             ASSERT_TRUE(dlg.tmrAutoPW->isActive());
             c.leave(dlg);
             EXPECT_FALSE(dlg.tmrAutoPW->isActive());
@@ -418,7 +418,7 @@ TEST_F(DefaultDialogTest, ClosingStopsTheGeneration) {
     }
 }
 
-TEST_F(DefaultDialogTest, PasswordBoxFollowsTheViewOptionAndTakesNoInputMethod) {
+TEST_F(DefaultsDialogTest, PasswordBoxFollowsTheViewOptionAndTakesNoInputMethod) {
     const struct Case {
         bool view;
         QLineEdit::EchoMode echo;
@@ -426,7 +426,7 @@ TEST_F(DefaultDialogTest, PasswordBoxFollowsTheViewOptionAndTakesNoInputMethod) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.view);
         options.showPasswordWhenEditing = c.view;
-        openDefaults("u,secret,m,g", [&](TDefault& dlg) {
+        openDefaults("u,secret,m,g", [&](DefaultsDialog& dlg) {
             QLineEdit* edit = dlg.cmbPassword->lineEdit();
             EXPECT_EQ(edit->echoMode(), c.echo);
             EXPECT_EQ(edit->text(), QStringLiteral("secret"));
@@ -446,9 +446,9 @@ TEST_F(DefaultDialogTest, PasswordBoxFollowsTheViewOptionAndTakesNoInputMethod) 
     }
 }
 
-TEST_F(DefaultDialogTest, HelpOpensItsTopic) {
+TEST_F(DefaultsDialogTest, HelpOpensItsTopic) {
     writeBytes(dir / "vrix.html", "<html></html>");
-    openDefaults({}, [&](TDefault& dlg) {
+    openDefaults({}, [&](DefaultsDialog& dlg) {
         dlg.btnHelp->click();
         EXPECT_TRUE(dlg.isVisible());
         dlg.btnCancel->click();

@@ -39,7 +39,7 @@ struct Fields {
     const char *title, *login, *password, *web, *mail, *genre;
 };
 
-void fill(TAddItem& d, const Fields& f) {
+void fill(EntryDialog& d, const Fields& f) {
     d.txtTitle->setText(QString::fromUtf8(f.title));
     d.cmbLogin->setEditText(QString::fromUtf8(f.login));
     d.cmbPassword->setEditText(QString::fromUtf8(f.password));
@@ -48,15 +48,15 @@ void fill(TAddItem& d, const Fields& f) {
     d.cmbGenre->setEditText(QString::fromUtf8(f.genre));
 }
 
-class AddItemTest : public ProgramTest {
+class EntryDialogTest : public ProgramTest {
 protected:
-    AddItemTest() { startWith(kEntries); }
+    EntryDialogTest() { startWith(kEntries); }
 
     // Opens the dialog by `open` and works it with `drive`.
     void withDialog(const std::function<void()>& open,
-                    const std::function<void(TAddItem&)>& drive) {
+                    const std::function<void(EntryDialog&)>& drive) {
         platform.dialogs.expectModal([drive](QDialog& d) {
-            auto& dialog = dynamic_cast<TAddItem&>(d);
+            auto& dialog = dynamic_cast<EntryDialog&>(d);
             dialog.show(); // as the modal loop would
             drive(dialog);
             dialog.hide();
@@ -72,9 +72,9 @@ protected:
 
 } // namespace
 
-TEST_F(AddItemTest, AddsAnEntryWithTodaysDates) {
+TEST_F(EntryDialogTest, AddsAnEntryWithTodaysDates) {
     withDialog([&] { main->mnuAdd->trigger(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_EQ(d.windowTitle(), QStringLiteral("項目の追加"));
                    EXPECT_TRUE(
                        d.cmbPassword->currentText().isEmpty()); // no generated password by default
@@ -90,11 +90,11 @@ TEST_F(AddItemTest, AddsAnEntryWithTodaysDates) {
     EXPECT_GE(main->cmbGenre->findText(QStringLiteral("Work")), 0);
 }
 
-TEST_F(AddItemTest, RefusesEmptyAndExistingTitles) {
+TEST_F(EntryDialogTest, RefusesEmptyAndExistingTitles) {
     main->LoadData(ansi("Game")); // the existing "My Bank" is hidden by the filter
     withDialog(
         [&] { main->btnAdd->click(); },
-        [&](TAddItem& d) {
+        [&](EntryDialog& d) {
             expectNotice(QStringLiteral("タイトルは必ず記入して下さい！"));
             d.btnAdd->click();
             EXPECT_NE(d.result(), QDialog::Accepted);
@@ -114,10 +114,10 @@ TEST_F(AddItemTest, RefusesEmptyAndExistingTitles) {
     EXPECT_EQ(main->rowCount(), 2); // "Odd" and the new row, added whatever the filter
 }
 
-TEST_F(AddItemTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
+TEST_F(EntryDialogTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
     main->selectRow(1);
     withDialog([&] { main->mnuChange->trigger(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_EQ(d.windowTitle(), QStringLiteral("「Odd」の変更"));
                    EXPECT_EQ(d.btnAdd->text(), QStringLiteral("変更(&Y)"));
                    EXPECT_TRUE(d.btnAddNext->isHidden());
@@ -138,12 +138,12 @@ TEST_F(AddItemTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
 // A field the user does not touch keeps its bytes however the box shows it: longer than a line
 // edit takes by default, or with a lone CR that the comma filter drops from the box. Such a
 // field neither widens the dialog: its box scrolls.
-TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
+TEST_F(EntryDialogTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
     const std::string mail(40000, 'm');
     main->vault.appendEntry("Long,old,pw,a\rb," + mail + ",G,2020/01/01,2020/01/02");
     main->selectRow(2);
     withDialog([&] { main->mnuChange->trigger(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_LE(d.width(), 600);
                    EXPECT_TRUE(d.rect().contains(d.btnHelp->geometry()));
                    EXPECT_EQ(d.cmbMail->currentText().size(), 40000);
@@ -155,7 +155,7 @@ TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
     // The same for defaults filled in by "初期値".
     main->vault.DataHeader = "u,p\rq," + mail + ",g";
     withDialog([&] { main->mnuAdd->trigger(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_LE(d.width(), 600);
                    d.btnDefault->click();
                    d.txtTitle->setText(QStringLiteral("T"));
@@ -166,9 +166,9 @@ TEST_F(AddItemTest, UntouchedLongAndOddFieldsKeepTheirBytes) {
 
 // The dialog sees every key first: Enter moves on and Insert adds in series, also while a
 // button has the focus.
-TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
+TEST_F(EntryDialogTest, EnterAndInsertWorkWhateverHasTheFocus) {
     withDialog([&] { main->mnuAdd->trigger(); },
-               [&](TAddItem& d) {
+               [&](EntryDialog& d) {
                    QApplication::setActiveWindow(&d);
                    d.btnCancel->setFocus();
                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -186,7 +186,7 @@ TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
     // Changing: Insert adds nothing.
     main->selectRow(0);
     withDialog([&] { main->mnuChange->trigger(); },
-               [&](TAddItem& d) {
+               [&](EntryDialog& d) {
                    QApplication::setActiveWindow(&d);
                    d.btnDefault->setFocus();
                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
@@ -196,7 +196,7 @@ TEST_F(AddItemTest, EnterAndInsertWorkWhateverHasTheFocus) {
 }
 
 // A box whose list of choices is empty is a plain text field, without a drop-down arrow.
-TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
+TEST_F(EntryDialogTest, BoxesWithoutChoicesHaveNoDropDown) {
     const auto arrowWidth = [](QComboBox* box) {
         QStyleOptionComboBox option;
         option.initFrom(box);
@@ -207,7 +207,7 @@ TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
     };
     main->vault.MailList().clear(); // no mail address known
     withDialog([&] { main->mnuAdd->trigger(); },
-               [&](TAddItem& d) {
+               [&](EntryDialog& d) {
                    EXPECT_EQ(d.cmbMail->count(), 0);
                    EXPECT_EQ(arrowWidth(d.cmbMail), 0);
                    EXPECT_GT(arrowWidth(d.cmbLogin), 0); // "alice" and "bob"
@@ -215,10 +215,10 @@ TEST_F(AddItemTest, BoxesWithoutChoicesHaveNoDropDown) {
                });
 }
 
-TEST_F(AddItemTest, AddInSeriesStartsFromTheDefaults) {
+TEST_F(EntryDialogTest, AddInSeriesStartsFromTheDefaults) {
     main->vault.DataHeader = "u,p,m@example.com,g";
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    fill(d, {"A", "la", "pa", "web-a", "ma", "ga"});
                    d.btnAddNext->click();
                    EXPECT_TRUE(d.txtTitle->text().isEmpty());
@@ -235,9 +235,9 @@ TEST_F(AddItemTest, AddInSeriesStartsFromTheDefaults) {
     EXPECT_EQ(main->vault.EntryList[3], "B,u,p,web-a,m@example.com,g,2026/12/12,2026/12/12");
 }
 
-TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
+TEST_F(EntryDialogTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    fill(d, {"A", "la", "pa", "wa", "ma", "ga"});
                    d.btnAddNext->click();
                    d.txtTitle->setText(QStringLiteral("B"));
@@ -247,7 +247,7 @@ TEST_F(AddItemTest, AddInSeriesWithoutDefaultsKeepsTheFields) {
     EXPECT_EQ(main->vault.EntryList[3], "B,la,pa,wa,ma,ga,2026/12/12,2026/12/12");
 }
 
-TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
+TEST_F(EntryDialogTest, GeneratedPasswordsOnceAndContinuously) {
     options.autoPassword = true;
     options.passwordLength = 10;
     const auto generated = [](const QString& text) {
@@ -256,7 +256,7 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
     };
     QString stored;
     withDialog([&] { main->mnuAddClick(); },
-               [&](TAddItem& d) {
+               [&](EntryDialog& d) {
                    // One password at opening, from the options.
                    const QString atOpening = d.cmbPassword->currentText();
                    EXPECT_TRUE(generated(atOpening)) << atOpening.toStdString();
@@ -285,7 +285,7 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
                    d.cmbPassword->setEditText(QStringLiteral("kept"));
                    d.autoPassword->tmrAutoPWTimer(); // the box is not touched
                    EXPECT_EQ(d.cmbPassword->currentText(), QStringLiteral("kept"));
-                   emit d.Image9->clicked(); // the next click only resets the label
+                   emit d.imgAutoPW->clicked(); // the next click only resets the label
                    EXPECT_EQ(d.lblAutoPW->text(), QStringLiteral("自動"));
                    EXPECT_FALSE(d.tmrAutoPW->isActive());
                    d.btnCancel->click();
@@ -293,10 +293,10 @@ TEST_F(AddItemTest, GeneratedPasswordsOnceAndContinuously) {
     EXPECT_EQ(main->vault.EntryList[2], "A,," + stored.toStdString() + ",,,,2026/12/12,2026/12/12");
 }
 
-TEST_F(AddItemTest, NoCharacterClassIsSaidOnceAndStops) {
+TEST_F(EntryDialogTest, NoCharacterClassIsSaidOnceAndStops) {
     options.lowerCase = options.upperCase = options.digits = options.marks = false;
     withDialog([&] { main->mnuAddClick(); },
-               [&](TAddItem& d) {
+               [&](EntryDialog& d) {
                    d.cmbPassword->setEditText(QStringLiteral("mine"));
                    emit d.lblAutoPW->clicked();
                    expectNotice(QStringLiteral("ﾊﾟｽﾜｰﾄﾞに使う文字が選ばれていません。"
@@ -309,9 +309,9 @@ TEST_F(AddItemTest, NoCharacterClassIsSaidOnceAndStops) {
                });
 }
 
-TEST_F(AddItemTest, CommasNeverReachAField) {
+TEST_F(EntryDialogTest, CommasNeverReachAField) {
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    QTest::keyClicks(d.txtTitle, QStringLiteral("t,i"));
                    d.cmbLogin->lineEdit()->insert(QStringLiteral("a,b\r\nc"));
                    d.txtWeb->insert(QStringLiteral("http://x/?a=1,2"));
@@ -323,10 +323,10 @@ TEST_F(AddItemTest, CommasNeverReachAField) {
     EXPECT_EQ(SplitEntry(main->vault.EntryList[2])[FieldUpdated], "2026/12/12");
 }
 
-TEST_F(AddItemTest, GenreChoicesIgnoreLetterCase) {
+TEST_F(EntryDialogTest, GenreChoicesIgnoreLetterCase) {
     const int before = main->cmbGenre->count();
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_EQ(d.cmbGenre->count(), 2); // the known genres to choose from
                    fill(d, {"A", "", "", "", "", "money"});
                    d.btnAddNext->click();
@@ -339,10 +339,10 @@ TEST_F(AddItemTest, GenreChoicesIgnoreLetterCase) {
     EXPECT_EQ(main->cmbGenre->itemText(before), QString());
 }
 
-TEST_F(AddItemTest, EnterMovesOnAndDoubleClickChoosesTheMode) {
+TEST_F(EntryDialogTest, EnterMovesOnAndDoubleClickChoosesTheMode) {
     withDialog(
         [&] { QTest::mouseDClick(main->lsvData->viewport(), Qt::LeftButton, {}, QPoint(5, 200)); },
-        [](TAddItem& d) {
+        [](EntryDialog& d) {
             EXPECT_FALSE(d.ChangeMode);
             QApplication::setActiveWindow(&d);
             d.txtTitle->setFocus();
@@ -353,17 +353,17 @@ TEST_F(AddItemTest, EnterMovesOnAndDoubleClickChoosesTheMode) {
         });
     main->selectRow(0);
     withDialog([&] { main->lsvDataDblClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_TRUE(d.ChangeMode);
                    d.btnCancel->click();
                });
     EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
-TEST_F(AddItemTest, HelpOpensTopicTwo) {
+TEST_F(EntryDialogTest, HelpOpensTopicTwo) {
     writeBytes(dir / "vrix.html", "<html></html>");
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    d.btnHelp->click();
                    d.btnCancel->click();
                });
@@ -371,10 +371,10 @@ TEST_F(AddItemTest, HelpOpensTopicTwo) {
     EXPECT_EQ(platform.help.shown[0].topic, 2);
 }
 
-TEST_F(AddItemTest, MaskedPasswordOffersNoListOfPasswords) {
+TEST_F(EntryDialogTest, MaskedPasswordOffersNoListOfPasswords) {
     options.showPasswordWhenEditing = false;
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Password);
                    EXPECT_EQ(d.cmbPassword->count(),
                              0); // the saved passwords are not listed in clear
@@ -383,7 +383,7 @@ TEST_F(AddItemTest, MaskedPasswordOffersNoListOfPasswords) {
                });
     options.showPasswordWhenEditing = true;
     withDialog([&] { main->mnuAddClick(); },
-               [](TAddItem& d) {
+               [](EntryDialog& d) {
                    EXPECT_EQ(d.cmbPassword->lineEdit()->echoMode(), QLineEdit::Normal);
                    EXPECT_EQ(d.cmbPassword->count(), 2);
                    d.btnCancel->click();

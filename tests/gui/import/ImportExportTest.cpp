@@ -55,10 +55,10 @@ protected:
     }
 
     // The preview, opened by the import of `name`, worked by `drive`.
-    void importThrough(const QString& name, const std::function<void(TImportPreview&)>& drive) {
+    void importThrough(const QString& name, const std::function<void(ImportPreviewDialog&)>& drive) {
         platform.dialogs.expectOpenFile(name);
         platform.dialogs.expectModal([drive](QDialog& d) {
-            auto& preview = dynamic_cast<TImportPreview&>(d);
+            auto& preview = dynamic_cast<ImportPreviewDialog&>(d);
             preview.show(); // as the modal loop would
             QApplication::setActiveWindow(&preview);
             drive(preview);
@@ -68,10 +68,10 @@ protected:
     }
 
     // The real preview of `name` in its real modal loop: `drive` runs once it shows.
-    void previewInItsLoop(const QString& name, const std::function<void(TImportPreview&)>& drive) {
+    void previewInItsLoop(const QString& name, const std::function<void(ImportPreviewDialog&)>& drive) {
         platform.dialogs.expectOpenFile(name);
         platform.dialogs.expectModal([drive](QDialog& d) {
-            auto& p = dynamic_cast<TImportPreview&>(d);
+            auto& p = dynamic_cast<ImportPreviewDialog&>(d);
             QTimer::singleShot(0, &p, [&p, drive] {
                 QApplication::setActiveWindow(&p); // as the window manager does
                 drive(p);
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
     const QString name = file("chrome.csv", kChrome);
-    importThrough(name, [](TImportPreview& p) {
+    importThrough(name, [](ImportPreviewDialog& p) {
         EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Chrome"));
         EXPECT_TRUE(p.cmbFormat->isEnabled()); // a CSV file may be taken as another format
         EXPECT_FALSE(p.cmbGroup->isEnabled()); // no nested groups
@@ -140,7 +140,7 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
 }
 
 TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
-    previewInItsLoop(file("chrome.csv", kChrome), [](TImportPreview& p) {
+    previewInItsLoop(file("chrome.csv", kChrome), [](ImportPreviewDialog& p) {
         EXPECT_EQ(QApplication::focusWidget(), p.cmbFormat);
         // Alt+D goes to the duplicate choice, Down picks "置き換える", Alt+I imports.
         key(Qt::Key_D, Qt::AltModifier);
@@ -168,7 +168,7 @@ TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
 // The table is one stop of Tab, reached with Alt+R; the arrows walk its rows and the whole
 // detail of the current row is shown below it.
 TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
-    previewInItsLoop(file("chrome.csv", kChrome), [](TImportPreview& p) {
+    previewInItsLoop(file("chrome.csv", kChrome), [](ImportPreviewDialog& p) {
         EXPECT_EQ(p.lblDetail->text(),
                   QStringLiteral("1 行目: 追加 同じタイトルの項目があるため、番号を付けて"
                                  "追加します。"));
@@ -191,7 +191,7 @@ TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
 // import left it.
 TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     const auto importChrome = [&] {
-        importThrough(file("chrome.csv", kChrome), [](TImportPreview& p) { p.btnImport->click(); });
+        importThrough(file("chrome.csv", kChrome), [](ImportPreviewDialog& p) { p.btnImport->click(); });
         platform.dialogs.expectMessage(
             Dialogs::Box::Notice,
             QStringLiteral("2 件を追加し、0 件を置き換えました。読み込まなかった行は 2 行です。"),
@@ -241,7 +241,7 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
 
 // The idle lock may close while the preview is open: 読み込む then changes nothing.
 TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
-    importThrough(file("chrome.csv", kChrome), [this](TImportPreview& p) {
+    importThrough(file("chrome.csv", kChrome), [this](ImportPreviewDialog& p) {
         main->btnlockClick(); // locks
         p.btnImport->click();
     });
@@ -253,9 +253,9 @@ TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
 
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
     const QString name = file("chrome.csv", kChrome);
-    importThrough(name, [](TImportPreview& p) { p.btnCancel->click(); });
+    importThrough(name, [](ImportPreviewDialog& p) { p.btnCancel->click(); });
     main->mnuImport->trigger();
-    importThrough(name, [](TImportPreview&) {
+    importThrough(name, [](ImportPreviewDialog&) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     main->mnuImport->trigger();
@@ -335,7 +335,7 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EntryLines before = main->vault.EntryList;
-        importThrough(file("file.csv", c.bytes), [&](TImportPreview& p) {
+        importThrough(file("file.csv", c.bytes), [&](ImportPreviewDialog& p) {
             EXPECT_EQ(p.cmbFormat->currentText(), QString::fromUtf8(c.readAs));
             p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QString::fromUtf8(c.takenAs)));
             emit p.cmbFormat->activated(p.cmbFormat->currentIndex());
@@ -383,9 +383,9 @@ QString clearTextQuestion(const QString& name) {
 // `inWindow` may look at the window (the format chosen) and choose the scope before 書き出す.
 void expectExport(
     FakeDialogs& dialogs, imports::Format format, const QString& name, const QString& done,
-    const std::function<void(TExport&)>& inWindow = [](TExport&) {}) {
+    const std::function<void(ExportDialog&)>& inWindow = [](ExportDialog&) {}) {
     dialogs.expectModal([format, inWindow](QDialog& d) {
-        auto& e = dynamic_cast<TExport&>(d);
+        auto& e = dynamic_cast<ExportDialog&>(d);
         e.cmbFormat->setCurrentIndex(e.cmbFormat->findData(static_cast<int>(format)));
         inWindow(e);
         e.btnExport->click();
@@ -426,7 +426,7 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         const QString name =
             QString::fromStdString((dir.path() / ("out." + std::string(info.suffix))).string());
         expectExport(platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
-                     [&](TExport& e) {
+                     [&](ExportDialog& e) {
                          EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
                          EXPECT_EQ(e.cmbFormat->currentText(), formatName);
                          // The window names what is lost.
@@ -475,7 +475,7 @@ TEST_F(ImportExportTest, TheShownGenreAloneCanBeExported) {
     main->LoadData(ansi("Game"));
     const QString name = QString::fromStdString((dir.path() / "game.xml").string());
     expectExport(platform.dialogs, imports::Format::KeePassXml, name,
-                 QStringLiteral("1 件を書き出しました。"), [](TExport& e) {
+                 QStringLiteral("1 件を書き出しました。"), [](ExportDialog& e) {
                      EXPECT_EQ(e.cmbScope->itemText(0), QStringLiteral("すべての項目（2 件）"));
                      EXPECT_EQ(e.cmbScope->itemText(1),
                                QStringLiteral("表示中のｼﾞｬﾝﾙ「Game」の項目（1 件）"));
@@ -491,7 +491,7 @@ TEST_F(ImportExportTest, TheShownGenreAloneCanBeExported) {
 TEST_F(ImportExportTest, NoAnswerWritesNothing) {
     const QString name = QString::fromStdString((dir.path() / "no.csv").string());
     platform.dialogs.expectModal([](QDialog& d) {
-        dynamic_cast<TExport&>(d).btnExport->click();
+        dynamic_cast<ExportDialog&>(d).btnExport->click();
         return d.result();
     });
     platform.dialogs.expectSaveFile(name);
@@ -519,7 +519,7 @@ TEST_F(ImportExportTest, ADateThatIsNotADateIsNamedWhenLeftOut) {
 }
 
 TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
-    TExport window(QString(), 2, 0);
+    ExportDialog window(QString(), 2, 0);
     const auto textFor = [&](imports::Format format) {
         window.cmbFormat->setCurrentIndex(window.cmbFormat->findData(static_cast<int>(format)));
         return window.lblLost->text();

@@ -47,7 +47,7 @@ protected:
         writeDataFile(dataPath(dir.path(), "data.vx"), empty);
         vault = openVault(host);
         loadOptions(host, nullptr);
-        main = std::make_unique<TMain>(host, *vault);
+        main = std::make_unique<MainWindow>(host, *vault);
         main->show();
         QApplication::setActiveWindow(main.get());
     }
@@ -74,7 +74,7 @@ protected:
     Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
               fakes.memory, fakes.spreadsheet, fakes.options, fakes.printers, dir.path(), dir.path()};
     std::unique_ptr<Vault> vault;
-    std::unique_ptr<TMain> main;
+    std::unique_ptr<MainWindow> main;
 };
 
 } // namespace

@@ -52,9 +52,9 @@ protected:
     }
 
     // Runs `work` in the table editor.
-    void inTableEditor(const std::function<void(TAllEdit&)>& work) {
+    void inTableEditor(const std::function<void(TableEditor&)>& work) {
         platform.dialogs.expectModal([&](QDialog& d) {
-            work(dynamic_cast<TAllEdit&>(d));
+            work(dynamic_cast<TableEditor&>(d));
             return int(QDialog::Rejected);
         });
         main->mnuList->trigger();
@@ -92,14 +92,14 @@ TEST_F(LockGuardTest, ALockDuringAStepEndsTheCommand) {
          }},
         {"the table editor's CSV save",
          [&] {
-             inTableEditor([&](TAllEdit& e) {
+             inTableEditor([&](TableEditor& e) {
                  platform.dialogs.expectSaveFile(outName, lock);
                  e.btnCSVSave->click();
              });
          }},
         {"printing the table",
          [&] {
-             inTableEditor([&](TAllEdit& e) {
+             inTableEditor([&](TableEditor& e) {
                  platform.dialogs.expectMessage(Dialogs::Box::Confirmation, printQuestion,
                                                 Dialogs::Yes | Dialogs::No, Dialogs::Yes);
                  platform.dialogs.expectPrint([&](QPrinter& printer) {

@@ -22,14 +22,14 @@
 
 namespace {
 
-class LoginTest : public testing::Test {
+class LoginDialogTest : public testing::Test {
 protected:
     // A shown and active login window asking for `master` (CP932), of a run that had no
     // wrong tries before.
-    TLogin& open(const std::string& master) {
+    LoginDialog& open(const std::string& master) {
         data = MainData();
         data.MasterPassword = master;
-        login = std::make_unique<TLogin>(host, data);
+        login = std::make_unique<LoginDialog>(host, data);
         login->show();
         QApplication::setActiveWindow(login.get());
         return *login;
@@ -39,14 +39,14 @@ protected:
     FakeDialogs& dialogs = platform.dialogs;
     Host& host = platform.host;
     MainData data;
-    std::unique_ptr<TLogin> login;
+    std::unique_ptr<LoginDialog> login;
 };
 
 } // namespace
 
-TEST_F(LoginTest, OpensWithAnEmptyMaskedBoxInFocus) {
+TEST_F(LoginDialogTest, OpensWithAnEmptyMaskedBoxInFocus) {
     data.MasterPassword = "Secret";
-    TLogin dialog(host, data);
+    LoginDialog dialog(host, data);
     dialog.tmrError->start(); // left running from before: opening stops it
     dialog.show();
     QApplication::setActiveWindow(&dialog);
@@ -61,7 +61,7 @@ TEST_F(LoginTest, OpensWithAnEmptyMaskedBoxInFocus) {
     EXPECT_TRUE(dialog.btnOK->isDefault());
 }
 
-TEST_F(LoginTest, AcceptsOnlyTheExactBytesOfTheMasterPassword) {
+TEST_F(LoginDialogTest, AcceptsOnlyTheExactBytesOfTheMasterPassword) {
     struct Case {
         const char* master; // UTF-8, stored as CP932
         const char* typed;
@@ -76,7 +76,7 @@ TEST_F(LoginTest, AcceptsOnlyTheExactBytesOfTheMasterPassword) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.master) + " / " + c.typed);
-        TLogin& dialog = open(ansi(c.master));
+        LoginDialog& dialog = open(ansi(c.master));
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         typeInto(dialog.txtPassword, QString::fromUtf8(c.typed));
         ASSERT_EQ(dialog.txtPassword->text(), QString::fromUtf8(c.typed));
@@ -89,8 +89,8 @@ TEST_F(LoginTest, AcceptsOnlyTheExactBytesOfTheMasterPassword) {
     EXPECT_TRUE(dialogs.log.isEmpty()); // a wrong password never brings a message box
 }
 
-TEST_F(LoginTest, WrongPasswordShowsTheNoticeUntilTheTimerEndsIt) {
-    TLogin& dialog = open("Secret");
+TEST_F(LoginDialogTest, WrongPasswordShowsTheNoticeUntilTheTimerEndsIt) {
+    LoginDialog& dialog = open("Secret");
     QTest::keyClicks(dialog.txtPassword, QStringLiteral("wrong"));
     dialog.btnOK->click();
     EXPECT_TRUE(dialog.isVisible());
@@ -117,8 +117,8 @@ TEST_F(LoginTest, WrongPasswordShowsTheNoticeUntilTheTimerEndsIt) {
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(LoginTest, OKWhileTheNoticeShowsChecksAgainWithoutRestartingTheTimer) {
-    TLogin& dialog = open("Secret");
+TEST_F(LoginDialogTest, OKWhileTheNoticeShowsChecksAgainWithoutRestartingTheTimer) {
+    LoginDialog& dialog = open("Secret");
     int timerChanges = 0;
     const auto watch =
         dialog.tmrError->bindableActive().onValueChanged([&timerChanges] { ++timerChanges; });
@@ -144,10 +144,10 @@ TEST_F(LoginTest, OKWhileTheNoticeShowsChecksAgainWithoutRestartingTheTimer) {
     EXPECT_TRUE(dialogs.log.isEmpty());
 }
 
-TEST_F(LoginTest, ExitAndTheCloseBoxReject) {
+TEST_F(LoginDialogTest, ExitAndTheCloseBoxReject) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Exit");
-        TLogin& dialog = open("Secret");
+        LoginDialog& dialog = open("Secret");
         QTest::keyClicks(dialog.txtPassword, QStringLiteral("Secret"));
         QSignalSpy rejected(&dialog, &QDialog::rejected);
         if (closeBox)
@@ -160,10 +160,10 @@ TEST_F(LoginTest, ExitAndTheCloseBoxReject) {
     }
 }
 
-TEST_F(LoginTest, EnterInThePasswordBoxPressesOK) {
+TEST_F(LoginDialogTest, EnterInThePasswordBoxPressesOK) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
-        TLogin& dialog = open("Secret");
+        LoginDialog& dialog = open("Secret");
         QSignalSpy accepted(&dialog, &QDialog::accepted);
         QTest::keyClicks(dialog.txtPassword, QStringLiteral("nope"));
         QTest::keyClick(dialog.txtPassword, key,
@@ -184,13 +184,13 @@ TEST_F(LoginTest, EnterInThePasswordBoxPressesOK) {
 // nothing until the wait's timer has run out. The count belongs to the run, not to one
 // window: leaving the lock's login with Exit and opening it again does not start afresh.
 // The right password ends the count.
-TEST_F(LoginTest, AfterThreeWrongPasswordsEachTryWaitsASecond) {
+TEST_F(LoginDialogTest, AfterThreeWrongPasswordsEachTryWaitsASecond) {
     data.MasterPassword = "Secret";
-    auto dialog = std::make_unique<TLogin>(host, data);
+    auto dialog = std::make_unique<LoginDialog>(host, data);
     dialog->show();
     QApplication::setActiveWindow(dialog.get());
     QSignalSpy accepted(dialog.get(), &QDialog::accepted);
-    const auto tryPassword = [&](TLogin& d, const QString& typed, bool enter = false) {
+    const auto tryPassword = [&](LoginDialog& d, const QString& typed, bool enter = false) {
         d.txtPassword->clear();
         QTest::keyClicks(d.txtPassword, typed);
         if (enter)
@@ -225,7 +225,7 @@ TEST_F(LoginTest, AfterThreeWrongPasswordsEachTryWaitsASecond) {
 
     // Exit, and the login again: it waits first.
     dialog->btnCancel->click();
-    dialog = std::make_unique<TLogin>(host, data);
+    dialog = std::make_unique<LoginDialog>(host, data);
     dialog->show();
     EXPECT_FALSE(dialog->btnOK->isEnabled());
     EXPECT_TRUE(dialog->tmrRetry->isActive());
@@ -238,7 +238,7 @@ TEST_F(LoginTest, AfterThreeWrongPasswordsEachTryWaitsASecond) {
 
     // The right password ended the count: the next login does not wait, nor do two wrong
     // tries.
-    dialog = std::make_unique<TLogin>(host, data);
+    dialog = std::make_unique<LoginDialog>(host, data);
     dialog->show();
     EXPECT_TRUE(dialog->btnOK->isEnabled());
     EXPECT_FALSE(dialog->tmrRetry->isActive());

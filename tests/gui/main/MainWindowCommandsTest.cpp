@@ -32,9 +32,9 @@ const std::vector<std::string> kEntries = {
     ansi("mail BANK,dave,pw-4,,,,,"),
 };
 
-class MainCommandsTest : public ProgramTest {
+class MainWindowCommandsTest : public ProgramTest {
 protected:
-    MainCommandsTest() { startWith(kEntries); }
+    MainWindowCommandsTest() { startWith(kEntries); }
 
     QStringList titles() const {
         QStringList out;
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(MainCommandsTest, CopiesPutTheShownFieldsOnTheClipboard) {
+TEST_F(MainWindowCommandsTest, CopiesPutTheShownFieldsOnTheClipboard) {
     // Nothing shown yet: the empty text is copied all the same.
     main->mnuCopyLogin->trigger();
     EXPECT_EQ(platform.clipboard.writes, 1);
@@ -104,7 +104,7 @@ TEST_F(MainCommandsTest, CopiesPutTheShownFieldsOnTheClipboard) {
     EXPECT_EQ(platform.sound.played[0], dir / "data" / "copy.wav");
 }
 
-TEST_F(MainCommandsTest, JumpHandsOverTheWebSite) {
+TEST_F(MainWindowCommandsTest, JumpHandsOverTheWebSite) {
     main->mnuJump->trigger(); // nothing shown
     main->selectRow(1);       // no web site
     main->btnF3->click();
@@ -113,7 +113,7 @@ TEST_F(MainCommandsTest, JumpHandsOverTheWebSite) {
     EXPECT_EQ(platform.shell.opened, QStringList{"www.soft.example"});
 }
 
-TEST_F(MainCommandsTest, PasswordShowsForTheOptionsTime) {
+TEST_F(MainWindowCommandsTest, PasswordShowsForTheOptionsTime) {
     main->selectRow(0);
     options.viewPassword = false;
     main->mnuViewPWClick();
@@ -130,7 +130,7 @@ TEST_F(MainCommandsTest, PasswordShowsForTheOptionsTime) {
     EXPECT_FALSE(main->tmrViewPW->isActive());
 }
 
-TEST_F(MainCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
+TEST_F(MainWindowCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
     main->selectRow(0);
     main->btnlock->click();
     EXPECT_TRUE(main->locked());
@@ -152,7 +152,7 @@ TEST_F(MainCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
 // Keys go where the focus is, as a user's keys do: none of them reaches the covered list or
 // detail boxes, so the hidden selection never moves (and, with the option that copies the
 // shown password, no hidden password reaches the clipboard).
-TEST_F(MainCommandsTest, LockedWindowKeepsKeysFromTheCoveredList) {
+TEST_F(MainWindowCommandsTest, LockedWindowKeepsKeysFromTheCoveredList) {
     options.copyPasswordOnShow = true;
     main->selectRow(0);
     main->lsvData->setFocus();
@@ -178,7 +178,7 @@ TEST_F(MainCommandsTest, LockedWindowKeepsKeysFromTheCoveredList) {
     EXPECT_EQ(main->selectedRow(), 1);
 }
 
-TEST_F(MainCommandsTest, SearchFindsTitlesOnCharactersWithoutWrapping) {
+TEST_F(MainWindowCommandsTest, SearchFindsTitlesOnCharactersWithoutWrapping) {
     // Cancelled: nothing happens.
     platform.dialogs.expectInput(QStringLiteral("ﾘｽﾄ内検索"), QStringLiteral("検索文字列を記入..."),
                                  std::nullopt);
@@ -228,7 +228,7 @@ TEST_F(MainCommandsTest, SearchFindsTitlesOnCharactersWithoutWrapping) {
     main->mnuFindN->trigger();
 }
 
-TEST_F(MainCommandsTest, DeleteSelectsTheEntryThatMovesUp) {
+TEST_F(MainWindowCommandsTest, DeleteSelectsTheEntryThatMovesUp) {
     main->selectRow(1);
     answerDelete(QStringLiteral("ヂク"), Dialogs::No);
     main->mnuDelete->trigger();
@@ -256,7 +256,7 @@ TEST_F(MainCommandsTest, DeleteSelectsTheEntryThatMovesUp) {
     main->mnuDeleteClick(); // nothing selected: nothing asked
 }
 
-TEST_F(MainCommandsTest, DeleteUnderAFilterRemovesTheRightLine) {
+TEST_F(MainWindowCommandsTest, DeleteUnderAFilterRemovesTheRightLine) {
     main->LoadData(ansi("Money"));
     main->selectRow(1);
     answerDelete(QStringLiteral("ソフト"), Dialogs::Yes);
@@ -268,7 +268,7 @@ TEST_F(MainCommandsTest, DeleteUnderAFilterRemovesTheRightLine) {
     EXPECT_EQ(main->vault.EntryList[0], kEntries[0]);
 }
 
-TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
+TEST_F(MainWindowCommandsTest, DiscardThenReturnToTheStartUpData) {
     const QString killText = QStringLiteral(
         "データをすべて破棄します。破棄した後に回復するには、終了時に「いいえ」を選択するか、"
         "起動時の状態に戻すかを行って下さい。");
@@ -298,7 +298,7 @@ TEST_F(MainCommandsTest, DiscardThenReturnToTheStartUpData) {
     EXPECT_EQ(main->vault.StartupList, kEntries);
 }
 
-TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
+TEST_F(MainWindowCommandsTest, CsvExportAndImportRoundTrip) {
     const QString file = QString::fromStdString((dir / "out.csv").string());
     main->LoadData(ansi("Money")); // the export writes every entry all the same
     expectExport(file);
@@ -320,7 +320,7 @@ TEST_F(MainCommandsTest, CsvExportAndImportRoundTrip) {
     EXPECT_TRUE(main->vault.DataModified);
 }
 
-TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
+TEST_F(MainWindowCommandsTest, CsvFailuresChangeNothing) {
     // Export into a folder: the error, never the message that it finished.
     std::filesystem::create_directory(dir / "folder.csv");
     expectExport(QString::fromStdString((dir / "folder.csv").string()));
@@ -347,7 +347,7 @@ TEST_F(MainCommandsTest, CsvFailuresChangeNothing) {
     EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
-TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
+TEST_F(MainWindowCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
     writeBytes(dir / "empty.csv", "");
     const QString file = QString::fromStdString((dir / "empty.csv").string());
     expectImport(file, Dialogs::Yes);
@@ -357,7 +357,7 @@ TEST_F(MainCommandsTest, ImportingAnEmptyFileEmptiesTheList) {
     EXPECT_TRUE(main->vault.DataModified);
 }
 
-TEST_F(MainCommandsTest, OddFilesImportWithoutTrouble) {
+TEST_F(MainWindowCommandsTest, OddFilesImportWithoutTrouble) {
     // A 10 MB line without commas, NUL bytes, bytes that are not CP932 and a lone lead byte.
     std::string text(10 << 20, 'x');
     text += "\r\n" + std::string(64, '\0') + "\n\x80\xFF,\x83\r\x83";

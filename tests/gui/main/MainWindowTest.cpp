@@ -45,16 +45,16 @@ protected:
 
     // Opens the vault and the window over it; without a data file that is the first run,
     // whose dialog is cancelled. Null when the start ended the program.
-    TMain* start() {
+    MainWindow* start() {
         if (!std::filesystem::exists(dataPath(dir.path(), "data.vx"))) expectFirstRun(dialogs);
         window.reset(); // ended first: a data folder takes one running program
         vault.reset();
         vault = openVault(platform.host);
         if (!vault) return nullptr;
-        window = std::make_unique<TMain>(platform.host, *vault);
+        window = std::make_unique<MainWindow>(platform.host, *vault);
         return window.get();
     }
-    TMain& open() {
+    MainWindow& open() {
         if (!start()) throw std::runtime_error("the program ended at its start");
         return *window;
     }
@@ -86,14 +86,14 @@ protected:
     FakePlatform platform{dir.path()};
     FakeDialogs& dialogs = platform.dialogs;
     std::unique_ptr<Vault> vault;
-    std::unique_ptr<TMain> window;
+    std::unique_ptr<MainWindow> window;
 };
 
 } // namespace
 
 TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     EXPECT_EQ(titles(), (QStringList{"銀行", "メール", "ソフト", "クラブ"}));
     // The list holds the titles alone: no other field (a password) is in a cell to be copied.
     EXPECT_EQ(main.lsvData->model()->columnCount(), 1);
@@ -109,7 +109,7 @@ TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
 }
 
 TEST_F(MainWindowTest, StartsEmptyWithoutADataFile) {
-    TMain& main = open();
+    MainWindow& main = open();
     EXPECT_EQ(main.rowCount(), 0);
     EXPECT_EQ(genreItems(), QStringList{"（すべて）"});
     EXPECT_FALSE(std::filesystem::exists(dataPath(dir.path(), "data.vx")));
@@ -140,7 +140,7 @@ TEST_F(MainWindowTest, UnreadableDataFileIsReportedAndLeftUntouched) {
 
 TEST_F(MainWindowTest, GenreFilterListsExactMatchesAndKeepsTheDetail) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.selectRow(1);
     EXPECT_EQ(main.txtTitle->text(), QStringLiteral("メール"));
     EXPECT_EQ(main.txtLogin->text(), QStringLiteral("alice"));
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, GenreFilterListsExactMatchesAndKeepsTheDetail) {
 
 TEST_F(MainWindowTest, MovingUnderAFilterSwapsTheTwoEntriesShown) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     pickGenre(QStringLiteral("Money"));
     main.selectRow(0);
     main.mnuDownClick();
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, MovingUnderAFilterSwapsTheTwoEntriesShown) {
 
 TEST_F(MainWindowTest, MovingPastEitherEndDoesNothing) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.selectRow(0);
     main.mnuUpClick();
     main.selectRow(3);
@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, MovingPastEitherEndDoesNothing) {
 
 TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.show();
     QApplication::setActiveWindow(&main);
     main.lsvData->setFocus();
@@ -218,7 +218,7 @@ TEST_F(MainWindowTest, KeyboardMovesEntriesAndShowsThePassword) {
 
 TEST_F(MainWindowTest, TypingChangesNeitherTheDetailNorTheSelector) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.show();
     QApplication::setActiveWindow(&main);
     main.selectRow(0);
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, TypingChangesNeitherTheDetailNorTheSelector) {
 
 TEST_F(MainWindowTest, PasswordIsMaskedWithAsterisks) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.selectRow(0);
     EXPECT_EQ(main.txtPassword->text(), QStringLiteral("pw-1"));
     EXPECT_EQ(main.txtPassword->echoMode(), QLineEdit::Password);
@@ -257,7 +257,7 @@ TEST_F(MainWindowTest, PasswordIsMaskedWithAsterisks) {
 
 TEST_F(MainWindowTest, GenreTabShowsAndHidesTheSelector) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.show();
     QApplication::setActiveWindow(&main);
     EXPECT_TRUE(main.cmbGenre->isHidden());
@@ -289,7 +289,7 @@ TEST_F(MainWindowTest, GenreTabShowsAndHidesTheSelector) {
 // lets it run. Under the lock anyone can open, the copies, the jump and keeping the window on
 // top still work (the lock the password opens: IdleLockOverWindowsTest).
 TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
-    TMain& main = open();
+    MainWindow& main = open();
     auto enabled = [&] {
         QStringList names;
         for (QAction* a : main.findChildren<QAction*>())
@@ -319,7 +319,7 @@ TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
 }
 
 TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
-    TMain& main = open();
+    MainWindow& main = open();
     QStringList tree;
     for (QAction* top : main.menuBar()->actions()) {
         tree << top->text();
@@ -388,7 +388,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
 
 TEST_F(MainWindowTest, PopupMenuNamesTheSelectedEntry) {
     writeVault(kEntries);
-    TMain& main = open();
+    MainWindow& main = open();
     main.show();
     emit main.lsvData->customContextMenuRequested(QPoint(5, 5));
     EXPECT_FALSE(main.popChange->isVisible());

@@ -23,13 +23,13 @@ namespace {
 const QString kWrongOld = QStringLiteral("昔のパスワードが間違っています。");
 const QString kMismatch = QStringLiteral("両者のパスワードが違います。");
 
-class PasswordChangeTest : public testing::Test {
+class PasswordChangeDialogTest : public testing::Test {
 protected:
     // A shown and active dialog working on `data`, whose master password is `master` (CP932).
-    TPasswordChange& open(const std::string& master) {
+    PasswordChangeDialog& open(const std::string& master) {
         data.MasterPassword = master;
         data.DataModified = false;
-        dialog = std::make_unique<TPasswordChange>(host, data);
+        dialog = std::make_unique<PasswordChangeDialog>(host, data);
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         return *dialog;
@@ -44,13 +44,13 @@ protected:
     FakeDialogs& dialogs = platform.dialogs;
     Host& host = platform.host;
     MainData data;
-    std::unique_ptr<TPasswordChange> dialog;
+    std::unique_ptr<PasswordChangeDialog> dialog;
 };
 
 } // namespace
 
-TEST_F(PasswordChangeTest, OpensWithMaskedBoxesAndTheFocusOnTheOldPassword) {
-    TPasswordChange& d = open("Secret");
+TEST_F(PasswordChangeDialogTest, OpensWithMaskedBoxesAndTheFocusOnTheOldPassword) {
+    PasswordChangeDialog& d = open("Secret");
     EXPECT_EQ(d.windowTitle(), QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"));
     EXPECT_EQ(d.size(), QSize(329, 279));
     EXPECT_TRUE(d.txtOld->hasFocus());
@@ -60,7 +60,7 @@ TEST_F(PasswordChangeTest, OpensWithMaskedBoxesAndTheFocusOnTheOldPassword) {
     }
 }
 
-TEST_F(PasswordChangeTest, OKChecksTheOldPasswordThenTheNewPair) {
+TEST_F(PasswordChangeDialogTest, OKChecksTheOldPasswordThenTheNewPair) {
     enum Focus { OnOld, OnNew1, Closed };
     struct Case {
         const char* what;
@@ -92,14 +92,14 @@ TEST_F(PasswordChangeTest, OKChecksTheOldPasswordThenTheNewPair) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TPasswordChange& d = open(ansi(c.master));
+        PasswordChangeDialog& d = open(ansi(c.master));
         QSignalSpy accepted(&d, &QDialog::accepted);
         type(d.txtOld, c.old);
         type(d.txtNew1, c.new1);
         type(d.txtNew2, c.new2);
         if (c.message)
             dialogs.expectMessage(Dialogs::Box::Notice, *c.message, Dialogs::Ok, Dialogs::Ok);
-        d.Button1->click();
+        d.btnOK->click();
         EXPECT_TRUE(dialogs.done());
 
         EXPECT_EQ(data.MasterPassword, ansi(c.masterAfter));
@@ -114,25 +114,25 @@ TEST_F(PasswordChangeTest, OKChecksTheOldPasswordThenTheNewPair) {
     }
 }
 
-TEST_F(PasswordChangeTest, StoresTheNewPasswordAsCp932Bytes) {
-    TPasswordChange& d = open("");
+TEST_F(PasswordChangeDialogTest, StoresTheNewPasswordAsCp932Bytes) {
+    PasswordChangeDialog& d = open("");
     type(d.txtNew1, "パス");
     type(d.txtNew2, "パス");
-    d.Button1->click();
+    d.btnOK->click();
     EXPECT_EQ(data.MasterPassword, "\x83\x70\x83\x58");
     EXPECT_TRUE(data.DataModified);
 }
 
-TEST_F(PasswordChangeTest, CancelAndTheCloseBoxChangeNothing) {
+TEST_F(PasswordChangeDialogTest, CancelAndTheCloseBoxChangeNothing) {
     for (const bool closeBox : {false, true}) {
         SCOPED_TRACE(closeBox ? "close box" : "Cancel");
-        TPasswordChange& d = open("Secret");
+        PasswordChangeDialog& d = open("Secret");
         QSignalSpy rejected(&d, &QDialog::rejected);
         type(d.txtOld, "wrong");
         type(d.txtNew1, "Next");
         type(d.txtNew2, "Next");
         dialogs.expectMessage(Dialogs::Box::Notice, kWrongOld, Dialogs::Ok, Dialogs::Ok);
-        d.Button1->click();
+        d.btnOK->click();
         type(d.txtOld, "Secret"); // now right, but never confirmed
         if (closeBox)
             d.close();
@@ -145,26 +145,26 @@ TEST_F(PasswordChangeTest, CancelAndTheCloseBoxChangeNothing) {
     }
 }
 
-TEST_F(PasswordChangeTest, EnterMovesFromBoxToBoxAndNeverCloses) {
+TEST_F(PasswordChangeDialogTest, EnterMovesFromBoxToBoxAndNeverCloses) {
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
         SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
         const Qt::KeyboardModifiers modifiers =
             key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         // Texts that OK would answer with a message box, which the fake refuses.
-        TPasswordChange& d = open("Secret");
+        PasswordChangeDialog& d = open("Secret");
         QSignalSpy accepted(&d, &QDialog::accepted);
         QSignalSpy rejected(&d, &QDialog::rejected);
         type(d.txtOld, "a");
         type(d.txtNew1, "b");
         type(d.txtNew2, "c");
         d.txtOld->setFocus();
-        QWidget* const order[] = {d.txtOld, d.txtNew1, d.txtNew2, d.Button1};
+        QWidget* const order[] = {d.txtOld, d.txtNew1, d.txtNew2, d.btnOK};
         for (int i = 1; i < 4; ++i) {
             QTest::keyClick(order[i - 1], key, modifiers);
             EXPECT_TRUE(order[i]->hasFocus()) << order[i]->objectName().toStdString();
         }
-        QTest::keyClick(d.Button1, key, modifiers);
-        EXPECT_TRUE(d.Button1->hasFocus());
+        QTest::keyClick(d.btnOK, key, modifiers);
+        EXPECT_TRUE(d.btnOK->hasFocus());
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(accepted.count(), 0);
         EXPECT_EQ(rejected.count(), 0);
@@ -176,14 +176,14 @@ TEST_F(PasswordChangeTest, EnterMovesFromBoxToBoxAndNeverCloses) {
 
 // The master password is the data file's second line: a line break pasted with it (copied
 // from a text file) would split the file's lines and lose the password at the next start.
-TEST_F(PasswordChangeTest, APastedLineBreakNeverReachesTheMasterPassword) {
-    TPasswordChange& d = open("");
+TEST_F(PasswordChangeDialogTest, APastedLineBreakNeverReachesTheMasterPassword) {
+    PasswordChangeDialog& d = open("");
     QGuiApplication::clipboard()->setText(QStringLiteral("new\r\n"));
     for (QLineEdit* box : {d.txtNew1, d.txtNew2}) {
         box->setFocus();
         QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(box->text(), QStringLiteral("new"));
     }
-    d.Button1->click();
+    d.btnOK->click();
     EXPECT_EQ(data.MasterPassword, "new");
 }

@@ -118,7 +118,7 @@ TEST_F(ProtectionTest, InputInAnyWindowPutsTheIdleLockOff) {
     QTest::keyClick(focus, Qt::Key_Down);
     EXPECT_TRUE(main->tmrIdleLock->isActive());
     main->tmrIdleLock->stop();
-    TOption dialog(main->host, main->vault, main.get());
+    OptionsDialog dialog(main->host, main->vault, main.get());
     dialog.show();
     QTest::mouseClick(dialog.txtUseMark, Qt::LeftButton);
     dialog.hide();
@@ -240,7 +240,7 @@ protected:
         const std::size_t calls = platform.dialogs.opened.size();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         ASSERT_EQ(platform.dialogs.opened.size(), calls + 1);
-        EXPECT_EQ(platform.dialogs.opened.back().what, QStringLiteral("modal: TLogin"));
+        EXPECT_EQ(platform.dialogs.opened.back().what, QStringLiteral("modal: LoginDialog"));
         EXPECT_EQ(platform.dialogs.opened.back().parent, window)
             << "the login opened over "
             << (platform.dialogs.opened.back().parent
@@ -276,8 +276,8 @@ protected:
 
 TEST_F(IdleLockOverWindowsTest, TheTableEditorKeepsACellBeingTyped) {
     inModalLoop([&] { main->mnuList->trigger(); }, [&](QDialog& d) {
-        auto& editor = dynamic_cast<TAllEdit&>(d);
-        TXlsStringGrid& grid = *editor.XlsStringGrid1;
+        auto& editor = dynamic_cast<TableEditor&>(d);
+        TableGrid& grid = *editor.tableGrid;
         QApplication::setActiveWindow(&editor);
         editor.btnEdit->click();
         QLineEdit* cell = openCellEditor(grid, 1, 1);
@@ -306,7 +306,7 @@ TEST_F(IdleLockOverWindowsTest, TheEntryDialogKeepsWhatWasTyped) {
     for (QAction* command : {main->mnuAdd, main->mnuChange}) {
         SCOPED_TRACE(command->objectName().toStdString());
         inModalLoop([&] { command->trigger(); }, [&](QDialog& d) {
-            auto& entry = dynamic_cast<TAddItem&>(d);
+            auto& entry = dynamic_cast<EntryDialog&>(d);
             QApplication::setActiveWindow(&entry);
             entry.txtTitle->setText(QStringLiteral("New"));
             entry.cmbPassword->setFocus();

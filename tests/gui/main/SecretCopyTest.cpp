@@ -189,11 +189,11 @@ TEST_F(SecretCopyTest, ThePasswordBoxesOfTheEditingDialogs) {
 
 TEST_F(SecretCopyTest, ACellOfTheTableEditorBeingEdited) {
     platform.dialogs.expectModal([&](QDialog& d) {
-        auto& editor = dynamic_cast<TAllEdit&>(d);
+        auto& editor = dynamic_cast<TableEditor&>(d);
         editor.show();
         QApplication::setActiveWindow(&editor);
         editor.btnEdit->click();
-        TXlsStringGrid& grid = *editor.XlsStringGrid1;
+        TableGrid& grid = *editor.tableGrid;
         const auto openCell = [&] {
             if (auto* open = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return open;
             QApplication::setActiveWindow(&editor);

@@ -49,23 +49,23 @@ protected:
 
     // Starts the program as the program block does: the vault opened, the options read afresh,
     // the main window. Null when the start ended the program.
-    TMain* start() {
+    MainWindow* start() {
         quit();
         vault = openVault(platform.host);
         if (!vault) return nullptr;
         options = Options{};
         loadOptions(platform.host, nullptr);
-        window = std::make_unique<TMain>(platform.host, *vault);
+        window = std::make_unique<MainWindow>(platform.host, *vault);
         return window.get();
     }
     // The same for a start that must get to the window.
-    TMain& started() {
+    MainWindow& started() {
         if (!start()) throw std::runtime_error("the program ended at its start");
         return *window;
     }
     // The encryption box of the options dialog as it opens now.
     bool encryptionBoxChecked() {
-        TOption dialog(platform.host, window->vault, window.get());
+        OptionsDialog dialog(platform.host, window->vault, window.get());
         return dialog.chkEncrypt->isChecked();
     }
     // Asks the main window to close; whether it did.
@@ -113,15 +113,15 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     std::unique_ptr<Vault> vault;
-    std::unique_ptr<TMain> window;
+    std::unique_ptr<MainWindow> window;
     Options& options = platform.options;
 };
 
 int setPassword(QDialog& dialog, const QString& password) {
-    auto& change = dynamic_cast<TPasswordChange&>(dialog);
+    auto& change = dynamic_cast<PasswordChangeDialog&>(dialog);
     change.txtNew1->setText(password);
     change.txtNew2->setText(password);
-    change.Button1->click();
+    change.btnOK->click();
     return change.result();
 }
 
@@ -129,7 +129,7 @@ int setPassword(QDialog& dialog, const QString& password) {
 
 TEST_F(StartupTest, FirstRunCancelledWritesNothing) {
     expectFirstRun(platform.dialogs);
-    TMain& main = started();
+    MainWindow& main = started();
     EXPECT_EQ(main.rowCount(), 0);
     EXPECT_EQ(main.cmbGenre->count(), 1);
     EXPECT_TRUE(close()); // nothing changed: no question
@@ -151,7 +151,7 @@ TEST_F(StartupTest, FirstRunPasswordIsAskedAtTheNextStart) {
 
     // The next start asks for it: refused in another case, then accepted.
     platform.dialogs.expectModal([](QDialog& d) {
-        auto& login = dynamic_cast<TLogin&>(d);
+        auto& login = dynamic_cast<LoginDialog&>(d);
         login.txtPassword->setText(QStringLiteral("ぱす"));
         login.btnOK->click();
         EXPECT_TRUE(login.pnlError->isVisibleTo(&login));
@@ -178,7 +178,7 @@ TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
     writeVault("secret", {"a,,,,,,,"});
     const std::string before = readBytes(dataFile());
     platform.dialogs.expectModal([](QDialog& d) {
-        auto& login = dynamic_cast<TLogin&>(d);
+        auto& login = dynamic_cast<LoginDialog&>(d);
         login.btnCancel->click();
         return login.result();
     });
@@ -191,7 +191,7 @@ TEST_F(StartupTest, ExitAtLoginTouchesNothing) {
 
 TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
     const std::string before = startWithAChange();
-    TMain& main = *window;
+    MainWindow& main = *window;
 
     // Cancel: the window stays, yet the clipboard is emptied and the settings saved.
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
@@ -208,7 +208,7 @@ TEST_F(StartupTest, CloseAnswersAndWhatTheyLeave) {
     EXPECT_EQ(readBytes(dataFile()), before);
 
     // Yes: the moved entries are written.
-    TMain& again = started();
+    MainWindow& again = started();
     again.selectRow(1);
     again.mnuUpClick();
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
@@ -230,7 +230,7 @@ TEST_F(StartupTest, ClipboardIsLeftAloneWhenTheOptionIsOff) {
 
 TEST_F(StartupTest, FailedSaveKeepsTheWindowAndTheOldFile) {
     const std::string before = startWithAChange();
-    TMain& main = *window;
+    MainWindow& main = *window;
 
     platform.dialogs.expectMessage(Dialogs::Box::Information, kSaveQuestion,
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
@@ -286,7 +286,7 @@ TEST_F(StartupTest, DataFileReplacedByAFolderKeepsTheChanges) {
 
 TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     writeVault("", {});
-    TMain& main = started();
+    MainWindow& main = started();
     main.show();
     main.move(123, 77);
     main.mnuWindows->trigger();
@@ -295,7 +295,7 @@ TEST_F(StartupTest, WindowPlaceAndStayOnTopComeBack) {
     EXPECT_EQ(readBytes(settingFile()),
               "[mnuWindows]\r\nChecked=1\r\n\r\n[Main]\r\nTop=77\r\nLeft=123\r\n\r\n");
 
-    TMain& again = started();
+    MainWindow& again = started();
     EXPECT_EQ(again.pos(), QPoint(123, 77));
     EXPECT_TRUE(again.mnuWindows->isChecked());
     EXPECT_TRUE(again.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -458,7 +458,7 @@ TEST_F(StartupTest, ASecondStartOnTheSameFolderEndsAndTouchesNothing) {
     EXPECT_TRUE(close());
     quit();
     std::filesystem::remove(exchange);
-    TMain& again = started();
+    MainWindow& again = started();
     EXPECT_EQ(again.vault.EntryList, (std::vector<std::string>{"b,,,,,,,", "a,,,,,,,"}));
 }
 
@@ -547,7 +547,7 @@ TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
         writeVault("", {"t,,,,,,,"});
         writeBytes(dataPath(dir.path(), "option.dat"), bytes);
         writeBytes(settingFile(), bytes);
-        TMain& main = started();
+        MainWindow& main = started();
         main.show();
         EXPECT_EQ(main.rowCount(), 1);
         EXPECT_GE(options.viewPasswordMsec, 1); // within its range
@@ -560,7 +560,7 @@ TEST_F(StartupTest, DamagedSettingsFilesAreSurvived) {
 
 TEST_F(StartupTest, HelpOpensItsTopicWhileTheFileIsThere) {
     writeVault("", {});
-    TMain& main = started();
+    MainWindow& main = started();
     const QString missing = QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。");
     platform.dialogs.expectMessage(Dialogs::Box::Notice, missing, Dialogs::Ok, Dialogs::Ok);
     showHelp(platform.host, &main, HelpTopic::MainWindow);
@@ -582,7 +582,7 @@ TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
     platform.host.ProgramDir = dir / "prefix" / "bin";
     writeDataFile(dataPath(platform.host.AppDir, "data.vx"), MainData());
     writeBytes(dir / "user" / "vrix.html", "<html></html>"); // not looked at
-    TMain& main = started();
+    MainWindow& main = started();
     platform.dialogs.expectMessage(Dialogs::Box::Notice,
                                    QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"),
                                    Dialogs::Ok, Dialogs::Ok);
@@ -598,7 +598,7 @@ TEST_F(StartupTest, HelpIsLookedForBesideTheProgramNotInTheDataFolder) {
 
 TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
     writeVault("", {"t,login,pw,,,,,"});
-    TMain& main = started();
+    MainWindow& main = started();
     writeBytes(dir / "vrix.html", "<html></html>");
     main.btnHelp->click();
     main.mnuAppHelp->trigger(); // F5 in the menu opens the help too
@@ -607,7 +607,7 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
 
     // The options dialog is shown modally; an option set there is in effect once OK stored it.
     platform.dialogs.expectModal([&](QDialog& d) {
-        auto& o = dynamic_cast<TOption&>(d);
+        auto& o = dynamic_cast<OptionsDialog&>(d);
         o.chkCopyPW->setChecked(true);
         EXPECT_FALSE(options.copyPasswordOnShow);
         o.btnOK->click();
@@ -626,10 +626,10 @@ TEST_F(StartupTest, OptionsAndHelpFromTheMainWindow) {
 
 TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
     writeVault("", {});
-    TMain& main = started();
+    MainWindow& main = started();
     main.vault.DataHeader = "u,p,m,g";
     platform.dialogs.expectModal([](QDialog& d) {
-        auto& add = dynamic_cast<TAddItem&>(d);
+        auto& add = dynamic_cast<EntryDialog&>(d);
         add.btnDefault->click();
         add.txtTitle->setText(QStringLiteral("銀行"));
         add.btnAdd->click();
@@ -640,7 +640,7 @@ TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
                                    Dialogs::Yes | Dialogs::No | Dialogs::Cancel, Dialogs::Yes);
     EXPECT_TRUE(close());
 
-    TMain& again = started();
+    MainWindow& again = started();
     EXPECT_EQ(again.vault.DataHeader, "u,p,m,g");
     ASSERT_EQ(again.vault.EntryList.size(), 1u);
     EXPECT_EQ(again.vault.EntryList[0], ansi("銀行,u,p,,m,g,2026/12/12,2026/12/12"));
@@ -649,7 +649,7 @@ TEST_F(StartupTest, AddedEntriesAndDefaultsSurviveARestart) {
 TEST_F(StartupTest, APlaceOnNoScreenIsCentredInstead) {
     writeVault("", {});
     writeBytes(settingFile(), "[Main]\r\nTop=-5000\r\nLeft=-9000\r\n");
-    TMain& main = started();
+    MainWindow& main = started();
     EXPECT_NE(QGuiApplication::screenAt(main.geometry().center()), nullptr);
     EXPECT_NE(main.pos(), QPoint(-9000, -5000));
 }
@@ -669,9 +669,9 @@ protected:
         writeDataFile(dataFile(), data, Sealing::Sealed);
     }
     // The options dialog opened from the main window's menu and worked by `drive`.
-    void withOptions(const std::function<void(TOption&)>& drive) {
+    void withOptions(const std::function<void(OptionsDialog&)>& drive) {
         platform.dialogs.expectModal([&](QDialog& d) {
-            auto& o = dynamic_cast<TOption&>(d);
+            auto& o = dynamic_cast<OptionsDialog&>(d);
             o.show(); // as the modal loop would
             QApplication::setActiveWindow(&o);
             drive(o);
@@ -682,10 +682,10 @@ protected:
         EXPECT_TRUE(platform.dialogs.done());
     }
     // Starts and turns the options' encryption on or off, as a user clicks it and confirms.
-    TMain& startAndSeal(bool on) {
-        TMain& main = started();
+    MainWindow& startAndSeal(bool on) {
+        MainWindow& main = started();
         main.vault.SealCost = sealed::cheapestCost();
-        withOptions([on](TOption& o) {
+        withOptions([on](OptionsDialog& o) {
             if (o.chkEncrypt->isChecked() != on) o.chkEncrypt->click();
             o.btnOK->click();
         });
@@ -726,7 +726,7 @@ TEST_F(SealedStartupTest, TurnedOnTheNextSaveSealsAndTheLoginOpensIt) {
 
     // Wrong, then right.
     expectLogin(platform.dialogs, {QStringLiteral("Master"), QStringLiteral("master")});
-    TMain& main = started();
+    MainWindow& main = started();
     EXPECT_EQ(main.vault.EntryList, kEntries);
     EXPECT_EQ(main.rowCount(), 2);
     EXPECT_TRUE(main.vault.DataFileSealed);
@@ -758,16 +758,16 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     expectLogin(platform.dialogs, {QStringLiteral("master")});
     started().vault.SealCost = sealed::cheapestCost();
     // Ticked, then left by Cancel, Esc or the close box: nothing changes.
-    const std::function<void(TOption&)> leaves[] = {
-        [](TOption& o) { o.btnCancel->click(); },
-        [](TOption& o) {
+    const std::function<void(OptionsDialog&)> leaves[] = {
+        [](OptionsDialog& o) { o.btnCancel->click(); },
+        [](OptionsDialog& o) {
             o.chkEncrypt->setFocus();
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         },
-        [](TOption& o) { o.close(); },
+        [](OptionsDialog& o) { o.close(); },
     };
     for (const auto& leave : leaves) {
-        withOptions([&](TOption& o) {
+        withOptions([&](OptionsDialog& o) {
             o.chkEncrypt->click();
             EXPECT_TRUE(o.chkEncrypt->isChecked());
             leave(o);
@@ -778,7 +778,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
         EXPECT_FALSE(window->vault.DataModified);
     }
     // Ticked and confirmed: the next save seals.
-    withOptions([](TOption& o) {
+    withOptions([](OptionsDialog& o) {
         o.chkEncrypt->click();
         o.btnOK->click();
     });
@@ -805,7 +805,7 @@ TEST_F(SealedStartupTest, OnlyAnExplicitChoiceUnsealsTheFile) {
     for (const Dialogs::Button answer : {Dialogs::Cancel, Dialogs::No, Dialogs::Yes}) {
         expectLogin(platform.dialogs, {QStringLiteral("master")});
         started().vault.SealCost = sealed::cheapestCost();
-        withOptions([](TOption& o) {
+        withOptions([](OptionsDialog& o) {
             o.chkEncrypt->click();
             EXPECT_FALSE(o.chkEncrypt->isChecked());
             o.btnOK->click();
@@ -905,7 +905,7 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
         Dialogs::Box::Notice,
         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
         Dialogs::Ok, Dialogs::Ok);
-    TOption dialog(platform.host, window->vault, window.get());
+    OptionsDialog dialog(platform.host, window->vault, window.get());
     dialog.chkEncrypt->click();
     EXPECT_FALSE(dialog.chkEncrypt->isChecked());
     EXPECT_FALSE(window->vault.DataModified);
@@ -918,7 +918,7 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
     dialog.btnDefault->click();
     EXPECT_TRUE(dialog.chkEncrypt->isChecked());
     platform.dialogs.expectModal([](QDialog& d) {
-        auto& change = dynamic_cast<TPasswordChange&>(d);
+        auto& change = dynamic_cast<PasswordChangeDialog&>(d);
         change.txtOld->setText(QStringLiteral("master"));
         return setPassword(d, QString());
     });
@@ -936,10 +936,10 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
     expectLogin(platform.dialogs, {QStringLiteral("old")});
     startAndSeal(true);
     platform.dialogs.expectModal([](QDialog& d) {
-        dynamic_cast<TPasswordChange&>(d).txtOld->setText(QStringLiteral("old"));
+        dynamic_cast<PasswordChangeDialog&>(d).txtOld->setText(QStringLiteral("old"));
         return setPassword(d, QStringLiteral("new"));
     });
-    TOption(platform.host, window->vault, window.get()).btnChangePWClick();
+    OptionsDialog(platform.host, window->vault, window.get()).btnChangePWClick();
     closeSaving();
     expectLogin(platform.dialogs, {QStringLiteral("old"), QStringLiteral("new")});
     EXPECT_EQ(started().vault.EntryList, kEntries);
@@ -995,7 +995,7 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
                                    Dialogs::Yes);
     expectLogin(platform.dialogs, {QStringLiteral("other")});
-    TMain& main = started();
+    MainWindow& main = started();
     main.vault.SealCost = sealed::cheapestCost();
     EXPECT_TRUE(main.vault.DataFileSealed);
     EXPECT_TRUE(main.vault.DataModified);
@@ -1012,7 +1012,7 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
     writeVault("", {"Planted,x,y,,,,,"});
     platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
                                    Dialogs::Yes);
-    TMain& open = started();
+    MainWindow& open = started();
     EXPECT_FALSE(open.vault.DataFileSealed);
     EXPECT_FALSE(open.vault.DataModified);
     EXPECT_FALSE(encryptionBoxChecked());

@@ -18,12 +18,12 @@
 
 namespace {
 
-class OptionTest : public testing::Test {
+class OptionsDialogTest : public testing::Test {
 protected:
     // The options read as the program reads them at its start, then the dialog over them.
-    TOption& open() {
+    OptionsDialog& open() {
         loadOptions(platform.host, nullptr);
-        option = std::make_unique<TOption>(platform.host, vault);
+        option = std::make_unique<OptionsDialog>(platform.host, vault);
         return *option;
     }
     std::filesystem::path file() const { return dir / "data" / "option.dat"; }
@@ -31,13 +31,13 @@ protected:
     TempDir dir;
     FakePlatform platform{dir.path()};
     MainData vault;
-    std::unique_ptr<TOption> option;
+    std::unique_ptr<OptionsDialog> option;
 };
 
 } // namespace
 
-TEST_F(OptionTest, FactoryValuesAreWrittenOnlyByOk) {
-    TOption& o = open();
+TEST_F(OptionsDialogTest, FactoryValuesAreWrittenOnlyByOk) {
+    OptionsDialog& o = open();
     EXPECT_EQ(o.windowTitle(), QStringLiteral("ｵﾌﾟｼｮﾝ"));
     EXPECT_FALSE(std::filesystem::exists(file()));
     EXPECT_EQ(o.options(), Options{});
@@ -50,12 +50,12 @@ TEST_F(OptionTest, FactoryValuesAreWrittenOnlyByOk) {
 
 // The dialog shows the run's options; Default and Cancel change nothing but the controls, and
 // only OK makes what it shows the run's options and the file's.
-TEST_F(OptionTest, StoredValuesShowAndOnlyOkStoresChanges) {
+TEST_F(OptionsDialogTest, StoredValuesShowAndOnlyOkStoresChanges) {
     const std::string stored = "[chkLC]\r\nChecked=0\r\n[updViewPW]\r\nPosition=$3E8\r\n"
                                "[updPWDigit]\r\nPosition=12\r\n[txtUseMark]\r\nText=\x81\x96+\r\n"
                                "[chkViewPWEdit]\r\nChecked=0\r\n";
     writeBytes(file(), stored);
-    TOption& o = open();
+    OptionsDialog& o = open();
     EXPECT_FALSE(o.chkLC->isChecked());
     EXPECT_EQ(o.updViewPW->value(), 1000);
     EXPECT_EQ(o.txtUseMark->text(), QStringLiteral("＊+"));
@@ -76,7 +76,7 @@ TEST_F(OptionTest, StoredValuesShowAndOnlyOkStoresChanges) {
     EXPECT_EQ(platform.options.viewPasswordMsec, 1000);
     EXPECT_EQ(readBytes(file()), stored);
 
-    TOption& again = open();
+    OptionsDialog& again = open();
     EXPECT_FALSE(again.chkLC->isChecked());
     EXPECT_EQ(again.updViewPW->value(), 1000);
     EXPECT_EQ(again.txtUseMark->text(), QStringLiteral("＊+"));
@@ -89,8 +89,8 @@ TEST_F(OptionTest, StoredValuesShowAndOnlyOkStoresChanges) {
     EXPECT_NE(readBytes(file()).find("[txtUseMark]\r\nText=\x81\x96+\r\n"), std::string::npos);
 }
 
-TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
-    TOption& o = open();
+TEST_F(OptionsDialogTest, OkThatCannotReadSaysSoAndStaysOpen) {
+    OptionsDialog& o = open();
     o.show();
     o.chkMark->setChecked(true);
     std::filesystem::create_directories(file()); // a folder where the file should go
@@ -105,10 +105,10 @@ TEST_F(OptionTest, OkThatCannotReadSaysSoAndStaysOpen) {
 
 // The stored file reads, but the new one cannot be written (as on a full disk): OK says so,
 // stays open and leaves the stored file and the run's options as they were.
-TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
+TEST_F(OptionsDialogTest, OkThatCannotWriteSaysSoAndStaysOpen) {
     const std::string stored = "[chkLC]\r\nChecked=0\r\n";
     writeBytes(file(), stored);
-    TOption& o = open();
+    OptionsDialog& o = open();
     o.show();
     o.chkMark->setChecked(true);
     platform.dialogs.expectMessage(Dialogs::Box::Error,
@@ -127,9 +127,9 @@ TEST_F(OptionTest, OkThatCannotWriteSaysSoAndStaysOpen) {
 }
 
 // Enter on a focused button presses that button; in any other control it is OK.
-TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
+TEST_F(OptionsDialogTest, EnterPressesTheFocusedButtonElseOk) {
     writeBytes(dir / "vrix.html", "<html></html>");
-    TOption& o = open();
+    OptionsDialog& o = open();
     const auto enterOn = [&](QWidget* focus) {
         o.show();
         QApplication::setActiveWindow(&o);
@@ -144,7 +144,7 @@ TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
     enterOn(o.btnHelp);
     EXPECT_EQ(platform.help.shown.size(), 1u);
     platform.dialogs.expectModal([](QDialog& d) {
-        EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));
+        EXPECT_EQ(d.objectName(), QStringLiteral("PasswordChangeDialog"));
         return int(QDialog::Rejected);
     });
     enterOn(o.btnChangePW);
@@ -163,10 +163,10 @@ TEST_F(OptionTest, EnterPressesTheFocusedButtonElseOk) {
     }
 }
 
-TEST_F(OptionTest, ChangePasswordAndHelpButtons) {
-    TOption& o = open();
+TEST_F(OptionsDialogTest, ChangePasswordAndHelpButtons) {
+    OptionsDialog& o = open();
     platform.dialogs.expectModal([](QDialog& d) {
-        EXPECT_EQ(d.objectName(), QStringLiteral("TPasswordChange"));
+        EXPECT_EQ(d.objectName(), QStringLiteral("PasswordChangeDialog"));
         return int(QDialog::Rejected);
     });
     o.btnChangePW->click();
@@ -185,8 +185,8 @@ TEST_F(OptionTest, ChangePasswordAndHelpButtons) {
 // A comma among the marks would put a comma into generated passwords, which the entry line
 // (its fields joined by commas) cuts. Typed or pasted, OK refuses it with a message, keeps
 // the dialog open on the mark box and writes nothing; without the comma OK goes through.
-TEST_F(OptionTest, OkRefusesACommaAmongTheMarks) {
-    TOption& o = open();
+TEST_F(OptionsDialogTest, OkRefusesACommaAmongTheMarks) {
+    OptionsDialog& o = open();
     o.show();
     const QString refusal = QStringLiteral("使用記号に「,」(ｶﾝﾏ)は使えません。"
                                            "「,」を消して下さい。");

@@ -98,11 +98,11 @@ TEST_F(PrimarySelectionProgramTest, TheRevealedPasswordStaysOut) {
 
 TEST_F(PrimarySelectionProgramTest, ACellBeingEditedStaysOut) {
     platform.dialogs.expectModal([&](QDialog& d) {
-        auto& editor = dynamic_cast<TAllEdit&>(d);
+        auto& editor = dynamic_cast<TableEditor&>(d);
         editor.show();
         QApplication::setActiveWindow(&editor);
         editor.btnEdit->click();
-        QLineEdit* cell = openCellEditor(*editor.XlsStringGrid1, 2, 1);
+        QLineEdit* cell = openCellEditor(*editor.tableGrid, 2, 1);
         if (cell) {
             QTest::keyClick(cell, Qt::Key_Home);
             QTest::keyClick(cell, Qt::Key_End, Qt::ShiftModifier);

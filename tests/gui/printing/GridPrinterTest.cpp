@@ -56,9 +56,9 @@ protected:
 
     TempDir dir;
     FakePlatform platform{dir.path()};
-    TZuPrinter& zu = platform.printers;
-    TXlsStringGrid grid{platform.host};
-    TVelSGridPrinter gridPrinter{zu};
+    PrinterList& zu = platform.printers;
+    TableGrid grid{platform.host};
+    GridPrinter gridPrinter{zu};
 };
 
 } // namespace
@@ -66,10 +66,10 @@ protected:
 TEST_F(GridPrinterTest, PrintsEveryBandDownThenAcross) {
     std::vector<std::pair<int, int>> pages;
     int ended = 0;
-    gridPrinter.OnBeginPage = [&](TVelSGridPrinter& p) {
+    gridPrinter.OnBeginPage = [&](GridPrinter& p) {
         pages.emplace_back(p.CurrentColPage, p.CurrentRowPage);
     };
-    gridPrinter.OnEndPage = [&](TVelSGridPrinter&) { ++ended; };
+    gridPrinter.OnEndPage = [&](GridPrinter&) { ++ended; };
     print();
 
     const PrintLayout& layout = gridPrinter.layout();
@@ -94,7 +94,7 @@ TEST_F(GridPrinterTest, OnDrawCellDrawsInsteadAndAFailingPageIsSkipped) {
         cells.emplace_back(col, row);
     };
     int failures = 0;
-    gridPrinter.OnBeginPage = [&](TVelSGridPrinter& p) {
+    gridPrinter.OnBeginPage = [&](GridPrinter& p) {
         if (p.CurrentColPage == 1 && p.CurrentRowPage == 2) {
             ++failures;
             throw std::runtime_error("a page that fails");
@@ -137,7 +137,7 @@ TEST_F(GridPrinterTest, PropertiesAndNothingToPrint) {
 
     // A grid that went away is not printed.
     {
-        TXlsStringGrid gone(platform.host);
+        TableGrid gone(platform.host);
         gridPrinter.TargetGrid = &gone;
     }
     EXPECT_TRUE(gridPrinter.TargetGrid.isNull());

@@ -22,7 +22,7 @@ namespace {
 
 using P = Printers::Printer;
 
-class ZuPrinterTest : public testing::Test {
+class PrinterListTest : public testing::Test {
 protected:
     // The user picks the PDF printer (writing into the test's folder) and confirms.
     void expectPdfChosen(bool confirm = true) {
@@ -40,7 +40,7 @@ protected:
 
 } // namespace
 
-TEST_F(ZuPrinterTest, SnapshotsCompareNamesAndAttributes) {
+TEST_F(PrinterListTest, SnapshotsCompareNamesAndAttributes) {
     struct Case {
         std::vector<P> a, b;
         bool same;
@@ -54,19 +54,19 @@ TEST_F(ZuPrinterTest, SnapshotsCompareNamesAndAttributes) {
     };
     for (const Case& c : cases) {
         printers.printers = c.a;
-        const TZuAllPrintersInfo a(printers);
+        const PrinterSnapshot a(printers);
         printers.printers = c.b;
-        const TZuAllPrintersInfo b(printers);
+        const PrinterSnapshot b(printers);
         EXPECT_EQ(a.SameAs(b), c.same);
         EXPECT_EQ(b.SameAs(a), c.same);
     }
 }
 
-TEST_F(ZuPrinterTest, ConfirmingReadsTheChosenPrinter) {
+TEST_F(PrinterListTest, ConfirmingReadsTheChosenPrinter) {
     printers.caps.papers = {{9, "A4"}, {1, "Letter"}};
     printers.caps.resolutions = {{600, 600}};
-    TZuPrinter zu(printers);
-    TZuPrintDialog dialog(platform.dialogs, zu);
+    PrinterList zu(printers);
+    PrintDialog dialog(platform.dialogs, zu);
 
     expectPdfChosen(false); // cancelled: nothing read
     EXPECT_FALSE(dialog.Execute(nullptr));
@@ -77,7 +77,7 @@ TEST_F(ZuPrinterTest, ConfirmingReadsTheChosenPrinter) {
     EXPECT_TRUE(dialog.Execute(nullptr));
     EXPECT_EQ(zu.printerIndex(), 1);
     EXPECT_EQ(printers.asked, std::vector<std::string>{Printers::PdfPrinter});
-    EXPECT_EQ(zu.validity(), unsigned(TZuPrinter::PapersRead | TZuPrinter::ResolutionsRead));
+    EXPECT_EQ(zu.validity(), unsigned(PrinterList::PapersRead | PrinterList::ResolutionsRead));
     EXPECT_TRUE(zu.devMode().has_value());
     EXPECT_EQ(zu.portName(), Printers::PdfPrinter);
 
@@ -87,31 +87,31 @@ TEST_F(ZuPrinterTest, ConfirmingReadsTheChosenPrinter) {
     EXPECT_EQ(printers.asked.size(), 2u);
 }
 
-TEST_F(ZuPrinterTest, OnlyHiddenPrintersMeanNoPrinter) {
+TEST_F(PrinterListTest, OnlyHiddenPrintersMeanNoPrinter) {
     printers.printers = {{"Office", Printers::AttributeHidden},
                          {Printers::PdfPrinter, Printers::AttributeHidden}};
-    TZuPrinter zu(printers);
-    TZuPrintDialog dialog(platform.dialogs, zu);
+    PrinterList zu(printers);
+    PrintDialog dialog(platform.dialogs, zu);
     expectPdfChosen();
     try {
         dialog.Execute(nullptr);
         ADD_FAILURE() << "printed without a printer";
-    } catch (const EZuPrinterNoPrinter& e) {
+    } catch (const NoPrinterError& e) {
         EXPECT_STREQ(e.what(), "TZuPrinter.CheckNoPrinter: No Printer");
     }
     EXPECT_EQ(zu.printerIndex(), -1);
 }
 
-TEST_F(ZuPrinterTest, TheHookFollowsPrintersAndPorts) {
+TEST_F(PrinterListTest, TheHookFollowsPrintersAndPorts) {
     printers.ports = {"LPT1:", "usb://x"};
-    TZuPrinter zu(printers);
+    PrinterList zu(printers);
     zu.GetPorts();
     int changes = 0;
-    zu.OnChange = [&](TZuPrinter& sender) {
+    zu.OnChange = [&](PrinterList& sender) {
         EXPECT_EQ(&sender, &zu);
         ++changes;
     };
-    TAppPrinter* before = &zu.Printer();
+    AppPrinter* before = &zu.Printer();
 
     zu.MainWindowHook(); // nothing changed
     EXPECT_EQ(changes, 0);
@@ -146,24 +146,24 @@ void activate() {
 // (or the check runs some other way): the dialog keeps working on the printer object it was
 // given, nothing is listed while it is open, and the change is taken up once it closes. A
 // confirmed choice stands; after a cancel the next print gets a new printer object.
-TEST_F(ZuPrinterTest, APrinterAddedWhileTheDialogIsOpen) {
+TEST_F(PrinterListTest, APrinterAddedWhileTheDialogIsOpen) {
     struct Case {
         const char* name;
-        std::function<void(TZuPrinter&)> trigger;
+        std::function<void(PrinterList&)> trigger;
         bool confirm;
     };
     const Case cases[] = {
-        {"activation", [](TZuPrinter&) { activate(); }, true},
-        {"hook", [](TZuPrinter& zu) { zu.MainWindowHook(); }, true},
-        {"activation, cancelled", [](TZuPrinter&) { activate(); }, false},
+        {"activation", [](PrinterList&) { activate(); }, true},
+        {"hook", [](PrinterList& zu) { zu.MainWindowHook(); }, true},
+        {"activation, cancelled", [](PrinterList&) { activate(); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         printers.printers = {{"Office", 0}, {Printers::PdfPrinter, 0}};
-        TZuPrinter zu(printers);
+        PrinterList zu(printers);
         int changes = 0;
-        zu.OnChange = [&](TZuPrinter&) { ++changes; };
-        TZuPrintDialog dialog(platform.dialogs, zu);
+        zu.OnChange = [&](PrinterList&) { ++changes; };
+        PrintDialog dialog(platform.dialogs, zu);
         const auto pdf = dir / (std::string(c.name) + ".pdf");
         platform.dialogs.expectPrint([&](QPrinter& printer) {
             printers.printers.insert(printers.printers.begin(), {"New", 0});
@@ -194,13 +194,13 @@ TEST_F(ZuPrinterTest, APrinterAddedWhileTheDialogIsOpen) {
 
 // While a print job runs on the printer object, a check leaves it alone; the next check
 // after the job replaces it.
-TEST_F(ZuPrinterTest, ChecksWaitForThePrintJob) {
-    TZuPrinter zu(printers);
+TEST_F(PrinterListTest, ChecksWaitForThePrintJob) {
+    PrinterList zu(printers);
     QPrinter& printer = zu.Printer().printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QString::fromStdString((dir / "job.pdf").string()));
     ASSERT_TRUE(zu.Printer().BeginDoc());
-    TAppPrinter* job = &zu.Printer();
+    AppPrinter* job = &zu.Printer();
     printers.printers.push_back({"New", 0});
     const int listed = printers.enumerations.load();
     zu.MainWindowHook();
@@ -249,13 +249,13 @@ private:
 // Becoming active lists the printers on a worker thread: the window goes on meanwhile, a
 // second activation starts no second listing, and the result is taken up on the window's
 // thread. A listing overtaken by a check made meanwhile is dropped.
-TEST_F(ZuPrinterTest, ActivationListsPrintersOnAWorkerThread) {
+TEST_F(PrinterListTest, ActivationListsPrintersOnAWorkerThread) {
     SlowPrinters slow;
-    TZuPrinter zu(slow);
+    PrinterList zu(slow);
     int changes = 0;
-    zu.OnChange = [&](TZuPrinter&) { ++changes; };
+    zu.OnChange = [&](PrinterList&) { ++changes; };
     zu.Printer();
-    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+    QSignalSpy checked(&zu, &PrinterList::Checked);
 
     slow.printers.push_back({"New", 0});
     slow.hold = true;
@@ -274,10 +274,10 @@ TEST_F(ZuPrinterTest, ActivationListsPrintersOnAWorkerThread) {
     EXPECT_FALSE(zu.hasPrinterObject());
 }
 
-TEST_F(ZuPrinterTest, AnOvertakenListingIsDropped) {
+TEST_F(PrinterListTest, AnOvertakenListingIsDropped) {
     SlowPrinters slow;
-    TZuPrinter zu(slow);
-    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+    PrinterList zu(slow);
+    QSignalSpy checked(&zu, &PrinterList::Checked);
     slow.hold = true;
     std::future<void> asked = slow.asked.get_future();
     activate(); // lists {Office, PDF}, and answers late
@@ -291,10 +291,10 @@ TEST_F(ZuPrinterTest, AnOvertakenListingIsDropped) {
 }
 
 // The real printer list (CUPS through Qt) from a worker thread, with the PDF printer in it.
-TEST_F(ZuPrinterTest, RealPrintersListedOnAWorkerThread) {
+TEST_F(PrinterListTest, RealPrintersListedOnAWorkerThread) {
     QtPrinters real;
-    TZuPrinter zu(real);
-    QSignalSpy checked(&zu, &TZuPrinter::Checked);
+    PrinterList zu(real);
+    QSignalSpy checked(&zu, &PrinterList::Checked);
     activate();
     ASSERT_TRUE(checked.wait(30000));
     EXPECT_EQ(zu.snapshot().PrinterName(zu.snapshot().Count() - 1), Printers::PdfPrinter);
@@ -313,7 +313,7 @@ std::vector<std::string> mediaBoxes(const std::string& pdf) {
 }
 
 // A print job of two pages with a line of text on each, into the PDF `file`.
-void printTwoPages(TAppPrinter& job) {
+void printTwoPages(AppPrinter& job) {
     ASSERT_TRUE(job.BeginDoc());
     job.Canvas().drawText(100, 100, QStringLiteral("secret one"));
     ASSERT_TRUE(job.NewPage());
@@ -337,7 +337,7 @@ void choosePdf(QPrinter& printer, const std::filesystem::path& file) {
 // and the job writes into the checked file. The PDF is the one the printer's settings
 // describe: its pages are those Qt's own PDF printer makes for them, and it is the owner's
 // alone.
-TEST_F(ZuPrinterTest, APdfIsWrittenThroughTheCheckedFile) {
+TEST_F(PrinterListTest, APdfIsWrittenThroughTheCheckedFile) {
     const auto pdf = dir / "out.pdf";
     const auto reference = dir / "reference.pdf";
     {
@@ -350,7 +350,7 @@ TEST_F(ZuPrinterTest, APdfIsWrittenThroughTheCheckedFile) {
         painter.drawText(100, 100, QStringLiteral("secret two"));
         painter.end();
     }
-    TAppPrinter job;
+    AppPrinter job;
     choosePdf(job.printer(), pdf);
     printTwoPages(job);
     const std::string written = readBytes(pdf);
@@ -383,7 +383,7 @@ TEST_F(ZuPrinterTest, APdfIsWrittenThroughTheCheckedFile) {
 // without it) go into the spool folder: TMPDIR names it while the job runs and is as it was
 // afterwards, set or unset, also when the job cannot begin. Without a spool folder TMPDIR is
 // left alone.
-TEST_F(ZuPrinterTest, AJobSpoolsIntoTheSpoolFolder) {
+TEST_F(PrinterListTest, AJobSpoolsIntoTheSpoolFolder) {
     const auto spool = dir / "spool";
     std::filesystem::create_directories(spool);
     const char* saved = std::getenv("TMPDIR");
@@ -392,7 +392,7 @@ TEST_F(ZuPrinterTest, AJobSpoolsIntoTheSpoolFolder) {
         const char* value = std::getenv("TMPDIR");
         return value ? std::optional<std::string>(value) : std::nullopt;
     };
-    TZuPrinter zu(printers);
+    PrinterList zu(printers);
     zu.SpoolFolder = spool;
     for (const std::optional<std::string>& outside :
          {std::optional<std::string>("/var/tmp"), std::optional<std::string>()}) {
@@ -400,7 +400,7 @@ TEST_F(ZuPrinterTest, AJobSpoolsIntoTheSpoolFolder) {
             ::setenv("TMPDIR", outside->c_str(), 1);
         else
             ::unsetenv("TMPDIR");
-        TAppPrinter& job = zu.Printer();
+        AppPrinter& job = zu.Printer();
         choosePdf(job.printer(), dir / "out.pdf");
         ASSERT_TRUE(job.BeginDoc());
         EXPECT_EQ(tmpDir(), spool.string());
@@ -413,7 +413,7 @@ TEST_F(ZuPrinterTest, AJobSpoolsIntoTheSpoolFolder) {
         EXPECT_EQ(tmpDir(), outside);
     }
     ::setenv("TMPDIR", "/var/tmp", 1);
-    TAppPrinter plain;
+    AppPrinter plain;
     choosePdf(plain.printer(), dir / "plain.pdf");
     ASSERT_TRUE(plain.BeginDoc());
     EXPECT_EQ(tmpDir(), std::optional<std::string>("/var/tmp"));

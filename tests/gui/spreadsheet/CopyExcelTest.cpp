@@ -96,7 +96,7 @@ protected:
 
     TempDir dir;
     FakePlatform platform{dir.path()};
-    TXlsStringGrid grid{platform.host};
+    TableGrid grid{platform.host};
 };
 
 } // namespace
@@ -229,7 +229,7 @@ TEST_F(CopyExcelTest, AWorkbookThatCannotBeWritten) {
     writeBytes(dir / "run", "not a folder");
     Opened real(dir / "run");
     Host host = with(real.spreadsheet);
-    TXlsStringGrid copying(host);
+    TableGrid copying(host);
     copying.Cells = grid.Cells;
     platform.dialogs.expectMessage(Dialogs::Box::Error, kFailed, Dialogs::Ok, Dialogs::Ok);
     EXPECT_EQ(copying.CopyExcel(), -2);
@@ -247,7 +247,7 @@ TEST_F(CopyExcelTest, WritesARealWorkbook) {
     {
         Opened real(dir / "run");
         Host host = with(real.spreadsheet);
-        TXlsStringGrid copying(host);
+        TableGrid copying(host);
         copying.Cells = grid.Cells;
         copying.ColumnName = true;
         copying.SheetName = QStringLiteral("Password Lists");
@@ -366,7 +366,7 @@ TEST_F(CopyExcelTest, RealWorkbookRefusesWhatASheetCannotHold) {
     const auto folder = dir / "run";
     Opened real(folder);
     Host host = with(real.spreadsheet);
-    TXlsStringGrid copying(host);
+    TableGrid copying(host);
     fill(2);
     copying.Cells = grid.Cells;
     copying.Cells.setCell(1, 2, std::string(32768, 'a'));
@@ -389,7 +389,7 @@ TEST_F(CopyExcelTest, RealWorkbookWithACleanedSheetName) {
     {
         Opened real(folder);
         Host host = with(real.spreadsheet);
-        TXlsStringGrid copying(host);
+        TableGrid copying(host);
         fill(2);
         copying.Cells = grid.Cells;
         copying.SheetName = QStringLiteral("'Q1/Q2: [pw]?'");
@@ -411,7 +411,7 @@ TEST_F(CopyExcelTest, RealWorkbookThatNothingOpens) {
     {
         DesktopSpreadsheet spreadsheet(folder, &QtShell::openFile);
         Host host = with(spreadsheet);
-        TXlsStringGrid copying(host);
+        TableGrid copying(host);
         fill(2);
         copying.Cells = grid.Cells;
         for (const char* name : {"Book1.xlsx", "Book1 (2).xlsx"}) {
@@ -466,7 +466,7 @@ TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
                                    },
                                    runtime.refusal);
     Host host = with(spreadsheet);
-    TXlsStringGrid copying(host);
+    TableGrid copying(host);
     copying.Cells = grid.Cells;
     copying.ShowErrDlg = false;
     platform.dialogs.expectMessage(

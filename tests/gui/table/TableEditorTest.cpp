@@ -52,16 +52,16 @@ const std::vector<std::string> kEntries = {
     ansi("shop,carol,pw-3,,,Money,2019/03/03,2019/03/04"),
 };
 
-class AllEditTest : public ProgramTest {
+class TableEditorTest : public ProgramTest {
 protected:
-    AllEditTest() { startWith(kEntries); }
+    TableEditorTest() { startWith(kEntries); }
 
     // Opens the editor by `open` and works it with `drive`; the editor's result.
-    int withEditor(const std::function<void(TAllEdit&)>& drive,
+    int withEditor(const std::function<void(TableEditor&)>& drive,
                    const std::function<void()>& open = {}) {
         int result = -1;
         platform.dialogs.expectModal([&](QDialog& d) {
-            auto& editor = dynamic_cast<TAllEdit&>(d);
+            auto& editor = dynamic_cast<TableEditor&>(d);
             editor.show(); // as the modal loop would
             QApplication::setActiveWindow(&editor);
             drive(editor);
@@ -98,14 +98,14 @@ protected:
     }
 };
 
-QStringList headers(const TXlsStringGrid& grid) {
+QStringList headers(const TableGrid& grid) {
     QStringList out;
     for (int c = 0; c < grid.Cells.ColCount(); ++c)
         out << toQString(grid.Cells.cell(c, 0));
     return out;
 }
 
-std::vector<std::string> titles(const TXlsStringGrid& grid) {
+std::vector<std::string> titles(const TableGrid& grid) {
     std::vector<std::string> out;
     for (int r = 1; r < grid.Cells.RowCount(); ++r)
         out.emplace_back(grid.Cells.cell(0, r));
@@ -113,7 +113,7 @@ std::vector<std::string> titles(const TXlsStringGrid& grid) {
 }
 
 // Types into the cell at (col, row) of the grid in edit mode as a user does, ended by Enter.
-void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
+void typeIntoCell(TableGrid& grid, int col, int row, const QString& text) {
     QLineEdit* editor = openCellEditor(grid, col, row);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
@@ -124,9 +124,9 @@ void typeIntoCell(TXlsStringGrid& grid, int col, int row, const QString& text) {
 
 } // namespace
 
-TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, OpensWithEveryEntryAndTheChosenColumns) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         EXPECT_EQ(e.windowTitle(), QStringLiteral("一括リスト"));
         EXPECT_EQ(grid.Cells.ColCount(), 8);
         EXPECT_EQ(grid.Cells.RowCount(), 4);
@@ -135,7 +135,7 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
         EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(),
                   QStringLiteral(" ﾛｸﾞｲﾝ名 "));
         EXPECT_EQ(grid.Cells.cell(2, 2), "pw-2 "); // a trailing space stays
-        EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("3 件が登録されています..."));
+        EXPECT_EQ(e.statusBar->currentMessage(), QStringLiteral("3 件が登録されています..."));
         EXPECT_TRUE(e.btnLineAdd->isEnabled());
         EXPECT_TRUE(e.btnLineDelete->isEnabled());
         EXPECT_FALSE(e.btnDecide->isEnabled()); // until a first change
@@ -167,16 +167,16 @@ TEST_F(AllEditTest, OpensWithEveryEntryAndTheChosenColumns) {
               QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
           }),
           std::function<void()>([&] { main->btnList->click(); }),
-          std::function<void()>([&] { emit main->Label1->clicked(); }),
+          std::function<void()>([&] { emit main->lblList->clicked(); }),
           std::function<void()>([&] { main->mnuPrint->trigger(); })})
-        withEditor([](TAllEdit& e) { e.btnCancel->click(); }, open);
+        withEditor([](TableEditor& e) { e.btnCancel->click(); }, open);
 }
 
-TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
+TEST_F(TableEditorTest, HiddenColumnsMakeATableThatIsNotFull) {
     options.listPassword = false; // the password
     options.listRegistered = false; // the registered date
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         EXPECT_EQ(headers(grid), QStringList({"登録名", " ﾛｸﾞｲﾝ名 ", " URL ", " ﾒｰﾙｱﾄﾞﾚｽ ",
                                               " ｼﾞｬﾝﾙ ", " 更新日 "}));
         EXPECT_EQ(rowTexts(grid.Cells, 1),
@@ -203,7 +203,7 @@ TEST_F(AllEditTest, HiddenColumnsMakeATableThatIsNotFull) {
     EXPECT_EQ(main->vault.EntryList, kEntries);
 }
 
-TEST_F(AllEditTest, NothingToShowWithoutEntries) {
+TEST_F(TableEditorTest, NothingToShowWithoutEntries) {
     main->vault.EntryList.clear();
     expectNotice(QStringLiteral("1件も登録されておりません。"));
     main->mnuListClick();
@@ -211,7 +211,7 @@ TEST_F(AllEditTest, NothingToShowWithoutEntries) {
 }
 
 // Odd entry lines go back exactly as they were, in the table's order.
-TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
+TEST_F(TableEditorTest, WriteBackWithoutEditsKeepsEveryByte) {
     const std::vector<std::string> odd = {
         "\"quoted,login, trailing space ,,,,,",
         ",empty title,,,,,,",
@@ -221,7 +221,7 @@ TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
     };
     main->vault.EntryList = odd;
     main->LoadData({});
-    withEditor([&](TAllEdit& e) {
+    withEditor([&](TableEditor& e) {
         e.Col[0]->trigger(); // sorted by title, ascending
         expectWriteBackQuestion();
         ASSERT_TRUE(e.btnDecide->isEnabled());
@@ -234,9 +234,9 @@ TEST_F(AllEditTest, WriteBackWithoutEditsKeepsEveryByte) {
     EXPECT_FALSE(exchangeFilesLeft());
 }
 
-TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, SortsAlternatelyAndByThePattern) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         const std::vector<std::string> up = {"Bank", "shop", ansi("ゲーム")};
         const std::vector<std::string> down = {ansi("ゲーム"), "shop", "Bank"};
         e.Col[0]->trigger();
@@ -263,9 +263,9 @@ TEST_F(AllEditTest, SortsAlternatelyAndByThePattern) {
     EXPECT_EQ(main->vault.EntryList, kEntries); // cancelled: nothing written back
 }
 
-TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, EditedCellsAreWrittenBackAsTyped) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         e.btnEdit->click();
         ASSERT_TRUE(e.btnEdit->isChecked());
         EXPECT_FALSE(grid.wholeRowSelection());
@@ -283,13 +283,13 @@ TEST_F(AllEditTest, EditedCellsAreWrittenBackAsTyped) {
 // A line break pasted into a cell (a password copied from a text file often carries one)
 // would split its entry line in two: control characters never get into a cell, pasted into
 // the cell editor with Ctrl+V or stored in the cell in any other way.
-TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
+TEST_F(TableEditorTest, PastedControlCharactersNeverReachACell) {
     const std::pair<const char*, std::string> cases[] = {
         {"CR LF", "\r\n"}, {"CR", "\r"}, {"LF", "\n"}, {"tab", "\t"}, {"NUL", "\0"s},
     };
     for (const auto& [name, separator] : cases) {
-        withEditor([&](TAllEdit& e) {
-            TXlsStringGrid& grid = *e.XlsStringGrid1;
+        withEditor([&](TableEditor& e) {
+            TableGrid& grid = *e.tableGrid;
             e.btnEdit->click();
             QLineEdit* editor = openCellEditor(grid, 2, 1);
             ASSERT_NE(editor, nullptr);
@@ -318,10 +318,10 @@ TEST_F(AllEditTest, PastedControlCharactersNeverReachACell) {
 
 // Esc, ｷｬﾝｾﾙ and the close box drop the session's edits only when the user agrees: Esc
 // while a cell is being edited asks too, and No leaves the cell editor with its text.
-TEST_F(AllEditTest, LeavingAfterEditsAsksFirst) {
+TEST_F(TableEditorTest, LeavingAfterEditsAsksFirst) {
     bool closed = false;
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         e.btnEdit->click();
         QLineEdit* editor = openCellEditor(grid, 1, 1);
         ASSERT_NE(editor, nullptr);
@@ -352,16 +352,16 @@ TEST_F(AllEditTest, LeavingAfterEditsAsksFirst) {
 
 // A cell whose bytes are not CP932 text cannot be changed in part: typing replaces its whole
 // text, and the status bar says why, rather than dropping the keys without a word.
-TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
+TEST_F(TableEditorTest, ACellOfUnreadableBytesIsReplacedWhole) {
     main->vault.EntryList = std::vector<std::string>{
         "Bank,alice,\x80\xFFpw,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02"};
     main->LoadData({});
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         e.btnEdit->click();
         QLineEdit* editor = openCellEditor(grid, 2, 1);
         ASSERT_NE(editor, nullptr);
-        EXPECT_TRUE(e.StatusBar1->currentMessage().startsWith(
+        EXPECT_TRUE(e.statusBar->currentMessage().startsWith(
             QStringLiteral("このセルには文字として読めないバイトがあるため")));
         QTest::keyClicks(editor, QStringLiteral("new"));
         QTest::keyClick(editor, Qt::Key_Return);
@@ -374,9 +374,9 @@ TEST_F(AllEditTest, ACellOfUnreadableBytesIsReplacedWhole) {
               "Bank,alice,new,https://bank.example,a@example.com,Money,2020/01/01,2020/01/02");
 }
 
-TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, WriteBackStopsAtTypedProblems) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         StringGridModel& model = *grid.model();
         // Titles that differ in letter case: the lower row is named and selected.
         model.setData(model.index(2, 0), QStringLiteral("BANK"), Qt::EditRole);
@@ -415,7 +415,7 @@ TEST_F(AllEditTest, WriteBackStopsAtTypedProblems) {
     EXPECT_FALSE(exchangeFilesLeft());
 }
 
-TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
+TEST_F(TableEditorTest, NewRowsStartFromTheDefaults) {
     // "*" stands for the generated password: 8 characters of a-z, A-Z, 0-9 (the factory
     // options), fresh for every row.
     struct Case {
@@ -432,13 +432,13 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
     for (const Case& c : cases) {
         main->vault.DataHeader = c.defaults;
         options.autoPassword = c.autoPassword;
-        withEditor([&](TAllEdit& e) {
-            TXlsStringGrid& grid = *e.XlsStringGrid1;
+        withEditor([&](TableEditor& e) {
+            TableGrid& grid = *e.tableGrid;
             grid.setRow(2);
             e.btnLineAdd->click();
             EXPECT_EQ(grid.Cells.RowCount(), 5);
             EXPECT_EQ(grid.Row(), 2); // the current cell stays
-            EXPECT_EQ(e.StatusBar1->currentMessage(), QStringLiteral("4 件が登録されています..."));
+            EXPECT_EQ(e.statusBar->currentMessage(), QStringLiteral("4 件が登録されています..."));
             grid.Cells.setCell(0, 4, "new");
             expectWriteBackQuestion();
             e.btnDecide->click();
@@ -464,9 +464,9 @@ TEST_F(AllEditTest, NewRowsStartFromTheDefaults) {
     EXPECT_EQ(generated.size(), 2u); // same clock, different passwords
 }
 
-TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         grid.setRow(2);
         platform.dialogs.expectMessage(Dialogs::Box::Confirmation,
                                        QStringLiteral("『ゲーム』を削除してもよろしいですか？"),
@@ -492,9 +492,9 @@ TEST_F(AllEditTest, DeletingEveryRowKeepsTheHeaderAndEmptiesTheList) {
     EXPECT_EQ(main->rowCount(), 0);
 }
 
-TEST_F(AllEditTest, MovesRowsUpAndDown) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, MovesRowsUpAndDown) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         grid.setRow(1);
         platform.dialogs.expectMessage(Dialogs::Box::Error,
                                        QStringLiteral("先頭行なので上に移動できません。"),
@@ -514,11 +514,11 @@ TEST_F(AllEditTest, MovesRowsUpAndDown) {
 
 // Esc before any edit, sent to whatever has the focus as a user's key goes: the window closes
 // at once, rejected, and the entries stay as they were.
-TEST_F(AllEditTest, EscapeWithoutEditsClosesAtOnce) {
-    withEditor([&](TAllEdit& e) {
+TEST_F(TableEditorTest, EscapeWithoutEditsClosesAtOnce) {
+    withEditor([&](TableEditor& e) {
         QSignalSpy finished(&e, &QDialog::finished);
-        e.XlsStringGrid1->setFocus();
-        ASSERT_EQ(QApplication::focusWidget(), e.XlsStringGrid1);
+        e.tableGrid->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), e.tableGrid);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         EXPECT_FALSE(e.isVisible());
         ASSERT_EQ(finished.count(), 1);
@@ -529,9 +529,9 @@ TEST_F(AllEditTest, EscapeWithoutEditsClosesAtOnce) {
     EXPECT_FALSE(exchangeFilesLeft());
 }
 
-TEST_F(AllEditTest, WidthsAndGridLines) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, WidthsAndGridLines) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         e.WidthAdjust4->trigger();
         for (int c = 0; c < 8; ++c)
             EXPECT_EQ(grid.horizontalHeader()->sectionSize(c), 80);
@@ -541,17 +541,17 @@ TEST_F(AllEditTest, WidthsAndGridLines) {
         e.btnAdjustWidth->click(); // the button itself: "見やすく詰める"
         EXPECT_EQ(grid.horizontalHeader()->sectionSize(0), packed + 10);
         EXPECT_EQ(grid.verticalHeader()->defaultSectionSize(), 18);
-        e.N01->trigger();
+        e.gridLine0->trigger();
         EXPECT_EQ(grid.Cells.GridLineWidth(), 0);
-        e.N61->trigger();
+        e.gridLine5->trigger();
         EXPECT_EQ(grid.Cells.GridLineWidth(), 5);
         e.btnCancel->click();
     });
 }
 
-TEST_F(AllEditTest, SavesTheShownColumnsAsCsv) {
+TEST_F(TableEditorTest, SavesTheShownColumnsAsCsv) {
     const auto file = dir / "out.csv";
-    withEditor([&](TAllEdit& e) {
+    withEditor([&](TableEditor& e) {
         platform.dialogs.expectSaveFile(QString::fromStdString(file.string()));
         expectNotice(QStringLiteral("CSV形式に保存しました。"));
         e.btnCSVSave->click();
@@ -569,7 +569,7 @@ TEST_F(AllEditTest, SavesTheShownColumnsAsCsv) {
 // The entries travel between the main window and the table in memory only: with no file
 // able to take a byte (as on a full disk), the table still opens and writes back, and no
 // file in the data folder appeared or changed.
-TEST_F(AllEditTest, OpeningAndWritingBackWriteNothingToDisk) {
+TEST_F(TableEditorTest, OpeningAndWritingBackWriteNothingToDisk) {
     const auto folder = [&] {
         std::map<std::string, std::string> files;
         for (const auto& e : std::filesystem::directory_iterator(dir / "data"))
@@ -580,8 +580,8 @@ TEST_F(AllEditTest, OpeningAndWritingBackWriteNothingToDisk) {
     const auto before = folder();
     {
         FileSizeLimit full(1);
-        withEditor([&](TAllEdit& e) {
-            TXlsStringGrid& grid = *e.XlsStringGrid1;
+        withEditor([&](TableEditor& e) {
+            TableGrid& grid = *e.tableGrid;
             EXPECT_EQ(titles(grid), (std::vector<std::string>{"Bank", ansi("ゲーム"), "shop"}));
             grid.model()->setData(grid.model()->index(0, 1), QStringLiteral("changed"),
                                   Qt::EditRole);
@@ -595,9 +595,9 @@ TEST_F(AllEditTest, OpeningAndWritingBackWriteNothingToDisk) {
     EXPECT_TRUE(main->vault.DataModified);
 }
 
-TEST_F(AllEditTest, HelpOpensTopicEight) {
+TEST_F(TableEditorTest, HelpOpensTopicEight) {
     writeBytes(dir / "vrix.html", "<html></html>");
-    withEditor([](TAllEdit& e) {
+    withEditor([](TableEditor& e) {
         e.btnHelp->click();
         e.btnCancel->click();
     });
@@ -605,9 +605,9 @@ TEST_F(AllEditTest, HelpOpensTopicEight) {
     EXPECT_EQ(platform.help.shown[0].topic, 8);
 }
 // The tool bar's commands from the keyboard, sent where the focus is.
-TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, KeysRunTheToolBarCommands) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         grid.setFocus();
         grid.setRow(1);
         const auto press = [](QKeyCombination key) {
@@ -650,7 +650,7 @@ TEST_F(AllEditTest, KeysRunTheToolBarCommands) {
 }
 
 // 印刷: the question, the print dialog, and the table in the chosen PDF file.
-TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
+TEST_F(TableEditorTest, PrintsTheTableIntoTheChosenPdf) {
     FakePrinters& printers = platform.printerSystem;
     const auto file = dir / "table.pdf";
     const auto choosePdf = [&](bool confirm) {
@@ -668,7 +668,7 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
         platform.dialogs.expectMessage(Dialogs::Box::Confirmation, question,
                                        Dialogs::Yes | Dialogs::No, button);
     };
-    withEditor([&](TAllEdit& e) {
+    withEditor([&](TableEditor& e) {
         answer(Dialogs::No);
         e.btnPrint->click();
         answer(Dialogs::Yes);
@@ -725,9 +725,9 @@ TEST_F(AllEditTest, PrintsTheTableIntoTheChosenPdf) {
 
 // Ctrl+C copies the selected rows (or cells), else the whole table; 表計算ｿﾌﾄへ makes a
 // workbook of it, past the clipboard.
-TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+TEST_F(TableEditorTest, CopiesToTheClipboardAndToASpreadsheet) {
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         grid.setFocus();
         grid.setRow(2);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
@@ -756,10 +756,10 @@ TEST_F(AllEditTest, CopiesToTheClipboardAndToASpreadsheet) {
 // Every copy of the table's cells goes the main window's way: marked secret and cleared when
 // the time the options set is up. The grid's Ctrl+C, and the cell editor's own Ctrl+C and
 // Ctrl+X alike; the spreadsheet copy puts nothing on the clipboard.
-TEST_F(AllEditTest, EveryCopyIsClearedInTime) {
+TEST_F(TableEditorTest, EveryCopyIsClearedInTime) {
     options.clipboardClearSeconds = 2;
-    withEditor([&](TAllEdit& e) {
-        TXlsStringGrid& grid = *e.XlsStringGrid1;
+    withEditor([&](TableEditor& e) {
+        TableGrid& grid = *e.tableGrid;
         const auto expectCleared = [&](const char* what, const QString& copied) {
             SCOPED_TRACE(what);
             EXPECT_EQ(platform.clipboard.text(), copied);

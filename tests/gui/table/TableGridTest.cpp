@@ -18,9 +18,9 @@ namespace {
 const QString kNoFile =
     QStringLiteral("CSVファイル名が指定されていないか、指定されたファイルが存在しません。");
 
-class GridTest : public testing::Test {
+class TableGridTest : public testing::Test {
 protected:
-    GridTest() {
+    TableGridTest() {
         grid.Cells.setColCount(2);
         grid.Cells.setRowCount(1);
         grid.Cells.setFixedCols(0);
@@ -31,12 +31,12 @@ protected:
 
     TempDir dir;
     FakePlatform platform{dir.path()};
-    TXlsStringGrid grid{platform.host};
+    TableGrid grid{platform.host};
 };
 
 } // namespace
 
-TEST_F(GridTest, CsvFilesInAndOut) {
+TEST_F(TableGridTest, CsvFilesInAndOut) {
     EXPECT_TRUE(grid.ColumnName);
     EXPECT_TRUE(grid.ExtendRows);
     // No file name, or no such file: the message, -1, nothing changes.
@@ -70,12 +70,12 @@ TEST_F(GridTest, CsvFilesInAndOut) {
     EXPECT_EQ(readBytes(dir / "out.csv"), "a,b\r\n\"c,\"\"d\"\"\",\r\n");
 }
 
-TEST_F(GridTest, CopiesToTheRealClipboard) {
+TEST_F(TableGridTest, CopiesToTheRealClipboard) {
     QtClipboard clipboard;
     Host host = platform.host;
     Host real{host.dialogs, clipboard,   host.help,       host.sound,  host.shell,
               host.clock,   host.memory, host.spreadsheet, host.options, host.printers, host.AppDir, host.ProgramDir};
-    TXlsStringGrid copying(real);
+    TableGrid copying(real);
     copying.Cells.setColCount(2);
     copying.Cells.setFixedCols(0);
     copying.Cells.setRowCount(1);
@@ -93,7 +93,7 @@ TEST_F(GridTest, CopiesToTheRealClipboard) {
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tb\t\r\nc\t\t\r\n"));
 }
 
-TEST_F(GridTest, RowMovesAndTheirMessages) {
+TEST_F(TableGridTest, RowMovesAndTheirMessages) {
     grid.Cells.setRowCount(3);
     grid.Cells.setCell(0, 1, "one");
     grid.Cells.setCell(0, 2, "two");
@@ -110,7 +110,7 @@ TEST_F(GridTest, RowMovesAndTheirMessages) {
     EXPECT_EQ(grid.Cells.cell(0, 1), "one");
 }
 
-TEST_F(GridTest, StartRowAndColumnRefuseZeroAlways) {
+TEST_F(TableGridTest, StartRowAndColumnRefuseZeroAlways) {
     grid.ShowErrDlg = false; // this message shows all the same
     grid.setStartCol(7);
     expectError(QStringLiteral("1以上の整数を入力してください。"));
