@@ -198,6 +198,14 @@ private:
     bool txtTitleKeyPress(QObject* watched, QEvent* event);
     void setGenreSelectorShown(bool shown);
 
+    // The tables the commands, menus and tool bars are made from (MainWindowCommands.cpp).
+    enum class Place;
+    struct CommandRow;
+    struct ButtonRow;
+    static CommandRow separator(Place place);
+    static const CommandRow kCommands[];
+    static const ButtonRow kTopButtons[], kBottomButtons[];
+
     struct Command {
         QAction* action;
         WhileLocked whileLocked;
