@@ -125,8 +125,14 @@ MainWindow::MainWindow(Host& h, Vault& v, QWidget* parent)
 MainWindow::~MainWindow() = default;
 
 void MainWindow::createListAndDetail() {
-    QWidget* client = centralWidget();
+    createList();
+    createGenreSelector();
+    createDetail();
+    createListMenu();
+}
 
+void MainWindow::createList() {
+    QWidget* client = centralWidget();
     std::tie(imgList, lblList) =
         makeTab(client, "imgList", "lblList", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
     shpData = make<QFrame>(client, "shpData");
@@ -167,7 +173,10 @@ void MainWindow::createListAndDetail() {
             &MainWindow::lsvDataClick);
     connect(lsvDataModel, &QAbstractItemModel::dataChanged, this, &MainWindow::lsvDataClick);
     connect(lsvData, &QAbstractItemView::clicked, this, &MainWindow::lsvDataClick);
+}
 
+void MainWindow::createGenreSelector() {
+    QWidget* client = centralWidget();
     std::tie(imgGenre, lblGenre) = makeTab(client, "imgGenre", "lblGenre", "ｼﾞｬﾝﾙ",
                                            "ｼﾞｬﾝﾙで絞り込む事ができます。", QRect(8, 0, 52, 20));
     // The genre tab is the one command without a menu item: Tab reaches it, Space acts.
@@ -181,7 +190,10 @@ void MainWindow::createListAndDetail() {
     cmbGenre->installEventFilter(this);
     connect(cmbGenre, &QComboBox::activated, this, &MainWindow::cmbGenreChange);
     setGenreSelectorShown(false);
+}
 
+void MainWindow::createDetail() {
+    QWidget* client = centralWidget();
     pnlDetail = make<QFrame>(client, "pnlDetail");
     pnlDetail->setGeometry(224, 48, 312, 384);
     struct Row {
@@ -224,7 +236,9 @@ void MainWindow::createListAndDetail() {
         top += 62;
     }
     FormStyle::maskWithAsterisks(txtPassword);
+}
 
+void MainWindow::createListMenu() {
     popData = new QMenu(this);
     popData->setObjectName(QStringLiteral("popData"));
     popNew = popData->addAction(QStringLiteral("ﾃﾞｰﾀの新規作成(&N)"));

@@ -193,6 +193,12 @@ private:
     void createMenus();
     void createToolBars();
     void createListAndDetail();
+    // The entry list with its tab, the genre selector, the detail panel with its copy tabs,
+    // and the list's pop-up menu.
+    void createList();
+    void createGenreSelector();
+    void createDetail();
+    void createListMenu();
     // Discards typed characters: the detail boxes and the genre selector are not edited by
     // typing. Returns whether the key was consumed.
     bool txtTitleKeyPress(QObject* watched, QEvent* event);
