@@ -6,10 +6,9 @@
 #include "core/files/RunFolder.h"
 #include "core/process/ProcMemoryStatus.h"
 #include "core/process/ProcessMemory.h"
-#include "gui/widgets/FormStyle.h"
-#include "gui/main/OrderlyEnd.h"
-#include "gui/main/MainWindow.h"
 #include "core/settings/Options.h"
+#include "gui/main/MainWindow.h"
+#include "gui/main/OrderlyEnd.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/EndSignals.h"
 #include "gui/platform/QtClipboard.h"
@@ -23,6 +22,7 @@
 #include "gui/printing/PrinterList.h"
 #include "gui/spreadsheet/DesktopSpreadsheet.h"
 #include "gui/vault/VaultStart.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,8 +77,8 @@ int main(int argc, char* argv[]) {
     // same private folder, where there is one (else where TMPDIR or /tmp says).
     if (sheetFolder) printers.SpoolFolder = sheetFolder->path();
     Options options;
-    Host host{dialogs, clipboard, help,       sound,  shell,
-              clock,   memory,    spreadsheet, options, printers, appDir, programDir};
+    Host host{dialogs, clipboard,   help,    sound,    shell,  clock,
+              memory,  spreadsheet, options, printers, appDir, programDir};
     // The data file could not be read, or the login was left: end without touching anything.
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault) return 0;

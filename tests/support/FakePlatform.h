@@ -99,7 +99,8 @@ public:
 // document) are looked for in `appDir` as well.
 struct FakePlatform {
     explicit FakePlatform(const std::filesystem::path& appDir)
-        : host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, options, printers, appDir, appDir} {}
+        : host{dialogs, clipboard,   help,    sound,    shell,  clock,
+               memory,  spreadsheet, options, printers, appDir, appDir} {}
     FakeDialogs dialogs;
     FakeClipboard clipboard;
     FakeHelpViewer help;

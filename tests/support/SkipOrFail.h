@@ -14,11 +14,11 @@ inline bool runsInCi() {
 }
 
 // Ends the test as skipped, with `message` (streamed), or as failed under CI=true.
-#define SKIP_OR_FAIL_IN_CI(message)                                                            \
-    do {                                                                                       \
-        if (runsInCi()) {                                                                      \
-            GTEST_FAIL() << "cannot run under CI=true: " << message;                           \
-        } else {                                                                               \
-            GTEST_SKIP() << message;                                                           \
-        }                                                                                      \
+#define SKIP_OR_FAIL_IN_CI(message)                                                                \
+    do {                                                                                           \
+        if (runsInCi()) {                                                                          \
+            GTEST_FAIL() << "cannot run under CI=true: " << message;                               \
+        } else {                                                                                   \
+            GTEST_SKIP() << message;                                                               \
+        }                                                                                          \
     } while (false)

@@ -13,16 +13,16 @@
 #include "core/settings/Options.h"
 #include "gui/main/LoginDialog.h"
 #include "gui/main/MainWindow.h"
-#include "gui/vault/VaultStart.h"
 #include "gui/platform/QtClipboard.h"
 #include "gui/platform/QtClock.h"
-#include "gui/platform/QtPrinters.h"
-#include "gui/printing/PrinterList.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
+#include "gui/platform/QtPrinters.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
+#include "gui/printing/PrinterList.h"
 #include "gui/spreadsheet/DesktopSpreadsheet.h"
+#include "gui/vault/VaultStart.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
     Options options;
     QtPrinters installedPrinters;
     PrinterList printers{installedPrinters};
-    Host host{dialogs, clipboard, help, sound, shell, clock, memory, spreadsheet, options, printers, appDir, appDir};
+    Host host{dialogs, clipboard,   help,    sound,    shell,  clock,
+              memory,  spreadsheet, options, printers, appDir, appDir};
 
     const std::unique_ptr<Vault> vault = openVault(host);
     if (!vault || dialogs.errors || dialogs.unexpected) return 4;

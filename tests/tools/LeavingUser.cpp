@@ -149,7 +149,8 @@ protected:
             say(kind);
             // Asked to stay, the user leaves the main window open: the program then ends only
             // when it is asked to from outside (a signal).
-            if (kind == QLatin1String("MainWindow") && qEnvironmentVariableIsSet("LEAVING_USER_STAYS")) {
+            if (kind == QLatin1String("MainWindow") &&
+                qEnvironmentVariableIsSet("LEAVING_USER_STAYS")) {
                 tell(QStringLiteral("dumpable: ") +
                      QString::number(::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0)));
                 if (works && !worked_) {

@@ -69,8 +69,8 @@ protected:
 };
 
 // What the program block does, to the first painted list: the vault opened (the data file
-// read), the options read, the main window (the list built), show, and the events until the list is painted.
-// The empty vault (0) is the baseline of the others.
+// read), the options read, the main window (the list built), show, and the events until the list is
+// painted. The empty vault (0) is the baseline of the others.
 void BM_StartToFirstPaint(benchmark::State& state) {
     BenchProgram& w = benchProgramWith(static_cast<std::size_t>(state.range(0)));
     w.close();

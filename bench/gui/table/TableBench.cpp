@@ -10,8 +10,8 @@
 #include "core/grid/EntryTable.h"
 #include "core/grid/GridSort.h"
 #include "core/grid/StringGrid.h"
-#include "gui/table/TableGrid.h"
 #include "gui/table/TableEditor.h"
+#include "gui/table/TableGrid.h"
 
 #include <QAction>
 #include <QApplication>

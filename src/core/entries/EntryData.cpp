@@ -150,7 +150,8 @@ void takeDataText(std::string text, const std::filesystem::path& path, MainData&
 void readDataFile(const std::filesystem::path& path, MainData& data) {
     std::string text = LoadStringFromFile(path);
     if (sealed::isSealed(text))
-        throw DataFileDamaged(displayPath(path) + ": 暗号化されたデータファイルはパスワードで開きます。");
+        throw DataFileDamaged(displayPath(path) +
+                              ": 暗号化されたデータファイルはパスワードで開きます。");
     MyXorPassInPlace(text, DataFileKey);
     takeDataText(std::move(text), path, data);
 }
@@ -193,7 +194,8 @@ MainData::ChoiceLists& MainData::choices() {
 
 void MainData::clearChoices() {
     pendingOffers_.reset();
-    for (DistinctList* list : {&choices_.login, &choices_.password, &choices_.mail, &choices_.genre})
+    for (DistinctList* list :
+         {&choices_.login, &choices_.password, &choices_.mail, &choices_.genre})
         list->clear();
 }
 

@@ -162,7 +162,8 @@ FolderLock::FolderLock(const fs::path& folder) {
     createFolders(folder);
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd_ < 0)
-        throw FileError("ディレクトリ" + displayPath(folder) + "を開けません。" + systemError(errno));
+        throw FileError("ディレクトリ" + displayPath(folder) + "を開けません。" +
+                        systemError(errno));
     // Whoever may write into the folder could replace the data file, or plant a file for
     // the program to read: it must be the user's own.
     struct stat st {};
@@ -191,8 +192,8 @@ FolderLock::FolderLock(const fs::path& folder) {
 
 bool FolderLock::makePrivate() {
     const auto refuse = [](const fs::path& path, int err) {
-        return FileError(displayPath(path) +
-                         "を自分だけが読み書きできるようにできません。" + systemError(err));
+        return FileError(displayPath(path) + "を自分だけが読み書きできるようにできません。" +
+                         systemError(err));
     };
     bool changed = false;
     struct stat st {};
@@ -270,8 +271,8 @@ namespace {
 // two steps; then the file is made again.
 void createTemporary(const fs::path& path, TempFile& temp) {
     for (;;) {
-        temp.path = (path.parent_path() / (temporaryName(path.filename().string()) + "XXXXXX"))
-                        .string();
+        temp.path =
+            (path.parent_path() / (temporaryName(path.filename().string()) + "XXXXXX")).string();
         temp.fd = ::mkostemp(temp.path.data(), O_CLOEXEC);
         if (temp.fd < 0) {
             const int err = errno;
@@ -282,7 +283,8 @@ void createTemporary(const fs::path& path, TempFile& temp) {
         if (temp.lock < 0 && errno != ENOENT) throw errno;
         if (temp.lock >= 0) {
             if (::flock(temp.lock, LOCK_EX) != 0) throw errno;
-            struct stat made {}, named {};
+            struct stat made {
+            }, named{};
             if (::fstat(temp.fd, &made) != 0) throw errno;
             if (::stat(temp.path.c_str(), &named) == 0 && named.st_ino == made.st_ino &&
                 named.st_dev == made.st_dev)

@@ -169,13 +169,13 @@ Names namesById(const json& root, const char* key) {
 std::string genreOf(const json& item, const Names& folders, const Names& collections) {
     const json* folderId = member(item, "folderId");
     if (folderId != nullptr && folderId->is_string())
-        if (auto it = folders.find(text(item, "folderId")); it != folders.end())
-            return it->second;
+        if (auto it = folders.find(text(item, "folderId")); it != folders.end()) return it->second;
     const json* ids = member(item, "collectionIds");
     if (ids != nullptr && ids->is_array())
         for (const json& id : *ids)
             if (id.is_string())
-                if (auto it = collections.find(std::string_view(id.get_ref<const json::string_t&>()));
+                if (auto it =
+                        collections.find(std::string_view(id.get_ref<const json::string_t&>()));
                     it != collections.end())
                     return it->second;
     return {};

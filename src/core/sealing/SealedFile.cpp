@@ -84,8 +84,8 @@ bool derive(Keys& keys, std::uint8_t version, std::string_view password, std::st
 
 std::array<unsigned char, 32> checkOf(const Key& key, std::string_view header) {
     std::array<unsigned char, 32> check{};
-    crypto_generichash(check.data(), check.size(), bytes(header), header.size(),
-                       key.bytes.data(), key.bytes.size());
+    crypto_generichash(check.data(), check.size(), bytes(header), header.size(), key.bytes.data(),
+                       key.bytes.size());
     return check;
 }
 
@@ -104,8 +104,7 @@ bool isSealed(std::string_view file) {
 }
 
 std::string seal(std::string_view plain, std::string_view password, KdfCost cost) {
-    if (password.empty())
-        throw std::invalid_argument("パスワードが空のままでは暗号化できません。");
+    if (password.empty()) throw std::invalid_argument("パスワードが空のままでは暗号化できません。");
     ensureSodium();
     std::string out(kMagic);
     out += static_cast<char>(kVersion);
@@ -133,16 +132,15 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
 }
 
 void checkHeader(std::string_view file) {
-    if (!isSealed(file) ||
-        file.size() < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES)
+    if (!isSealed(file) || file.size() < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES)
         throw Damaged("暗号化されたデータファイルが途中で切れています。");
     const auto version = static_cast<std::uint8_t>(file[kVersionOffset]);
     if (version != kFirstVersion && version != kVersion)
         throw Damaged("このデータファイルの暗号化の形式には対応していません。");
     const std::uint64_t ops = getU64(file, kOpslimitOffset);
     const std::uint64_t mem = getU64(file, kMemlimitOffset);
-    if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxOpslimit || mem < crypto_pwhash_MEMLIMIT_MIN ||
-        mem > kMaxMemlimit)
+    if (ops < crypto_pwhash_OPSLIMIT_MIN || ops > kMaxOpslimit ||
+        mem < crypto_pwhash_MEMLIMIT_MIN || mem > kMaxMemlimit)
         throw Damaged("暗号化されたデータファイルの見出しが壊れています。");
 }
 

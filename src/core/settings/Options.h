@@ -32,7 +32,7 @@ struct Options {
     // A new entry gets a generated password; what the generator draws from.
     bool autoPassword = false;
     bool lowerCase = true, upperCase = true, digits = true, marks = false;
-    int passwordLength = 8; // 0: 8 to 12, a new length for every password
+    int passwordLength = 8;           // 0: 8 to 12, a new length for every password
     std::string markText = "!#$%\\@"; // CP932
 
     // The table editor's columns after the title: login name, password, web address, mail

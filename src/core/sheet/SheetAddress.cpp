@@ -11,6 +11,6 @@ std::string ColumnLetters(int column) {
 }
 
 std::string RangeAddress(int row, int column, int rowSpan, int columnSpan) {
-    return ColumnLetters(column) + std::to_string(row) + ":" +
-           ColumnLetters(column + columnSpan) + std::to_string(row + rowSpan);
+    return ColumnLetters(column) + std::to_string(row) + ":" + ColumnLetters(column + columnSpan) +
+           std::to_string(row + rowSpan);
 }

@@ -2,9 +2,9 @@
 
 #include "core/entries/SplitDigit.h"
 #include "core/process/MemoryStatus.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/Help.h"
 #include "gui/platform/Shell.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -64,9 +64,11 @@ AboutDialog::AboutDialog(Host& host, QWidget* parent) : QDialog(parent), host_(h
     lblMemoryCaption = label("lblMemoryCaption", QStringLiteral("Memory Available :"), "black");
     lblMemory = label("lblMemory", QString(), "black");
     lblMemory->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblCopyright = label("lblCopyright", QStringLiteral("Copyright (C) 2026 Vaultrix の開発者"), "black");
+    lblCopyright =
+        label("lblCopyright", QStringLiteral("Copyright (C) 2026 Vaultrix の開発者"), "black");
     lblDeveloperLink = label("lblDeveloperLink", QStringLiteral("Vaultrix の開発者"), "blue");
-    lblContactLink = label("lblContactLink", QStringLiteral("連絡先はヘルプ文書をご覧下さい"), "blue");
+    lblContactLink =
+        label("lblContactLink", QStringLiteral("連絡先はヘルプ文書をご覧下さい"), "blue");
     for (QLabel* link : {lblHelpLink, lblIconsLink, lblDeveloperLink, lblContactLink})
         link->setCursor(Qt::PointingHandCursor);
 
@@ -104,8 +106,9 @@ AboutDialog::AboutDialog(Host& host, QWidget* parent) : QDialog(parent), host_(h
 }
 
 void AboutDialog::tmrMemoryTimer() {
-    lblMemory->setText(QString::fromStdString(SplitDigit(std::to_string(host_.memory.availablePhysical()))) +
-                       QStringLiteral(" Byte Free"));
+    lblMemory->setText(
+        QString::fromStdString(SplitDigit(std::to_string(host_.memory.availablePhysical()))) +
+        QStringLiteral(" Byte Free"));
 }
 
 void AboutDialog::highlightLink(QObject* sender) {

@@ -23,8 +23,9 @@ public:
     void developerLinkClick();
 
     QFrame* frame;
-    QLabel *imgIcon, *lblTitle, *lblThanks, *lblHelpDesigner, *lblHelpLink, *lblMaterials, *lblIconsLink, *lblMemoryCaption, *lblMemory,
-        *lblCopyright, *lblDeveloperLink, *lblContactLink;
+    QLabel *imgIcon, *lblTitle, *lblThanks, *lblHelpDesigner, *lblHelpLink, *lblMaterials,
+        *lblIconsLink, *lblMemoryCaption, *lblMemory, *lblCopyright, *lblDeveloperLink,
+        *lblContactLink;
     QTimer* tmrMemory;
 
     // The project whose icon themes the program's icons come from (freedesktop.org).

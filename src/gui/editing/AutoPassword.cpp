@@ -1,10 +1,10 @@
 #include "gui/editing/AutoPassword.h"
 
-#include "gui/widgets/ClickLabel.h"
 #include "core/settings/Options.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/Host.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

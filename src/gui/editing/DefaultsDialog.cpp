@@ -1,13 +1,13 @@
 #include "gui/editing/DefaultsDialog.h"
 
+#include "core/entries/EntryData.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/EntryField.h"
-#include "gui/widgets/ClickLabel.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/Help.h"
-#include "core/entries/EntryData.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,8 +33,10 @@ constexpr int kFieldStep = 50;
 
 } // namespace
 
-DefaultsDialog::DefaultsDialog(Host& h, MainData& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
-    FormStyle::setUpDialog(this, "DefaultsDialog", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"), FormStyle::dialogFont());
+DefaultsDialog::DefaultsDialog(Host& h, MainData& v, QWidget* parent)
+    : QDialog(parent), host(h), vault(v) {
+    FormStyle::setUpDialog(this, "DefaultsDialog", QStringLiteral("ﾃﾞﾌｫﾙﾄ設定"),
+                           FormStyle::dialogFont());
     setFixedSize(kClientWidth, kClientHeight);
 
     int top = 16;

@@ -4,14 +4,14 @@
 #include "core/generator/PasswordGenerator.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/EntryField.h"
-#include "gui/widgets/ClickLabel.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/Help.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
-#include "gui/vault/Vault.h"
 #include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/vault/Vault.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +41,7 @@ EntryDialog::EntryDialog(Host& h, Vault& v, QWidget* parent) : QDialog(parent), 
     cmbMail = make<QComboBox>(this, "cmbMail");
     cmbGenre = make<QComboBox>(this, "cmbGenre");
     const std::pair<QWidget*, const char*> rows[] = {
-        {txtTitle, "ﾀｲﾄﾙ"}, {cmbLogin, "ﾛｸﾞｲﾝ名"},   {cmbPassword, "ﾊﾟｽﾜｰﾄﾞ"},
+        {txtTitle, "ﾀｲﾄﾙ"},  {cmbLogin, "ﾛｸﾞｲﾝ名"}, {cmbPassword, "ﾊﾟｽﾜｰﾄﾞ"},
         {txtWeb, "ｳｪﾌﾞｻｲﾄ"}, {cmbMail, "ﾒｰﾙｱﾄﾞﾚｽ"}, {cmbGenre, "ｼﾞｬﾝﾙ"},
     };
     auto* fields = new QGridLayout;
@@ -60,7 +60,7 @@ EntryDialog::EntryDialog(Host& h, Vault& v, QWidget* parent) : QDialog(parent), 
     tmrAutoPW = new QTimer(this);
     tmrAutoPW->setObjectName(QStringLiteral("tmrAutoPW"));
     std::tie(imgAutoPW, lblAutoPW) = FormStyle::makeTab(this, "imgAutoPW", "lblAutoPW", "自動",
-                                                     "ﾊﾟｽﾜｰﾄﾞを自動生成します。", QRect());
+                                                        "ﾊﾟｽﾜｰﾄﾞを自動生成します。", QRect());
     auto* autoTab = new QWidget(this);
     autoTab->setFixedSize(48, 20);
     imgAutoPW->setParent(autoTab);

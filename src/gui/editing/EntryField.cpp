@@ -1,9 +1,9 @@
 #include "gui/editing/EntryField.h"
 
 #include "core/entries/DistinctList.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/FormStyle.h"
 #include "gui/widgets/SecretField.h"
 
 #include <QAbstractListModel>

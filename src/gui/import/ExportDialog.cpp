@@ -14,7 +14,8 @@
 using FormStyle::make;
 using namespace imports;
 
-ExportDialog::ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown, QWidget* parent)
+ExportDialog::ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown,
+                           QWidget* parent)
     : QDialog(parent) {
     FormStyle::setUpDialog(this, "ExportDialog", QStringLiteral("他のｿﾌﾄ向けの書き出し"),
                            FormStyle::dialogFont());

@@ -18,7 +18,7 @@ public:
     // `shownGenre` is the genre the list shows (empty: no genre chosen); `all` and `shown`
     // count the entries of the whole list and of that genre.
     ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown,
-            QWidget* parent = nullptr);
+                 QWidget* parent = nullptr);
 
     imports::Format format() const;
     // Whether only the genre shown is written.

@@ -2,9 +2,9 @@
 
 #include "core/import/Formats.h"
 #include "core/import/ImportFile.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QAbstractTableModel>
 #include <QBrush>
@@ -91,8 +91,8 @@ QComboBox* choiceBox(QWidget* parent, const char* name, std::initializer_list<co
 } // namespace
 
 ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
-                               ImportedFile file, const EntryLines& list, std::string today,
-                               QWidget* parent)
+                                         ImportedFile file, const EntryLines& list,
+                                         std::string today, QWidget* parent)
     : QDialog(parent), host_(host), bytes_(std::move(bytes)), file_(std::move(file)), list_(list),
       today_(std::move(today)) {
     FormStyle::setUpDialog(this, "ImportPreviewDialog", QStringLiteral("他のｿﾌﾄからの読み込み"),

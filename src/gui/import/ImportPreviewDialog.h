@@ -24,8 +24,8 @@ public:
     // `bytes` are the file's, kept to read it again as another format; `list` is the list the
     // rows go into; `today` (yyyy/mm/dd) stands in for missing dates.
     ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
-                   imports::ImportedFile file, const EntryLines& list, std::string today,
-                   QWidget* parent = nullptr);
+                        imports::ImportedFile file, const EntryLines& list, std::string today,
+                        QWidget* parent = nullptr);
     ~ImportPreviewDialog() override;
 
     const imports::ImportPlan& plan() const { return plan_; }

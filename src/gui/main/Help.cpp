@@ -10,5 +10,6 @@ void showHelp(Host& host, QWidget* parent, HelpTopic topic) {
     if (!file.empty())
         host.help.showTopic(file, static_cast<int>(topic));
     else
-        host.dialogs.notice(parent, QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
+        host.dialogs.notice(parent,
+                            QStringLiteral("ヘルプファイル『vrix.html』が見つかりません。"));
 }

@@ -1,8 +1,8 @@
 #include "gui/main/LoginDialog.h"
 
 #include "core/sealing/SamePassword.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QFrame>
 #include <QKeyEvent>

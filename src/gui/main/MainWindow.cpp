@@ -9,21 +9,21 @@
 #include "core/text/Cp932.h"
 #include "gui/about/AboutDialog.h"
 #include "gui/editing/AutoPassword.h"
-#include "gui/editing/EntryDialog.h"
 #include "gui/editing/DefaultsDialog.h"
-#include "gui/widgets/ClickLabel.h"
+#include "gui/editing/EntryDialog.h"
 #include "gui/main/EntryListModel.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/Help.h"
-#include "gui/widgets/IconList.h"
-#include "gui/main/WindowCovers.h"
 #include "gui/main/MainWindowLayout.h"
+#include "gui/main/WindowCovers.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/HelpViewer.h"
-#include "gui/table/TableGrid.h"
 #include "gui/table/TableEditor.h"
+#include "gui/table/TableGrid.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/widgets/FormStyle.h"
+#include "gui/widgets/IconList.h"
 #include "gui/widgets/SecretField.h"
 
 #include <QAbstractButton>
@@ -78,8 +78,8 @@ private:
 MainWindow::MainWindow(Host& h, Vault& v, QWidget* parent)
     : QMainWindow(parent), lockGuard(h.dialogs),
       clipboard(h.clipboard, [&options = h.options] { return options.clipboardClearSeconds; }),
-      host{lockGuard, clipboard, h.help,       h.sound,  h.shell,
-           h.clock,   h.memory,  h.spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir},
+      host{lockGuard, clipboard,     h.help,    h.sound,    h.shell,  h.clock,
+           h.memory,  h.spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir},
       vault(v) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Vaultrix"));
@@ -133,8 +133,8 @@ void MainWindow::createListAndDetail() {
 
 void MainWindow::createList() {
     QWidget* client = centralWidget();
-    std::tie(imgList, lblList) =
-        makeTab(client, "imgList", "lblList", "ﾃﾞｰﾀ", "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
+    std::tie(imgList, lblList) = makeTab(client, "imgList", "lblList", "ﾃﾞｰﾀ",
+                                         "一括ﾘｽﾄを公開します。", QRect(8, 50, 52, 20));
     shpData = make<QFrame>(client, "shpData");
     shpData->setFrameShape(QFrame::Box);
 

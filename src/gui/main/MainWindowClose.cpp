@@ -22,7 +22,8 @@ void MainWindow::FormCreate() {
     // The window's place and the stay-on-top choice; the window stays centred when the file
     // holds no place.
     try {
-        const WindowSettings settings = readWindowSettingsFile(dataPath(host.AppDir, "setting.ini"));
+        const WindowSettings settings =
+            readWindowSettingsFile(dataPath(host.AppDir, "setting.ini"));
         mnuWindows->setChecked(settings.stayOnTop);
         move(settings.left.value_or(x()), settings.top.value_or(y()));
     } catch (const std::exception& e) {

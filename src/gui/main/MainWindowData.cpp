@@ -129,7 +129,7 @@ void MainWindow::mnuImportClick() {
         return;
     }
     ImportPreviewDialog preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
-                           host.clock.today(), this);
+                                host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
     if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
     const imports::ImportCounts counts = preview.plan().counts;
@@ -171,7 +171,8 @@ void MainWindow::mnuUndoImportClick() {
 void MainWindow::mnuExportClick() {
     // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
-    ExportDialog choice(toQString(genre), vault.EntryList.size(), static_cast<std::size_t>(rowCount()), this);
+    ExportDialog choice(toQString(genre), vault.EntryList.size(),
+                        static_cast<std::size_t>(rowCount()), this);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::FormatInfo& format = imports::formatInfo(choice.format());
     const QString suffix = QString::fromUtf8(format.suffix);

@@ -1,12 +1,12 @@
 #include "gui/main/MainWindow.h"
 
-#include "gui/widgets/IconList.h"
-#include "gui/main/WindowCovers.h"
 #include "gui/main/LoginDialog.h"
 #include "gui/main/MainWindowLayout.h"
+#include "gui/main/WindowCovers.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/platform/ShownWhileLocked.h"
+#include "gui/widgets/IconList.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -35,8 +35,9 @@ void MainWindow::mnuFindNClick() {
 
 void MainWindow::mnuFindBClick() {
     const int row = selectedRow();
-    showFound(row <= 0 ? -1
-                       : findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
+    showFound(row <= 0
+                  ? -1
+                  : findTitle(vault.EntryList, lsvDataModel->rows(), SearchBuffer, row - 1, -1));
 }
 
 void MainWindow::mnuBufferClick() {

@@ -1,9 +1,9 @@
 #include "gui/main/PasswordChangeDialog.h"
 
 #include "core/sealing/SamePassword.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -24,7 +24,8 @@ bool isEnter(const QKeyEvent* event) {
 
 } // namespace
 
-PasswordChangeDialog::PasswordChangeDialog(Host& h, MainData& data, QWidget* parent, bool sealingChosen)
+PasswordChangeDialog::PasswordChangeDialog(Host& h, MainData& data, QWidget* parent,
+                                           bool sealingChosen)
     : QDialog(parent), host(h), data_(data), sealingChosen_(sealingChosen) {
     FormStyle::setUpDialog(this, "PasswordChangeDialog", QStringLiteral("ﾊﾟｽﾜｰﾄﾞの変更"),
                            FormStyle::dialogFont());
@@ -89,7 +90,8 @@ void PasswordChangeDialog::btnOKClick() {
         return;
     }
     if (first->empty() && (data_.DataFileSealed || sealingChosen_)) {
-        host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"));
+        host.dialogs.notice(
+            this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"));
         txtNew1->setFocus();
         return;
     }

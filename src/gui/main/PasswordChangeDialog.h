@@ -17,7 +17,7 @@ class PasswordChangeDialog : public QDialog {
     Q_OBJECT
 public:
     PasswordChangeDialog(Host& host, MainData& data, QWidget* parent = nullptr,
-                    bool sealingChosen = false);
+                         bool sealingChosen = false);
 
     Host& host;
 

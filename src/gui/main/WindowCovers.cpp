@@ -1,7 +1,7 @@
 #include "gui/main/WindowCovers.h"
 
-#include "gui/widgets/IconList.h"
 #include "gui/platform/ShownWhileLocked.h"
+#include "gui/widgets/IconList.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,11 +2,11 @@
 
 #include "core/entries/EntryData.h"
 #include "core/files/Files.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/Help.h"
 #include "gui/main/PasswordChangeDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
+#include "gui/widgets/FormStyle.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -71,7 +71,8 @@ OptionsDialog::OptionsDialog(Host& h, MainData& vault, QWidget* parent)
         spin->findChild<QLineEdit*>()->setObjectName(QLatin1String(name));
     txtUseMark->setValidator(new LineValidator(txtUseMark));
     const auto captions = listColumnCaptions();
-    QCheckBox* const columns[] = {chkList1, chkList2, chkList3, chkList4, chkList5, chkList6, chkList7};
+    QCheckBox* const columns[] = {chkList1, chkList2, chkList3, chkList4,
+                                  chkList5, chkList6, chkList7};
     for (std::size_t i = 0; i < captions.size(); ++i)
         columns[i]->setText(captions[i]);
 
@@ -109,8 +110,8 @@ Options OptionsDialog::options() const {
 }
 
 std::array<QString, 7> listColumnCaptions() {
-    return {QStringLiteral("ﾛｸﾞｲﾝ名"), QStringLiteral("ﾊﾟｽﾜｰﾄﾞ"),  QStringLiteral("URL"),
-            QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ"), QStringLiteral("ｼﾞｬﾝﾙ"), QStringLiteral("登録日"),
+    return {QStringLiteral("ﾛｸﾞｲﾝ名"),  QStringLiteral("ﾊﾟｽﾜｰﾄﾞ"), QStringLiteral("URL"),
+            QStringLiteral("ﾒｰﾙｱﾄﾞﾚｽ"), QStringLiteral("ｼﾞｬﾝﾙ"),   QStringLiteral("登録日"),
             QStringLiteral("更新日")};
 }
 
@@ -137,9 +138,9 @@ void OptionsDialog::btnOKClick() {
     // A comma would end up in generated passwords, which the entry line cuts at its commas
     // (the generator leaves it out in any case; here the user learns why).
     if (txtUseMark->text().contains(QLatin1Char(','))) {
-        host.dialogs.message(this, Dialogs::Box::Warning,
-                             QStringLiteral("使用記号に「,」(ｶﾝﾏ)は使えません。「,」を消して下さい。"),
-                             Dialogs::Ok);
+        host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("使用記号に「,」(ｶﾝﾏ)は使えません。「,」を消して下さい。"), Dialogs::Ok);
         txtUseMark->setFocus();
         return;
     }
@@ -170,8 +171,9 @@ void OptionsDialog::btnChangePWClick() {
 void OptionsDialog::chkEncryptClick() {
     if (!chkEncrypt->isChecked() || !vault_.MasterPassword.empty()) return;
     chkEncrypt->setChecked(false);
-    host.dialogs.notice(this, QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
-                                             "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));
+    host.dialogs.notice(this,
+                        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"
+                                       "でﾊﾟｽﾜｰﾄﾞを設定して下さい。"));
 }
 
 void OptionsDialog::btnHelpClick() {

@@ -28,7 +28,7 @@ public:
     int MojiTop = 2, MojiLeft = 2;                                           // screen pixels
     int LeftMargin = 10, TopMargin = 10, RightMargin = 5, BottomMargin = 10; // millimetres
     int ScreenRatioX = 1000, ScreenRatioY = 1000; // kept, not used for printing
-    QPointer<TableGrid> TargetGrid;          // not owned; cleared when the grid goes
+    QPointer<TableGrid> TargetGrid;               // not owned; cleared when the grid goes
     DrawCellHandler OnDrawCell;
 
     int NormalGridWidth() const { return normalGridWidth_; }

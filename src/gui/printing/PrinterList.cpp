@@ -16,7 +16,6 @@
 
 #include <unistd.h>
 
-
 // ------------------------------------------------------------------ AppPrinter
 
 AppPrinter::AppPrinter() : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {}
@@ -116,8 +115,7 @@ bool AppPrinter::Printing() const {
 // ------------------------------------------------------------------ PrinterList
 
 PrinterList::PrinterList(Printers& printers, QObject* parent)
-    : QObject(parent), printers_(printers),
-      snapshot_(std::make_unique<PrinterSnapshot>(printers)) {
+    : QObject(parent), printers_(printers), snapshot_(std::make_unique<PrinterSnapshot>(printers)) {
     connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &PrinterList::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.

@@ -7,10 +7,8 @@
 #include "core/grid/EntryTable.h"
 #include "core/text/Cp932.h"
 #include "gui/editing/AutoPassword.h"
-#include "gui/widgets/FormStyle.h"
-#include "gui/main/Help.h"
-#include "gui/widgets/IconList.h"
 #include "gui/main/CsvSaveDialog.h"
+#include "gui/main/Help.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Clock.h"
@@ -19,6 +17,8 @@
 #include "gui/printing/PrinterList.h"
 #include "gui/table/TableGrid.h"
 #include "gui/vault/Vault.h"
+#include "gui/widgets/FormStyle.h"
+#include "gui/widgets/IconList.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -48,7 +48,8 @@ constexpr int kFixedColWidthAll = 80;
 } // namespace
 
 TableEditor::TableEditor(Host& h, Vault& v, QWidget* parent) : QDialog(parent), host(h), vault(v) {
-    FormStyle::setUpDialog(this, "TableEditor", QStringLiteral("一括リスト"), FormStyle::dialogFont());
+    FormStyle::setUpDialog(this, "TableEditor", QStringLiteral("一括リスト"),
+                           FormStyle::dialogFont());
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowMinMaxButtonsHint);
     setSizeGripEnabled(true);
@@ -310,7 +311,7 @@ void TableEditor::fillFromVault() {
 void TableEditor::tableGridClick() {
     const StringGrid& cells = tableGrid->Cells;
     statusBar->showMessage(QString::number(cells.RowCount() - cells.FixedRows()) +
-                            QStringLiteral(" 件が登録されています..."));
+                           QStringLiteral(" 件が登録されています..."));
 }
 
 void TableEditor::btnLineAddClick() {

@@ -75,22 +75,25 @@ bool takeDataFolder(Host& host, Vault& vault) {
         try {
             tightened = vault.folderLock->makePrivate();
         } catch (const std::exception& e) {
-            endStart(host, std::string(e.what()) + "\r\n他のユーザーに読まれないよう、データフォルダを"
-                                             "自分だけが読み書きできるようにして下さい"
-                                             "（フォルダは chmod 700、ファイルは chmod 600）。");
+            endStart(host, std::string(e.what()) +
+                               "\r\n他のユーザーに読まれないよう、データフォルダを"
+                               "自分だけが読み書きできるようにして下さい"
+                               "（フォルダは chmod 700、ファイルは chmod 600）。");
             return false;
         }
         if (tightened)
             host.dialogs.notice(
-                nullptr, QStringLiteral("データフォルダ %1 とその中のファイルを、他のユーザーが読めない"
-                                     "ように、自分だけが読み書きできるようにしました。")
-                          .arg(QString::fromStdString(displayPath(folder))));
+                nullptr,
+                QStringLiteral("データフォルダ %1 とその中のファイルを、他のユーザーが読めない"
+                               "ように、自分だけが読み書きできるようにしました。")
+                    .arg(QString::fromStdString(displayPath(folder))));
         return true;
     }
     // The other copy's data, exchange files and settings stay exactly as they are.
-    host.dialogs.notice(nullptr, QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
-                                             "起動しているウィンドウをお使い下さい。\r\n%1")
-                                  .arg(QString::fromStdString(displayPath(folder))));
+    host.dialogs.notice(nullptr,
+                        QStringLiteral("Vaultrix はこのデータフォルダで既に起動しています。"
+                                       "起動しているウィンドウをお使い下さい。\r\n%1")
+                            .arg(QString::fromStdString(displayPath(folder))));
     return false;
 }
 
@@ -120,7 +123,8 @@ bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file,
         QApplication::restoreOverrideCursor();
         return opened;
     };
-    if (host.dialogs.showModal(login) != QDialog::Accepted) return false; // Exit: nothing is touched
+    if (host.dialogs.showModal(login) != QDialog::Accepted)
+        return false; // Exit: nothing is touched
     if (!problem.empty()) {
         endStart(host, displayPath(file) + ": " + problem);
         return false;
@@ -145,7 +149,8 @@ std::unique_ptr<Vault> openVault(Host& host) {
         return nullptr;
     }
     if (!vault->fileStamp.exists) {
-        host.dialogs.notice(nullptr, QStringLiteral("初回起動時です。パスワードの設定を行います。"));
+        host.dialogs.notice(nullptr,
+                            QStringLiteral("初回起動時です。パスワードの設定を行います。"));
         PasswordChangeDialog dialog(host, *vault);
         host.dialogs.message(
             nullptr, Dialogs::Box::Warning,
@@ -166,7 +171,8 @@ std::unique_ptr<Vault> openVault(Host& host) {
     }
     const bool sealedFile = sealed::isSealed(text);
     const bool wasSealed = !sealedFile && rememberedSealed(vault->AppDir);
-    if (wasSealed && !goOnUnsealed(host.dialogs, nullptr, file)) return nullptr; // nothing is touched
+    if (wasSealed && !goOnUnsealed(host.dialogs, nullptr, file))
+        return nullptr; // nothing is touched
     if (sealedFile) {
         if (!openSealedText(host, *vault, file, text)) return nullptr;
     } else {

@@ -32,8 +32,8 @@ enum Image : int {
     Print = 21,
     ViewPassword = 22,
     About = 23,
-    Import = 24, // from other programs
-    Export = 25, // for other programs
+    Import = 24,   // from other programs
+    Export = 25,   // for other programs
     Locked = 41,   // the lock button while locked
     Unlocked = 42, // the lock button while unlocked
 };

@@ -167,8 +167,14 @@ TEST(DataFile, WritesIntoAMissingDataFolder) {
 }
 
 TEST(EntryLine, OneFieldIsTheFieldOfTheWholeSplit) {
-    const char* const lines[] = {"",          "a",        "a,b",          "a,b,c,d,e,f,g",
-                                 "a,b,c,d,e,f,g,h", "a,,,,,G,,", "a,b,c,d,e,f,g,h,i,j", ",,,,,,,",
+    const char* const lines[] = {"",
+                                 "a",
+                                 "a,b",
+                                 "a,b,c,d,e,f,g",
+                                 "a,b,c,d,e,f,g,h",
+                                 "a,,,,,G,,",
+                                 "a,b,c,d,e,f,g,h,i,j",
+                                 ",,,,,,,",
                                  "t,l,p,w,m,genre"};
     for (const char* line : lines)
         for (int f = 0; f < FieldCount; ++f)

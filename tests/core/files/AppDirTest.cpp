@@ -7,9 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TEST(AppDir, ExecutableFolderUnlessItCannotHoldData) {
     TempDir dir;

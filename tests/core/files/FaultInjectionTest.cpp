@@ -132,7 +132,7 @@ protected:
         if (saver() == Saver::Window || saver() == Saver::SealedWindow)
             return runShell(save()) == 0 && found() == Found::New;
         return runShell(std::string(SAVE_TOOL) + " bytes " + shellQuoted(file()) + " " +
-                   std::to_string(kNextBytes) + " C > /dev/null 2>&1") == 0 &&
+                        std::to_string(kNextBytes) + " C > /dev/null 2>&1") == 0 &&
                readBytes(file()) == std::string(kNextBytes, 'C');
     }
     bool reachedTheSave() const {
@@ -220,8 +220,8 @@ protected:
     static std::string onTemporary(const std::string& call, const std::string& line) {
         if (line.find("/" + temporaryName("data.vx")) == std::string::npos) return {};
         static const std::map<std::string, std::string> kinds = {
-            {"write", "write"},   {"pwrite64", "write"},   {"writev", "write"},
-            {"fsync", "fsync"},   {"fdatasync", "fsync"},  {"close", "close"},
+            {"write", "write"},   {"pwrite64", "write"},  {"writev", "write"},
+            {"fsync", "fsync"},   {"fdatasync", "fsync"}, {"close", "close"},
             {"rename", "rename"}, {"renameat", "rename"}, {"renameat2", "rename"}};
         const auto kind = kinds.find(call);
         return kind == kinds.end() ? std::string() : kind->second;
@@ -326,8 +326,9 @@ TEST_P(FaultInjectionTest, AWriteCutShortLeavesTheOldFile) {
     for (const bool killed : {true, false}) {
         const std::string how = killed ? "killed by the limit" : "refused by the limit";
         putOld();
-        const int status = runShell(save("prlimit --fsize=" + std::to_string(kLimit) + " env " +
-                                    (killed ? "--default-signal=XFSZ" : "--ignore-signal=XFSZ")));
+        const int status =
+            runShell(save("prlimit --fsize=" + std::to_string(kLimit) + " env " +
+                          (killed ? "--default-signal=XFSZ" : "--ignore-signal=XFSZ")));
         EXPECT_TRUE(reachedTheSave()) << how;
         EXPECT_EQ(status, killed ? 128 + SIGXFSZ : 3) << how;
         EXPECT_EQ(found(), Found::Old) << how << ": " << nameOf(found());

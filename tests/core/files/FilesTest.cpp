@@ -264,7 +264,7 @@ TEST(Files, FolderLockMakesTheFolderAndItsFilesPrivate) {
         unsigned mode, after;
     } const files[] = {
         {"data.vx", 0644, 0600}, {"option.dat", 0644, 0600}, {"setting.ini", 0666, 0600},
-        {"script", 0755, 0600},  {"own.txt", 0600, 0600},     {"readonly", 0400, 0400},
+        {"script", 0755, 0600},  {"own.txt", 0600, 0600},    {"readonly", 0400, 0400},
         {"odd", 0604, 0600},
     };
     for (const File& f : files) {

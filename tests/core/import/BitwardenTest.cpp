@@ -209,9 +209,9 @@ TEST(BitwardenJson, OrganisationExportTakesTheFirstKnownCollection) {
 TEST(BitwardenJson, EmptyExportAndByteOrderMark) {
     EXPECT_TRUE(
         readBitwardenJson(R"({"encrypted": false, "folders": [], "items": []})").entries.empty());
-    EXPECT_EQ(
-        readBitwardenJson("\xEF\xBB\xBF{\"items\": [{\"type\": 1, \"name\": \"a\"}]}").entries.size(),
-        1u);
+    EXPECT_EQ(readBitwardenJson("\xEF\xBB\xBF{\"items\": [{\"type\": 1, \"name\": \"a\"}]}")
+                  .entries.size(),
+              1u);
 }
 
 struct Refusal {

@@ -44,9 +44,9 @@ TEST(ExportDates, DayOfTakesOnlyValidDates) {
     using namespace std::chrono;
     EXPECT_EQ(dayOf("2024/02/29"), sys_days{2024y / February / 29});
     EXPECT_EQ(dayOf("1970/01/01"), sys_days{1970y / January / 1});
-    for (const char* text : {"2023/02/29", "2024/13/01", "2024/00/10", "2024-03-05", "2024/3/5",
-                             " 2024/03/05", "2024/03/05 ", "２０２４/03/05", "昨日", "",
-                             "0000/01/01"})
+    for (const char* text :
+         {"2023/02/29", "2024/13/01", "2024/00/10", "2024-03-05", "2024/3/5", " 2024/03/05",
+          "2024/03/05 ", "２０２４/03/05", "昨日", "", "0000/01/01"})
         EXPECT_FALSE(dayOf(text)) << text;
     // The start of the day where the program runs.
     {

@@ -116,8 +116,9 @@ TEST(ImportFile, EncryptedFilesAreNamedWithTheWayToAnExport) {
         {"KDBX 3.1", "\x03\xD9\xA2\x9A\x67\xFB\x4B\xB5\x01\x00\x03\x00"s + noise(500), kdbx},
         {"KDBX before 2.x was released", "\x03\xD9\xA2\x9A\x66\xFB\x4B\xB5"s + noise(500), kdbx},
         {"KeePass 1", "\x03\xD9\xA2\x9A\x65\xFB\x4B\xB5\x03\x00\x00\x00"s + noise(500), kdb},
-        {"armoured", "-----BEGIN PGP MESSAGE-----\n\nhQEMAxI0VniavN7wAQf/Zm9v\n=abcd\n"
-                     "-----END PGP MESSAGE-----\n",
+        {"armoured",
+         "-----BEGIN PGP MESSAGE-----\n\nhQEMAxI0VniavN7wAQf/Zm9v\n=abcd\n"
+         "-----END PGP MESSAGE-----\n",
          pgp},
         {"armoured after a byte order mark and blank lines",
          "\xEF\xBB\xBF\r\n  \t\r\n-----BEGIN PGP MESSAGE-----\r\nVersion: GnuPG v2\r\n\r\nhQ==\r\n",

@@ -1,5 +1,5 @@
-#include "core/grid/StringGrid.h"
 #include "core/print/PrintLayout.h"
+#include "core/grid/StringGrid.h"
 
 #include <gtest/gtest.h>
 

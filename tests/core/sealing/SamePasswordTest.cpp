@@ -21,14 +21,14 @@ TEST(SamePassword, OnlyTheSameBytesAreTheSame) {
         {"Secret", "Secret ", false},
         {"Secret", "", false},
         {"", "x", false},
-        {"a\0b"s, "a\0c"s, false},  // past a NUL byte
-        {"a"s, "a\0"s, false},      // a NUL byte more
+        {"a\0b"s, "a\0c"s, false}, // past a NUL byte
+        {"a"s, "a\0"s, false},     // a NUL byte more
         {std::string(1000, 'x'), std::string(1000, 'x'), true},
         {std::string(1000, 'x'), std::string(999, 'x') + "y", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(samePassword(c.a, c.b), c.same) << testing::PrintToString(c.a) << " / "
-                                                  << testing::PrintToString(c.b);
+        EXPECT_EQ(samePassword(c.a, c.b), c.same)
+            << testing::PrintToString(c.a) << " / " << testing::PrintToString(c.b);
         EXPECT_EQ(samePassword(c.b, c.a), c.same);
     }
 }

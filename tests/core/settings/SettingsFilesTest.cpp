@@ -80,7 +80,7 @@ TEST_F(SettingsFilesTest, StoredFilesReadAsTheyAlwaysDidAndKeepTheirShape) {
         {"[updViewPW]\r\nPosition=$3E8\r\n", 1000, 8, 0},
         {"[updViewPW]\r\nPosition=0x10\r\n[updPWDigit]\r\nPosition=-3\r\n", 16, 0, 0},
         {"[updViewPW]\r\nPosition=99999999999999999999\r\n", 1, 8, 0}, // junk reads 0
-        {"[UPDIDLELOCK]\r\nposition=100000\r\n", 500, 8, 1440},      // letter case ignored
+        {"[UPDIDLELOCK]\r\nposition=100000\r\n", 500, 8, 1440},        // letter case ignored
         {"[updViewPW]\r\nPosition=\r\n[updPWDigit]\r\n", 1, 8, 0},
     };
     for (const auto& c : cases) {
@@ -148,7 +148,8 @@ TEST_F(SettingsFilesTest, WindowSettingsKeepTheirPlaceOnlyOnceWritten) {
     EXPECT_EQ(read.left, -20);
 
     writeWindowSettingsFile(settings, {true, 40, 30});
-    EXPECT_EQ(readBytes(settings), "[Main]\r\nLeft=30\r\nTop=40\r\n\r\n[mnuWindows]\r\nChecked=1\r\n\r\n");
+    EXPECT_EQ(readBytes(settings),
+              "[Main]\r\nLeft=30\r\nTop=40\r\n\r\n[mnuWindows]\r\nChecked=1\r\n\r\n");
     std::filesystem::remove(settings);
     writeWindowSettingsFile(settings, {false, 40, 30});
     EXPECT_EQ(readBytes(settings),

@@ -4,7 +4,7 @@
 
 TEST(SheetAddress, ColumnLettersBeyondZZ) {
     const std::pair<int, const char*> cases[] = {
-        {1, "A"},   {26, "Z"},   {27, "AA"},    {52, "AZ"},    {53, "BA"},
+        {1, "A"},    {26, "Z"},    {27, "AA"},   {52, "AZ"},     {53, "BA"},
         {702, "ZZ"}, {703, "AAA"}, {728, "AAZ"}, {16384, "XFD"}, // the last column of a sheet
     };
     for (const auto& [n, letters] : cases)

@@ -110,15 +110,16 @@ TEST_F(AboutDialogTest, LinksTurnRedUnderTheMouse) {
 
 TEST_F(AboutDialogTest, ReleasesCloseExceptOverLinksAndTheMemory) {
     writeBytes(dir / "vrix.html", "<html></html>");
-    for (const char* name :
-         {"frame", "imgIcon", "lblTitle", "lblCopyright", "lblMemoryCaption", "lblThanks", "lblHelpDesigner", "lblMaterials"}) {
+    for (const char* name : {"frame", "imgIcon", "lblTitle", "lblCopyright", "lblMemoryCaption",
+                             "lblThanks", "lblHelpDesigner", "lblMaterials"}) {
         const int result = withAbout([&](AboutDialog& a) {
             mouse(a.findChild<QWidget*>(QLatin1String(name)), QEvent::MouseButtonRelease);
         });
         EXPECT_EQ(result, QDialog::Accepted) << name;
     }
     withAbout([&](AboutDialog& a) {
-        for (QLabel* stays : {a.lblHelpLink, a.lblIconsLink, a.lblDeveloperLink, a.lblContactLink, a.lblMemory})
+        for (QLabel* stays :
+             {a.lblHelpLink, a.lblIconsLink, a.lblDeveloperLink, a.lblContactLink, a.lblMemory})
             mouse(stays, QEvent::MouseButtonRelease);
         EXPECT_TRUE(a.isVisible());
         EXPECT_NE(a.result(), QDialog::Accepted);

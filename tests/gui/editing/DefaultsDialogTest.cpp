@@ -4,11 +4,11 @@
 #include "gui/editing/DefaultsDialog.h"
 
 #include "gui/editing/AutoPassword.h"
-#include "gui/widgets/ClickLabel.h"
-#include "gui/widgets/FormStyle.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/ClickLabel.h"
+#include "gui/widgets/FormStyle.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"
@@ -68,7 +68,8 @@ protected:
 
     // Opens the dialog by the main window's command with `defaults` as the defaults string;
     // `drive` works the shown dialog. Returns the dialog's result.
-    int openDefaults(const std::string& defaults, const std::function<void(DefaultsDialog&)>& drive) {
+    int openDefaults(const std::string& defaults,
+                     const std::function<void(DefaultsDialog&)>& drive) {
         main->vault.DataHeader = defaults;
         int result = -1;
         platform.dialogs.expectModal([&](QDialog& d) {

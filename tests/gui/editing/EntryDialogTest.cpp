@@ -1,10 +1,10 @@
 #include "gui/editing/EntryDialog.h"
 
 #include "gui/editing/AutoPassword.h"
-#include "gui/widgets/ClickLabel.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"
@@ -127,7 +127,8 @@ TEST_F(EntryDialogTest, ChangeKeepsUntouchedBytesAndTheRegisteredDate) {
                    d.btnAdd->click();
                    EXPECT_EQ(d.result(), QDialog::Accepted);
                });
-    EXPECT_EQ(main->vault.EntryList[1], std::string("My Bank,bob,\x80\xFF,,,Game,2019/05/05,2026/12/12"));
+    EXPECT_EQ(main->vault.EntryList[1],
+              std::string("My Bank,bob,\x80\xFF,,,Game,2019/05/05,2026/12/12"));
     EXPECT_EQ(main->txtTitle->text(), QStringLiteral("My Bank")); // the detail follows
 
     main->selectRow(-1);

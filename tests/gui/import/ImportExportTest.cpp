@@ -55,7 +55,8 @@ protected:
     }
 
     // The preview, opened by the import of `name`, worked by `drive`.
-    void importThrough(const QString& name, const std::function<void(ImportPreviewDialog&)>& drive) {
+    void importThrough(const QString& name,
+                       const std::function<void(ImportPreviewDialog&)>& drive) {
         platform.dialogs.expectOpenFile(name);
         platform.dialogs.expectModal([drive](QDialog& d) {
             auto& preview = dynamic_cast<ImportPreviewDialog&>(d);
@@ -68,7 +69,8 @@ protected:
     }
 
     // The real preview of `name` in its real modal loop: `drive` runs once it shows.
-    void previewInItsLoop(const QString& name, const std::function<void(ImportPreviewDialog&)>& drive) {
+    void previewInItsLoop(const QString& name,
+                          const std::function<void(ImportPreviewDialog&)>& drive) {
         platform.dialogs.expectOpenFile(name);
         platform.dialogs.expectModal([drive](QDialog& d) {
             auto& p = dynamic_cast<ImportPreviewDialog&>(d);
@@ -191,7 +193,8 @@ TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
 // import left it.
 TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     const auto importChrome = [&] {
-        importThrough(file("chrome.csv", kChrome), [](ImportPreviewDialog& p) { p.btnImport->click(); });
+        importThrough(file("chrome.csv", kChrome),
+                      [](ImportPreviewDialog& p) { p.btnImport->click(); });
         platform.dialogs.expectMessage(
             Dialogs::Box::Notice,
             QStringLiteral("2 件を追加し、0 件を置き換えました。読み込まなかった行は 2 行です。"),
@@ -206,7 +209,8 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     EXPECT_FALSE(undoEnabled());
 
     // An edit before the import stays; the import goes.
-    main->vault.EntryList.set(1, ansi("ソフト,carol,pw-4,www.soft.example,,Game,2020/01/01,2021/01/01"));
+    main->vault.EntryList.set(
+        1, ansi("ソフト,carol,pw-4,www.soft.example,,Game,2020/01/01,2021/01/01"));
     const EntryLines edited = main->vault.EntryList;
     importChrome();
     EXPECT_EQ(main->vault.EntryList.size(), 4u);

@@ -3,10 +3,10 @@
 
 #include "gui/main/Help.h"
 #include "gui/main/MainWindow.h"
-#include "gui/vault/VaultStart.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
+#include "gui/vault/VaultStart.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -71,8 +71,9 @@ protected:
     FakePlatform fakes{dir.path()};
     QtDialogs dialogs;
     QtHelpViewer help{QFont()};
-    Host host{dialogs,      fakes.clipboard,  help,       fakes.sound, fakes.shell, fakes.clock,
-              fakes.memory, fakes.spreadsheet, fakes.options, fakes.printers, dir.path(), dir.path()};
+    Host host{dialogs,       fakes.clipboard, help,         fakes.sound,
+              fakes.shell,   fakes.clock,     fakes.memory, fakes.spreadsheet,
+              fakes.options, fakes.printers,  dir.path(),   dir.path()};
     std::unique_ptr<Vault> vault;
     std::unique_ptr<MainWindow> main;
 };

@@ -226,9 +226,9 @@ protected:
     void SetUp() override { startWith({"Bank,alice,pw-1,,,,,"}, host); }
 
     QtDialogs dialogs;
-    Host host{dialogs,        platform.clipboard, platform.help,   platform.sound,
-              platform.shell, platform.clock,     platform.memory, platform.spreadsheet, platform.options, platform.printers,
-              dir.path(),     dir.path()};
+    Host host{dialogs,          platform.clipboard, platform.help,   platform.sound,
+              platform.shell,   platform.clock,     platform.memory, platform.spreadsheet,
+              platform.options, platform.printers,  dir.path(),      dir.path()};
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 // The main window's commands: copies, jump, password display, lock, search, delete, discard,
 // return to the start-up state and the CSV exchange.
 
-#include "gui/widgets/ClickLabel.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"
@@ -261,7 +261,8 @@ TEST_F(MainWindowCommandsTest, DeleteUnderAFilterRemovesTheRightLine) {
     main->selectRow(1);
     answerDelete(QStringLiteral("ソフト"), Dialogs::Yes);
     main->mnuDeleteClick();
-    EXPECT_EQ(main->vault.EntryList, (std::vector<std::string>{kEntries[0], kEntries[1], kEntries[3]}));
+    EXPECT_EQ(main->vault.EntryList,
+              (std::vector<std::string>{kEntries[0], kEntries[1], kEntries[3]}));
     EXPECT_EQ(titles(), QStringList{"My Bank"});
     main->selectRow(0);
     main->mnuDownClick(); // rows still stand for the right lines

@@ -3,8 +3,8 @@
 
 #include "core/entries/EntryRows.h"
 #include "core/files/Files.h"
-#include "gui/widgets/ClickLabel.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include "FakePlatform.h"
 #include "TestFiles.h"
@@ -299,7 +299,8 @@ TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
         for (QWidget* w : main.findChildren<QWidget*>())
             // The labels under the lock's cover are disabled with it: their own state counts.
             if ((qobject_cast<QToolButton*>(w) || qobject_cast<ClickLabel*>(w)) &&
-                w->isEnabledTo(w->parentWidget()) && !w->objectName().startsWith(QLatin1String("qt_")) &&
+                w->isEnabledTo(w->parentWidget()) &&
+                !w->objectName().startsWith(QLatin1String("qt_")) &&
                 w->objectName() != QLatin1String("imgGenre") &&
                 w->objectName() != QLatin1String("lblGenre"))
                 names << w->objectName();
@@ -308,12 +309,15 @@ TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
     };
     const QStringList everything = enabled();
     main.btnlockClick(); // locks, without the idle lock: anyone can open it
-    EXPECT_EQ(enabled().join(u' ').toStdString(), (QStringList{"btnF1", "btnF2", "btnF3", "btnF4", "btnHelp", "btnlock",
-                                      "imgCopyLogin", "imgCopyMail", "imgCopyPassword", "imgJump",
-                                      "lblCopyLogin", "lblCopyMail", "lblCopyPassword", "lblJump",
-                                      "mnuAppHelp", "mnuCopyLogin", "mnuCopyMail",
-                                      "mnuCopyPassword", "mnuCopyURL", "mnuExit", "mnuJump",
-                                      "mnuLock", "mnuWindows"}).join(u' ').toStdString());
+    EXPECT_EQ(enabled().join(u' ').toStdString(),
+              (QStringList{"btnF1",           "btnF2",           "btnF3",        "btnF4",
+                           "btnHelp",         "btnlock",         "imgCopyLogin", "imgCopyMail",
+                           "imgCopyPassword", "imgJump",         "lblCopyLogin", "lblCopyMail",
+                           "lblCopyPassword", "lblJump",         "mnuAppHelp",   "mnuCopyLogin",
+                           "mnuCopyMail",     "mnuCopyPassword", "mnuCopyURL",   "mnuExit",
+                           "mnuJump",         "mnuLock",         "mnuWindows"})
+                  .join(u' ')
+                  .toStdString());
     main.btnlockClick(); // unlocks
     EXPECT_EQ(enabled(), everything);
 }

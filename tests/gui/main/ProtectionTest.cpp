@@ -5,8 +5,8 @@
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtDialogs.h"
-#include "gui/table/TableGrid.h"
 #include "gui/table/TableEditor.h"
+#include "gui/table/TableGrid.h"
 
 #include "CellEditor.h"
 #include "LoginScript.h"
@@ -14,19 +14,19 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialog>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QComboBox>
-#include <QCloseEvent>
-#include <QtTest/qtestspontaneevent.h>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +38,8 @@ namespace {
 class ProtectionTest : public ProgramTest {
 protected:
     void SetUp() override {
-        startWith({"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,",
-                   "Mail,bob,pw-2,,,,,"});
+        startWith(
+            {"Bank,alice,pw-1,https://bank.example,a@example.com,Money,,", "Mail,bob,pw-2,,,,,"});
     }
 };
 
@@ -61,11 +61,13 @@ TEST_F(ProtectionTest, TheClipboardIsClearedOnlyOfWhatTheProgramPutThere) {
         {"F2", [&] { main->mnuCopyPassword->trigger(); }, "pw-1"},
         {"F4", [&] { main->mnuCopyMail->trigger(); }, "a@example.com"},
         {"F6", [&] { main->mnuCopyURL->trigger(); }, "https://bank.example"},
-        {"shown entry", [&] {
+        {"shown entry",
+         [&] {
              options.copyPasswordOnShow = true;
              main->selectRow(1);
              options.copyPasswordOnShow = false;
-         }, "pw-2"},
+         },
+         "pw-2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -275,26 +277,28 @@ protected:
 };
 
 TEST_F(IdleLockOverWindowsTest, TheTableEditorKeepsACellBeingTyped) {
-    inModalLoop([&] { main->mnuList->trigger(); }, [&](QDialog& d) {
-        auto& editor = dynamic_cast<TableEditor&>(d);
-        TableGrid& grid = *editor.tableGrid;
-        QApplication::setActiveWindow(&editor);
-        editor.btnEdit->click();
-        QLineEdit* cell = openCellEditor(grid, 1, 1);
-        ASSERT_NE(cell, nullptr);
-        cell->selectAll();
-        QTest::keyClicks(cell, QStringLiteral("alice2"));
+    inModalLoop([&] { main->mnuList->trigger(); },
+                [&](QDialog& d) {
+                    auto& editor = dynamic_cast<TableEditor&>(d);
+                    TableGrid& grid = *editor.tableGrid;
+                    QApplication::setActiveWindow(&editor);
+                    editor.btnEdit->click();
+                    QLineEdit* cell = openCellEditor(grid, 1, 1);
+                    ASSERT_NE(cell, nullptr);
+                    cell->selectAll();
+                    QTest::keyClicks(cell, QStringLiteral("alice2"));
 
-        lockAndUnlockOver(&editor, &grid);
-        EXPECT_EQ(grid.Cells.cell(1, 1), "alice2");
-        EXPECT_TRUE(editor.btnDecide->isEnabled());
-        platform.dialogs.expectMessage(
-            Dialogs::Box::Confirmation,
-            QStringLiteral("編集したものを反映させますが、よろしいですか？ソートした場合はその通り"
-                           "にリストに反映されてます。"),
-            Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-        editor.btnDecide->click();
-    });
+                    lockAndUnlockOver(&editor, &grid);
+                    EXPECT_EQ(grid.Cells.cell(1, 1), "alice2");
+                    EXPECT_TRUE(editor.btnDecide->isEnabled());
+                    platform.dialogs.expectMessage(
+                        Dialogs::Box::Confirmation,
+                        QStringLiteral(
+                            "編集したものを反映させますが、よろしいですか？ソートした場合はその通り"
+                            "にリストに反映されてます。"),
+                        Dialogs::Yes | Dialogs::No, Dialogs::Yes);
+                    editor.btnDecide->click();
+                });
     EXPECT_TRUE(std::string_view(main->vault.EntryList[0]).starts_with("Bank,alice2,pw-1,"));
     EXPECT_TRUE(platform.dialogs.done());
 }
@@ -305,17 +309,18 @@ TEST_F(IdleLockOverWindowsTest, TheEntryDialogKeepsWhatWasTyped) {
     main->selectRow(0);
     for (QAction* command : {main->mnuAdd, main->mnuChange}) {
         SCOPED_TRACE(command->objectName().toStdString());
-        inModalLoop([&] { command->trigger(); }, [&](QDialog& d) {
-            auto& entry = dynamic_cast<EntryDialog&>(d);
-            QApplication::setActiveWindow(&entry);
-            entry.txtTitle->setText(QStringLiteral("New"));
-            entry.cmbPassword->setFocus();
-            entry.cmbPassword->setEditText(QStringLiteral("pw-new"));
-            lockAndUnlockOver(&entry);
-            EXPECT_EQ(entry.txtTitle->text(), QStringLiteral("New"));
-            EXPECT_EQ(entry.cmbPassword->currentText(), QStringLiteral("pw-new"));
-            entry.btnCancel->click();
-        });
+        inModalLoop([&] { command->trigger(); },
+                    [&](QDialog& d) {
+                        auto& entry = dynamic_cast<EntryDialog&>(d);
+                        QApplication::setActiveWindow(&entry);
+                        entry.txtTitle->setText(QStringLiteral("New"));
+                        entry.cmbPassword->setFocus();
+                        entry.cmbPassword->setEditText(QStringLiteral("pw-new"));
+                        lockAndUnlockOver(&entry);
+                        EXPECT_EQ(entry.txtTitle->text(), QStringLiteral("New"));
+                        EXPECT_EQ(entry.cmbPassword->currentText(), QStringLiteral("pw-new"));
+                        entry.btnCancel->click();
+                    });
         EXPECT_EQ(main->vault.EntryList.size(), 2u);
     }
     EXPECT_TRUE(platform.dialogs.done());

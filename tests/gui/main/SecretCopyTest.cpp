@@ -2,13 +2,13 @@
 // reaches the clipboard is marked secret and cleared when the clearing timer fires; the main
 // list copies nothing of its own.
 
-#include "gui/editing/EntryDialog.h"
 #include "gui/editing/DefaultsDialog.h"
+#include "gui/editing/EntryDialog.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/QtClipboard.h"
-#include "gui/table/TableGrid.h"
 #include "gui/table/TableEditor.h"
+#include "gui/table/TableGrid.h"
 
 #include "CellEditor.h"
 #include "ProgramTest.h"
@@ -220,9 +220,9 @@ protected:
     }
 
     QtClipboard clipboard;
-    Host host{platform.dialogs, clipboard,      platform.help,   platform.sound,
-              platform.shell,   platform.clock, platform.memory, platform.spreadsheet, platform.options, platform.printers,
-              dir.path(),       dir.path()};
+    Host host{platform.dialogs, clipboard,         platform.help,   platform.sound,
+              platform.shell,   platform.clock,    platform.memory, platform.spreadsheet,
+              platform.options, platform.printers, dir.path(),      dir.path()};
 };
 
 } // namespace

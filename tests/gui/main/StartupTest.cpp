@@ -2,13 +2,13 @@
 
 #include "core/files/Files.h"
 #include "gui/editing/EntryDialog.h"
-#include "gui/main/LoginDialog.h"
 #include "gui/main/Help.h"
+#include "gui/main/LoginDialog.h"
 #include "gui/main/MainWindow.h"
-#include "gui/vault/VaultStart.h"
 #include "gui/main/PasswordChangeDialog.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/vault/VaultStart.h"
 
 #include "FakePlatform.h"
 #include "LoginScript.h"
@@ -331,9 +331,8 @@ TEST_F(StartupTest, LeftoversOfAnAbruptEndAreRemoved) {
 TEST_F(StartupTest, ADataFileThatIsNoFileIsRefused) {
     writeVault("", {"a,,,,,,,"});
     const std::string vault = readBytes(dataFile());
-    const QString refused =
-        QString::fromStdString(dataFile().string()) +
-        QStringLiteral("は通常のファイルではないので、読み込めません。");
+    const QString refused = QString::fromStdString(dataFile().string()) +
+                            QStringLiteral("は通常のファイルではないので、読み込めません。");
     struct Case {
         const char* name;
         std::function<void()> make;
@@ -487,8 +486,8 @@ TEST_F(StartupTest, ASaveAsksWhenTheDataFileChangedUnderIt) {
                                        Dialogs::Yes | Dialogs::No | Dialogs::Cancel, answer);
     };
     const std::vector<std::string> ours = {"b,,,,,,,", "a,,,,,,,"};
-    for (const auto& change : {std::function<void()>(replaceByRename),
-                               std::function<void()>(rewriteInPlace)}) {
+    for (const auto& change :
+         {std::function<void()>(replaceByRename), std::function<void()>(rewriteInPlace)}) {
         // Cancel, then No with the file choice cancelled: nothing written, still running.
         startWithAChange();
         change();
@@ -504,10 +503,10 @@ TEST_F(StartupTest, ASaveAsksWhenTheDataFileChangedUnderIt) {
         const auto elsewhere = dir / "mine.vx";
         expectQuestion(Dialogs::No);
         platform.dialogs.expectSaveFile(QString::fromStdString(elsewhere.string()));
-        platform.dialogs.expectMessage(
-            Dialogs::Box::Notice,
-            QStringLiteral("「%1」に保存しました。").arg(QString::fromStdString(elsewhere.string())),
-            Dialogs::Ok, Dialogs::Ok);
+        platform.dialogs.expectMessage(Dialogs::Box::Notice,
+                                       QStringLiteral("「%1」に保存しました。")
+                                           .arg(QString::fromStdString(elsewhere.string())),
+                                       Dialogs::Ok, Dialogs::Ok);
         EXPECT_TRUE(close());
         EXPECT_TRUE(platform.dialogs.done());
         EXPECT_EQ(readBytes(dataFile()), theirs);
@@ -861,7 +860,8 @@ TEST_F(SealedStartupTest, ExitAtTheLoginTouchesNothing) {
 // A sealed text that does not verify, or a file cut short, is reported and left as it is;
 // the program ends.
 TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
-    const QString altered = QStringLiteral("暗号化されたデータファイルが壊れているか、書き換えられています。");
+    const QString altered =
+        QStringLiteral("暗号化されたデータファイルが壊れているか、書き換えられています。");
     struct Case {
         const char* name;
         std::function<void(std::string&)> damage;
@@ -887,10 +887,9 @@ TEST_F(SealedStartupTest, ADamagedFileIsReportedAndNeverOverwritten) {
         c.damage(file);
         writeBytes(dataFile(), file);
         if (c.asksPassword) expectLogin(platform.dialogs, {QStringLiteral("master")});
-        platform.dialogs.expectMessage(Dialogs::Box::Error,
-                                       QString::fromStdString(dataFile().string()) + ": " +
-                                           c.message,
-                                       Dialogs::Ok, Dialogs::Ok);
+        platform.dialogs.expectMessage(
+            Dialogs::Box::Error, QString::fromStdString(dataFile().string()) + ": " + c.message,
+            Dialogs::Ok, Dialogs::Ok);
         EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_EQ(readBytes(dataFile()), file);
@@ -903,7 +902,8 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
     started();
     platform.dialogs.expectMessage(
         Dialogs::Box::Notice,
-        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
+        QStringLiteral(
+            "ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」でﾊﾟｽﾜｰﾄﾞを設定して下さい。"),
         Dialogs::Ok, Dialogs::Ok);
     OptionsDialog dialog(platform.host, window->vault, window.get());
     dialog.chkEncrypt->click();
@@ -922,9 +922,10 @@ TEST_F(SealedStartupTest, EncryptionNeedsAMasterPasswordAndKeepsIt) {
         change.txtOld->setText(QStringLiteral("master"));
         return setPassword(d, QString());
     });
-    platform.dialogs.expectMessage(Dialogs::Box::Notice,
-                                   QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"),
-                                   Dialogs::Ok, Dialogs::Ok);
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化している間は、ﾊﾟｽﾜｰﾄﾞを空にできません。"), Dialogs::Ok,
+        Dialogs::Ok);
     dialog.btnChangePWClick();
     EXPECT_EQ(window->vault.MasterPassword, "master");
     EXPECT_TRUE(platform.dialogs.done());
@@ -948,13 +949,13 @@ TEST_F(SealedStartupTest, ChangingThePasswordSealsUnderTheNewOne) {
 
 namespace {
 
-const QString kNoLongerSealed = QStringLiteral(
-    "ﾃﾞｰﾀﾌｧｲﾙ「%1」は暗号化されていたはずですが、暗号化されていません。"
-    "他のﾌｧｲﾙに置き換えられた可能性があります。\r\n\r\n"
-    "続けると、このﾌｧｲﾙを開きます。ﾊﾟｽﾜｰﾄﾞが設定されていれば、次の保存で"
-    "また暗号化します。設定されていなければ、暗号化せずに保存します。\r\n\r\n"
-    "「はい」: 続けます。\r\n"
-    "「いいえ」: 何も変えずに終了します。");
+const QString kNoLongerSealed =
+    QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙ「%1」は暗号化されていたはずですが、暗号化されていません。"
+                   "他のﾌｧｲﾙに置き換えられた可能性があります。\r\n\r\n"
+                   "続けると、このﾌｧｲﾙを開きます。ﾊﾟｽﾜｰﾄﾞが設定されていれば、次の保存で"
+                   "また暗号化します。設定されていなければ、暗号化せずに保存します。\r\n\r\n"
+                   "「はい」: 続けます。\r\n"
+                   "「いいえ」: 何も変えずに終了します。");
 
 } // namespace
 
@@ -980,8 +981,8 @@ TEST_F(SealedStartupTest, ASealedVaultSwappedForAScrambledOneAsksFirst) {
         SCOPED_TRACE(password);
         writeVault(password, {"Planted,x,y,,,,,"});
         const std::string swapped = readBytes(dataFile());
-        platform.dialogs.expectMessage(Dialogs::Box::Warning, question,
-                                       Dialogs::Yes | Dialogs::No, Dialogs::No);
+        platform.dialogs.expectMessage(Dialogs::Box::Warning, question, Dialogs::Yes | Dialogs::No,
+                                       Dialogs::No);
         EXPECT_EQ(start(), nullptr);
         quit();
         EXPECT_TRUE(platform.dialogs.done());

@@ -4,20 +4,20 @@
 
 #include "gui/platform/PrimarySelection.h"
 
-#include "gui/widgets/ClickLabel.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
-#include "gui/table/TableGrid.h"
 #include "gui/table/TableEditor.h"
+#include "gui/table/TableGrid.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include "CellEditor.h"
 #include "ProgramTest.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>

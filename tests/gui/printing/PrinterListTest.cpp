@@ -8,8 +8,8 @@
 #include "TestFiles.h"
 
 #include <QGuiApplication>
-#include <QPrinter>
 #include <QPainter>
+#include <QPrinter>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -358,8 +358,7 @@ TEST_F(PrinterListTest, APdfIsWrittenThroughTheCheckedFile) {
     EXPECT_EQ(mediaBoxes(written), mediaBoxes(readBytes(reference)));
     EXPECT_EQ(mediaBoxes(written).size(), 2u);
     // The document's title, as Qt writes it (UTF-16).
-    EXPECT_NE(written.find(std::string("/Title (\xFE\xFF\0t\0a\0b\0l\0e)", 20)),
-              std::string::npos);
+    EXPECT_NE(written.find(std::string("/Title (\xFE\xFF\0t\0a\0b\0l\0e)", 20)), std::string::npos);
     EXPECT_EQ(modeOf(pdf), 0600u);
 
     // A longer file there before is cut to the new PDF.
@@ -387,7 +386,8 @@ TEST_F(PrinterListTest, AJobSpoolsIntoTheSpoolFolder) {
     const auto spool = dir / "spool";
     std::filesystem::create_directories(spool);
     const char* saved = std::getenv("TMPDIR");
-    const std::optional<std::string> before = saved ? std::optional<std::string>(saved) : std::nullopt;
+    const std::optional<std::string> before =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
     const auto tmpDir = []() -> std::optional<std::string> {
         const char* value = std::getenv("TMPDIR");
         return value ? std::optional<std::string>(value) : std::nullopt;

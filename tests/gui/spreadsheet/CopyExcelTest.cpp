@@ -89,8 +89,8 @@ protected:
     // The platform's services with another spreadsheet instead of the recording one.
     Host with(Spreadsheet& spreadsheet) const {
         const Host& h = platform.host;
-        return Host{h.dialogs, h.clipboard, h.help, h.sound,  h.shell,
-                    h.clock,   h.memory,    spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir};
+        return Host{h.dialogs, h.clipboard, h.help,    h.sound,    h.shell,  h.clock,
+                    h.memory,  spreadsheet, h.options, h.printers, h.AppDir, h.ProgramDir};
     }
     const std::vector<worksheet::Workbook>& books() const { return platform.spreadsheet.books; }
 
@@ -459,12 +459,13 @@ TEST_F(CopyExcelTest, NoPrivateFolderWritesNothing) {
     int opened = 0;
     const RuntimeFolder runtime = privateRuntimeFolder(nullptr);
     ASSERT_FALSE(runtime);
-    DesktopSpreadsheet spreadsheet(runtime.path,
-                                   [&](const std::filesystem::path&) {
-                                       ++opened;
-                                       return true;
-                                   },
-                                   runtime.refusal);
+    DesktopSpreadsheet spreadsheet(
+        runtime.path,
+        [&](const std::filesystem::path&) {
+            ++opened;
+            return true;
+        },
+        runtime.refusal);
     Host host = with(spreadsheet);
     TableGrid copying(host);
     copying.Cells = grid.Cells;

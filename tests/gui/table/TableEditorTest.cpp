@@ -7,20 +7,20 @@
 #include "CellEditor.h"
 #include "GridTexts.h"
 
-#include "gui/widgets/ClickLabel.h"
 #include "gui/main/MainWindow.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/printing/PrinterList.h"
 #include "gui/table/TableGrid.h"
+#include "gui/widgets/ClickLabel.h"
 
 #include "ProgramTest.h"
 #include "TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -173,7 +173,7 @@ TEST_F(TableEditorTest, OpensWithEveryEntryAndTheChosenColumns) {
 }
 
 TEST_F(TableEditorTest, HiddenColumnsMakeATableThatIsNotFull) {
-    options.listPassword = false; // the password
+    options.listPassword = false;   // the password
     options.listRegistered = false; // the registered date
     withEditor([&](TableEditor& e) {
         TableGrid& grid = *e.tableGrid;
@@ -228,7 +228,8 @@ TEST_F(TableEditorTest, WriteBackWithoutEditsKeepsEveryByte) {
         e.btnDecide->click();
         EXPECT_EQ(e.result(), QDialog::Accepted);
     });
-    EXPECT_EQ(main->vault.EntryList, (std::vector<std::string>{odd[1], odd[0], odd[2], odd[3], odd[4]}));
+    EXPECT_EQ(main->vault.EntryList,
+              (std::vector<std::string>{odd[1], odd[0], odd[2], odd[3], odd[4]}));
     EXPECT_TRUE(main->vault.DataModified);
     EXPECT_EQ(main->rowCount(), 5);
     EXPECT_FALSE(exchangeFilesLeft());
@@ -294,7 +295,8 @@ TEST_F(TableEditorTest, PastedControlCharactersNeverReachACell) {
             QLineEdit* editor = openCellEditor(grid, 2, 1);
             ASSERT_NE(editor, nullptr);
             editor->selectAll();
-            QGuiApplication::clipboard()->setText(QString::fromStdString("new" + separator + "Evil"));
+            QGuiApplication::clipboard()->setText(
+                QString::fromStdString("new" + separator + "Evil"));
             QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
             EXPECT_EQ(editor->text(), QStringLiteral("newEvil")) << name;
             QTest::keyClick(editor, Qt::Key_Return);
@@ -310,7 +312,8 @@ TEST_F(TableEditorTest, PastedControlCharactersNeverReachACell) {
                   "Bank,alice,newEvil,https://bank.example,a@example.com,Money,2020/01/01,"
                   "2020/01/02")
             << name;
-        EXPECT_EQ(main->vault.EntryList[1], ansi("ゲーム,bob,xy,,b@example.com,Game,2021/05/05,2021/05/06"))
+        EXPECT_EQ(main->vault.EntryList[1],
+                  ansi("ゲーム,bob,xy,,b@example.com,Game,2021/05/05,2021/05/06"))
             << name;
         main->vault.EntryList = kEntries;
     }

@@ -73,8 +73,9 @@ TEST_F(TableGridTest, CsvFilesInAndOut) {
 TEST_F(TableGridTest, CopiesToTheRealClipboard) {
     QtClipboard clipboard;
     Host host = platform.host;
-    Host real{host.dialogs, clipboard,   host.help,       host.sound,  host.shell,
-              host.clock,   host.memory, host.spreadsheet, host.options, host.printers, host.AppDir, host.ProgramDir};
+    Host real{host.dialogs, clipboard,     host.help,   host.sound,
+              host.shell,   host.clock,    host.memory, host.spreadsheet,
+              host.options, host.printers, host.AppDir, host.ProgramDir};
     TableGrid copying(real);
     copying.Cells.setColCount(2);
     copying.Cells.setFixedCols(0);
