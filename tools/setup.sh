@@ -9,8 +9,9 @@ PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n li
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime), and
 # builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links;
 # CPack's DEB generator needs `file` to find the binaries it hands over).
-# keepassxc-cli is a real peer for the KeePass 2 XML export's round trip.
-TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev file keepassxc)
+# keepassxc-cli is a real peer for the KeePass 2 XML export's round trip. clang-format checks
+# the layout of the sources.
+TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev file keepassxc clang-format)
 
 missing_packages() {
   local p
