@@ -17,7 +17,6 @@
 #include "gui/platform/QtClock.h"
 #include "gui/platform/QtDialogs.h"
 #include "gui/platform/QtHelpViewer.h"
-#include "gui/platform/QtPrinters.h"
 #include "gui/platform/QtShell.h"
 #include "gui/platform/QtSound.h"
 #include "gui/printing/PrinterList.h"
@@ -38,6 +37,16 @@ namespace {
 const QString kSaveQuestion =
     QStringLiteral("データに変更がありました。セーブして終了しますか？「いいえ」を押すと、"
                    "セーブせずに終了しますので気を付けて下さい。");
+
+// No printers, and no check of them when the program becomes active: this program never
+// prints, and a listing (of the print system's, on a worker thread) would open, close and
+// write at varying points of the save whose calls the fault injection counts.
+class NoPrinters : public Printers {
+public:
+    std::vector<Printer> enumPrinters() override { return {}; }
+    std::vector<std::string> enumPorts() override { return {}; }
+    Capabilities capabilities(const std::string&) override { return {}; }
+};
 
 // The user: yes to the save question, OK to an error, the password at the login; anything
 // else is unexpected and cancelled.
@@ -82,8 +91,8 @@ int main(int argc, char** argv) {
     ProcMemoryStatus memory;
     DesktopSpreadsheet spreadsheet{appDir / "sheets", {}};
     Options options;
-    QtPrinters installedPrinters;
-    PrinterList printers{installedPrinters};
+    NoPrinters noPrinters;
+    PrinterList printers{noPrinters, PrinterList::OnActivation::Ignore};
     Host host{dialogs, clipboard,   help,    sound,    shell,  clock,
               memory,  spreadsheet, options, printers, appDir, appDir};
 

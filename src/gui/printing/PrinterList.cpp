@@ -114,12 +114,13 @@ bool AppPrinter::Printing() const {
 
 // ------------------------------------------------------------------ PrinterList
 
-PrinterList::PrinterList(Printers& printers, QObject* parent)
+PrinterList::PrinterList(Printers& printers, OnActivation onActivation, QObject* parent)
     : QObject(parent), printers_(printers), snapshot_(std::make_unique<PrinterSnapshot>(printers)) {
     connect(&listingWatcher_, &QFutureWatcherBase::finished, this, &PrinterList::BackgroundListed);
     // The notice that printer settings changed: the printers may have changed while the
     // program was in the background.
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (app && onActivation == OnActivation::Check)
         connect(app, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) {
                     if (state == Qt::ApplicationActive) CheckInBackground();

@@ -99,7 +99,11 @@ class PrinterList : public QObject {
 public:
     enum Valid { PapersRead = 1, BinsRead = 2, ResolutionsRead = 4, CopiesRead = 8 };
 
-    explicit PrinterList(Printers& printers, QObject* parent = nullptr);
+    // Whether the printers are checked again each time the program becomes active.
+    enum class OnActivation { Check, Ignore };
+
+    explicit PrinterList(Printers& printers, OnActivation onActivation = OnActivation::Check,
+                         QObject* parent = nullptr);
     // Waits for a listing still running on its worker thread.
     ~PrinterList() override;
 
