@@ -170,93 +170,93 @@ void TableEditor::createMenus() {
     popWakusen->setDefaultAction(gridLine1);
 }
 
+// A button of the tool bar: its caption, icon, command (none: it opens its menu) and key. Tab
+// never reaches the buttons (it moves between the cells), so every one has a key.
+struct TableEditor::ButtonRow {
+    QToolButton* TableEditor::*member;
+    const char* name;
+    const char* caption;
+    int image;
+    void (TableEditor::*click)();
+    QKeySequence key;
+    bool separatorBefore = false;
+};
+
+const TableEditor::ButtonRow TableEditor::kButtons[] = {
+    {&TableEditor::btnLineAdd, "btnLineAdd", "行追加", IconList::Add, &TableEditor::btnLineAddClick,
+     QKeySequence(Qt::Key_Insert)},
+    {&TableEditor::btnLineDelete, "btnLineDelete", "行削除", IconList::Delete,
+     &TableEditor::btnLineDeleteClick, QKeySequence(Qt::Key_Delete)},
+    {&TableEditor::btnUp, "btnUp", "上へ", IconList::Up, &TableEditor::btnUpClick,
+     QKeySequence(Qt::CTRL | Qt::Key_Up)},
+    {&TableEditor::btnDown, "btnDown", "下へ", IconList::Down, &TableEditor::btnDownClick,
+     QKeySequence(Qt::CTRL | Qt::Key_Down)},
+    {&TableEditor::btnEdit, "btnEdit", "編集", IconList::Change, &TableEditor::btnEditClick,
+     QKeySequence(Qt::CTRL | Qt::Key_E), true},
+    {&TableEditor::btnAdjustWidth, "btnAdjustWidth", "幅調整", IconList::Default,
+     &TableEditor::btnAdjustWidthClick, QKeySequence(Qt::CTRL | Qt::Key_W)},
+    {&TableEditor::btnWakusen, "btnWakusen", "枠線", IconList::List, nullptr,
+     QKeySequence(Qt::CTRL | Qt::Key_K)},
+    {&TableEditor::btnSort, "btnSort", "ｿｰﾄ", IconList::FindNext, nullptr,
+     QKeySequence(Qt::CTRL | Qt::Key_O)},
+    {&TableEditor::btnCSVSave, "btnCSVSave", "csvｾｰﾌﾞ", IconList::WriteCsv,
+     &TableEditor::btnCSVSaveClick, QKeySequence(Qt::CTRL | Qt::Key_S)},
+    // Not in the original tool bar: the copy to a spreadsheet had no command at all.
+    {&TableEditor::btnExcel, "btnExcel", "表計算ｿﾌﾄへ", IconList::List, &TableEditor::btnExcelClick,
+     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+    {&TableEditor::btnDecide, "btnDecide", "反映", IconList::Revert, &TableEditor::btnDecideClick,
+     QKeySequence(Qt::CTRL | Qt::Key_Return), true},
+    {&TableEditor::btnCancel, "btnCancel", "ｷｬﾝｾﾙ", IconList::Exit, &TableEditor::btnCancelClick,
+     QKeySequence()},
+    // Not Ctrl+P, which the sort menu shows for the password column.
+    {&TableEditor::btnPrint, "btnPrint", "印刷", IconList::Print, &TableEditor::btnPrintClick,
+     QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), true},
+    {&TableEditor::btnHelp, "btnHelp", "ﾍﾙﾌﾟ", IconList::Help, &TableEditor::btnHelpClick,
+     QKeySequence(Qt::Key_F5), true},
+};
+
 void TableEditor::createToolBar() {
     toolBar = make<QToolBar>(this, "toolBar");
     toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar->setIconSize(QSize(24, 24));
-    const auto button = [this](QToolButton*& member, const char* name, const char* caption,
-                               int image) {
-        member = make<QToolButton>(toolBar, name);
-        member->setText(QString::fromUtf8(caption));
-        member->setIcon(IconList::icon(image));
-        member->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-        member->setAutoRaise(true);
-        toolBar->addWidget(member);
-    };
-    button(btnLineAdd, "btnLineAdd", "行追加", IconList::Add);
-    button(btnLineDelete, "btnLineDelete", "行削除", IconList::Delete);
-    button(btnUp, "btnUp", "上へ", IconList::Up);
-    button(btnDown, "btnDown", "下へ", IconList::Down);
-    toolBar->addSeparator();
-    button(btnEdit, "btnEdit", "編集", IconList::Change);
+    for (const ButtonRow& row : kButtons) {
+        if (row.separatorBefore) toolBar->addSeparator();
+        QToolButton* button = make<QToolButton>(toolBar, row.name);
+        button->setText(QString::fromUtf8(row.caption));
+        button->setIcon(IconList::icon(row.image));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        toolBar->addWidget(button);
+        this->*row.member = button;
+        if (row.click) connect(button, &QToolButton::clicked, this, row.click);
+        if (!row.key.isEmpty()) addKey(button, row.key);
+    }
     btnEdit->setCheckable(true);
-    button(btnAdjustWidth, "btnAdjustWidth", "幅調整", IconList::Default);
     btnAdjustWidth->setMenu(popWidthAdjust);
     btnAdjustWidth->setPopupMode(QToolButton::MenuButtonPopup);
-    button(btnWakusen, "btnWakusen", "枠線", IconList::List);
     btnWakusen->setMenu(popWakusen);
     btnWakusen->setPopupMode(QToolButton::InstantPopup);
-    button(btnSort, "btnSort", "ｿｰﾄ", IconList::FindNext);
     btnSort->setMenu(popSort);
     btnSort->setPopupMode(QToolButton::InstantPopup);
-    button(btnCSVSave, "btnCSVSave", "csvｾｰﾌﾞ", IconList::WriteCsv);
-    // Not in the original tool bar: the copy to a spreadsheet had no command at all.
-    button(btnExcel, "btnExcel", "表計算ｿﾌﾄへ", IconList::List);
-    toolBar->addSeparator();
-    button(btnDecide, "btnDecide", "反映", IconList::Revert);
-    button(btnCancel, "btnCancel", "ｷｬﾝｾﾙ", IconList::Exit);
-    toolBar->addSeparator();
-    button(btnPrint, "btnPrint", "印刷", IconList::Print);
-    toolBar->addSeparator();
-    button(btnHelp, "btnHelp", "ﾍﾙﾌﾟ", IconList::Help);
-
     // Adding and deleting rows wait for a full table, writing back for a first change.
     btnLineAdd->setEnabled(false);
     btnLineDelete->setEnabled(false);
     btnDecide->setEnabled(false);
+}
 
-    connect(btnLineAdd, &QToolButton::clicked, this, &TableEditor::btnLineAddClick);
-    connect(btnLineDelete, &QToolButton::clicked, this, &TableEditor::btnLineDeleteClick);
-    connect(btnUp, &QToolButton::clicked, this, &TableEditor::btnUpClick);
-    connect(btnDown, &QToolButton::clicked, this, &TableEditor::btnDownClick);
-    connect(btnEdit, &QToolButton::clicked, this, &TableEditor::btnEditClick);
-    connect(btnAdjustWidth, &QToolButton::clicked, this, &TableEditor::btnAdjustWidthClick);
-    connect(btnCSVSave, &QToolButton::clicked, this, &TableEditor::btnCSVSaveClick);
-    connect(btnExcel, &QToolButton::clicked, this, &TableEditor::btnExcelClick);
-    connect(btnDecide, &QToolButton::clicked, this, &TableEditor::btnDecideClick);
-    connect(btnCancel, &QToolButton::clicked, this, &TableEditor::btnCancelClick);
-    connect(btnPrint, &QToolButton::clicked, this, &TableEditor::btnPrintClick);
-    connect(btnHelp, &QToolButton::clicked, this, &TableEditor::btnHelpClick);
-
-    // Keys for the tool bar, whose buttons Tab never reaches (Tab moves between the cells).
-    // A key of a disabled button does nothing; a cell being edited keeps its own keys
-    // (Delete, Enter).
-    const auto key = [this](QToolButton* target, const QKeySequence& sequence) {
-        auto* shortcut = new QShortcut(sequence, this);
-        connect(shortcut, &QShortcut::activated, target, [target] {
-            if (!target->isEnabled()) return;
-            if (target->menu() && target->popupMode() == QToolButton::InstantPopup)
-                target->showMenu();
-            else
-                target->click();
-        });
-        target->setToolTip(target->text() + QStringLiteral(" (") +
-                           sequence.toString(QKeySequence::NativeText) + QLatin1Char(')'));
-    };
-    key(btnLineAdd, QKeySequence(Qt::Key_Insert));
-    key(btnLineDelete, QKeySequence(Qt::Key_Delete));
-    key(btnUp, QKeySequence(Qt::CTRL | Qt::Key_Up));
-    key(btnDown, QKeySequence(Qt::CTRL | Qt::Key_Down));
-    key(btnEdit, QKeySequence(Qt::CTRL | Qt::Key_E));
-    key(btnAdjustWidth, QKeySequence(Qt::CTRL | Qt::Key_W));
-    key(btnWakusen, QKeySequence(Qt::CTRL | Qt::Key_K));
-    key(btnSort, QKeySequence(Qt::CTRL | Qt::Key_O));
-    key(btnCSVSave, QKeySequence(Qt::CTRL | Qt::Key_S));
-    key(btnExcel, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    key(btnDecide, QKeySequence(Qt::CTRL | Qt::Key_Return));
-    // Not Ctrl+P, which the sort menu shows for the password column.
-    key(btnPrint, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
-    key(btnHelp, QKeySequence(Qt::Key_F5));
+void TableEditor::addKey(QToolButton* target, const QKeySequence& sequence) {
+    // A key of a disabled button does nothing; a cell being edited keeps its own keys (Delete,
+    // Enter).
+    auto* shortcut = new QShortcut(sequence, this);
+    connect(shortcut, &QShortcut::activated, target, [target] {
+        if (!target->isEnabled()) return;
+        if (target->menu() && target->popupMode() == QToolButton::InstantPopup)
+            target->showMenu();
+        else
+            target->click();
+    });
+    target->setToolTip(target->text() + QStringLiteral(" (") +
+                       sequence.toString(QKeySequence::NativeText) + QLatin1Char(')'));
 }
 
 void TableEditor::Enabler() {

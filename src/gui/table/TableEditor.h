@@ -9,6 +9,7 @@
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QStatusBar;
 class QToolBar;
@@ -77,7 +78,11 @@ private:
     void fillFromVault();
     // Something was changed that the write-back would carry (the write-back is available).
     bool changed() const;
+    // The tool bar from its table, kButtons; addKey gives a button its key.
+    struct ButtonRow;
+    static const ButtonRow kButtons[];
     void createToolBar();
+    void addKey(QToolButton* target, const QKeySequence& sequence);
     void createMenus();
     // The grid column that shows field k (1 to 8), -1 when it is hidden.
     int columnOfField(int field) const;
