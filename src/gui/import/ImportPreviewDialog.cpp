@@ -18,6 +18,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <array>
+
 using FormStyle::make;
 using namespace imports;
 
@@ -79,16 +81,56 @@ private:
 
 namespace {
 
-QComboBox* choiceBox(QWidget* parent, const char* name, std::initializer_list<const char*> items,
-                     int current) {
-    auto* box = make<QComboBox>(parent, name);
-    for (const char* item : items)
-        box->addItem(QString::fromUtf8(item));
-    box->setCurrentIndex(current);
-    return box;
-}
+// A choice of the preview: its box, its caption in the form and its items, the first chosen
+// unless `chosen` says otherwise.
+struct Choice {
+    QComboBox* ImportPreviewDialog::*box;
+    const char* name;
+    const char* caption;
+    std::array<const char*, 3> items; // nullptr after the last
+    int chosen = 0;
+};
+
+const Choice kChoices[] = {
+    {&ImportPreviewDialog::cmbComma,
+     "cmbComma",
+     "コンマを含む値(&C):",
+     {"読み込まない", "コンマを除いて登録する"}},
+    {&ImportPreviewDialog::cmbNoCp932,
+     "cmbNoCp932",
+     "保存できない文字（絵文字など）(&E):",
+     {"読み込まない", "その文字を除いて登録する"}},
+    {&ImportPreviewDialog::cmbControl,
+     "cmbControl",
+     "制御文字（改行、タブなど）(&T):",
+     {"読み込まない", "その文字を除いて登録する"}},
+    {&ImportPreviewDialog::cmbDuplicate,
+     "cmbDuplicate",
+     "同じタイトルの項目(&D):",
+     {"読み込まない", "「 (2)」などを付けて追加する", "置き換える"},
+     1},
+    {&ImportPreviewDialog::cmbGroup,
+     "cmbGroup",
+     "入れ子のｸﾞﾙｰﾌﾟ(&G):",
+     {"最後の階層だけ", "階層全体（/ で区切る）"}},
+};
 
 } // namespace
+
+void ImportPreviewDialog::createRowsTable() {
+    model_ = new ImportRowsModel(file_, plan_, this);
+    tblRows = make<QTableView>(this, "tblRows");
+    tblRows->setModel(model_);
+    // Tab leaves the table as it leaves any other control; the arrows walk it.
+    tblRows->setTabKeyNavigation(false);
+    tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
+    tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tblRows->verticalHeader()->hide();
+    tblRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tblRows->horizontalHeader()->setStretchLastSection(true);
+    for (auto [column, width] : {std::pair{0, 50}, {1, 180}, {2, 140}, {3, 80}})
+        tblRows->setColumnWidth(column, width);
+}
 
 ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
                                          ImportedFile file, const EntryLines& list,
@@ -112,39 +154,21 @@ ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, st
     cmbFormat->setCurrentIndex(cmbFormat->findData(static_cast<int>(file_.format)));
     cmbFormat->setEnabled(csv);
 
-    cmbComma = choiceBox(this, "cmbComma", {"読み込まない", "コンマを除いて登録する"}, 0);
-    cmbNoCp932 = choiceBox(this, "cmbNoCp932", {"読み込まない", "その文字を除いて登録する"}, 0);
-    cmbControl = choiceBox(this, "cmbControl", {"読み込まない", "その文字を除いて登録する"}, 0);
-    cmbDuplicate = choiceBox(this, "cmbDuplicate",
-                             {"読み込まない", "「 (2)」などを付けて追加する", "置き換える"}, 1);
-    cmbGroup = choiceBox(this, "cmbGroup", {"最後の階層だけ", "階層全体（/ で区切る）"}, 0);
-
     auto* form = new QFormLayout;
-    const auto row = [&](const char* caption, QWidget* field) {
-        FormStyle::addFormRow(form, this, caption, field);
-    };
-    row("形式(&F):", cmbFormat);
-    row("コンマを含む値(&C):", cmbComma);
-    row("保存できない文字（絵文字など）(&E):", cmbNoCp932);
-    row("制御文字（改行、タブなど）(&T):", cmbControl);
-    row("同じタイトルの項目(&D):", cmbDuplicate);
-    row("入れ子のｸﾞﾙｰﾌﾟ(&G):", cmbGroup);
+    FormStyle::addFormRow(form, this, "形式(&F):", cmbFormat);
+    for (const Choice& choice : kChoices) {
+        QComboBox* box = make<QComboBox>(this, choice.name);
+        for (const char* item : choice.items)
+            if (item) box->addItem(QString::fromUtf8(item));
+        box->setCurrentIndex(choice.chosen);
+        FormStyle::addFormRow(form, this, choice.caption, box);
+        this->*choice.box = box;
+    }
 
     lblCounts = make<QLabel>(this, "lblCounts");
     lblCounts->setWordWrap(true);
 
-    model_ = new ImportRowsModel(file_, plan_, this);
-    tblRows = make<QTableView>(this, "tblRows");
-    tblRows->setModel(model_);
-    // Tab leaves the table as it leaves any other control; the arrows walk it.
-    tblRows->setTabKeyNavigation(false);
-    tblRows->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tblRows->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    tblRows->verticalHeader()->hide();
-    tblRows->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    tblRows->horizontalHeader()->setStretchLastSection(true);
-    for (auto [column, width] : {std::pair{0, 50}, {1, 180}, {2, 140}, {3, 80}})
-        tblRows->setColumnWidth(column, width);
+    createRowsTable();
 
     btnImport = make<QPushButton>(this, "btnImport", QStringLiteral("読み込む(&I)"));
     btnCancel = make<QPushButton>(this, "btnCancel", QStringLiteral("ｷｬﾝｾﾙ"));

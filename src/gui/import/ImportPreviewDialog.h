@@ -38,6 +38,8 @@ public:
     QPushButton *btnImport, *btnCancel;
 
 private:
+    // The table of the rows and what is done with each.
+    void createRowsTable();
     void formatChosen();
     void replan();
     // The current row's action and the whole of its detail, below the table.
