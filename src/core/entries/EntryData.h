@@ -46,7 +46,7 @@ void MyXorPassInPlace(std::string& text, std::string_view key);
 
 inline constexpr std::string_view DataFileKey = "kqz";
 
-// Everything the main window owns for the whole run.
+// The user's data for the whole run: what the data file holds and what goes with it.
 struct MainData {
     std::string DataHeader;     // the defaults string
     std::string MasterPassword; // empty: no password is asked for

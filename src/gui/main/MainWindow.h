@@ -9,7 +9,6 @@
 
 #include <QMainWindow>
 
-#include <filesystem>
 #include <memory>
 #include <string_view>
 
@@ -124,7 +123,8 @@ public:
     // The EntryList line that `row` stands for.
     std::size_t lineOfRow(int row) const;
 
-    // Components, named as the property persistence and the other windows find them.
+    // The window's controls. The names of the window ("Main") and of mnuWindows are also
+    // setting.ini's sections.
     QToolBar* tlbMain;
     QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
         *btnOption, *btnHelp;
