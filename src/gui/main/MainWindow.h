@@ -123,8 +123,7 @@ public:
     // The EntryList line that `row` stands for.
     std::size_t lineOfRow(int row) const;
 
-    // The window's controls. The names of the window ("Main") and of mnuWindows are also
-    // setting.ini's sections.
+    // The window's controls.
     QToolBar* tlbMain;
     QToolButton *btnAdd, *btnChange, *btnDelete, *btnUp, *btnDown, *btnlock, *btnList, *btnDefault,
         *btnOption, *btnHelp;
