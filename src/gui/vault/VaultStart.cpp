@@ -1,7 +1,7 @@
 #include "gui/vault/VaultStart.h"
 
-#include "core/ini/IniFile.h"
 #include "core/sealing/SealedFile.h"
+#include "core/settings/Options.h"
 #include "gui/main/LoginDialog.h"
 #include "gui/main/PasswordChangeDialog.h"
 #include "gui/platform/Dialogs.h"
@@ -22,9 +22,7 @@ void endStart(Host& host, const std::string& message) {
 // options file that cannot be read remembers nothing.
 bool rememberedSealed(const std::filesystem::path& appDir) {
     try {
-        IniFile ini;
-        ini.parse(LoadStringFromFile(dataPath(appDir, "option.dat")));
-        return ini.readInteger("chkEncrypt", "Checked") != 0;
+        return readOptionsFile(dataPath(appDir, "option.dat")).encrypt;
     } catch (const std::exception&) {
         return false;
     }
