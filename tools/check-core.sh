@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks the folder rule of the libraries: a file under src/core (vaultrix_core) uses the
-# standard library, ICU, libsodium, nlohmann/json, expat and libxlsxwriter only, so it may
+# standard library, ICU, libsodium, nlohmann/json, expat, libxlsxwriter and liboath only, so it may
 # include neither a Qt header (<QString>, <QtCore/QString>, <qglobal.h>, ...) nor a header of src/gui. Names every offending file and
 # include and exits with 1; exits with 0 when there is none.
 # Usage: tools/check-core.sh [source folder, src/ of this repository by default]

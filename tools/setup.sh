@@ -5,13 +5,13 @@ set -euo pipefail
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-translations-l10n libicu-dev
           libgtest-dev libbenchmark-dev fonts-ipafont-gothic libxlsxwriter-dev unzip
           desktop-file-utils libsodium-dev libxcb1-dev xvfb
-          zlib1g-dev nlohmann-json3-dev libexpat1-dev ccache)
+          zlib1g-dev nlohmann-json3-dev libexpat1-dev ccache liboath-dev)
 # ./test also builds with clang for the fuzzers (libFuzzer comes with clang's runtime), and
 # builds the Debian package (dpkg-shlibdeps finds the packages of the libraries it links;
 # CPack's DEB generator needs `file` to find the binaries it hands over).
-# keepassxc-cli is a real peer for the KeePass 2 XML export's round trip. clang-format checks
-# the layout of the sources.
-TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev file keepassxc clang-format)
+# keepassxc-cli is a real peer for the KeePass 2 XML export's round trip, oathtool for the
+# one-time codes. clang-format checks the layout of the sources.
+TEST_PACKAGES=(clang libclang-rt-14-dev strace dpkg-dev file keepassxc oathtool clang-format)
 
 missing_packages() {
   local p

@@ -93,3 +93,17 @@ FileSizeLimit::~FileSizeLimit() {
     rlimit old{oldSoft_, oldHard_};
     ::setrlimit(RLIMIT_FSIZE, &old);
 }
+
+std::optional<std::filesystem::path> findInPath(std::string_view program) {
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path ? path : "/usr/bin:/bin";
+    while (!dirs.empty()) {
+        const std::size_t colon = dirs.find(':');
+        const std::filesystem::path candidate =
+            std::filesystem::path(dirs.substr(0, colon)) / program;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
+        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
+    }
+    return std::nullopt;
+}

@@ -28,6 +28,8 @@ unsigned modeOf(const std::filesystem::path& path);
 
 // Runs a shell command; its exit status (128 + signal when killed, -1 when it could not run).
 int runShell(const std::string& command);
+// The program `program` as the shell would find it on PATH; nullopt when it is not there.
+std::optional<std::filesystem::path> findInPath(std::string_view program);
 // A path in single quotes for a shell command.
 std::string shellQuoted(const std::filesystem::path& path);
 

@@ -18,19 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::optional<fs::path> findInPath(std::string_view program) {
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path ? path : "/usr/bin:/bin";
-    while (!dirs.empty()) {
-        const std::size_t colon = dirs.find(':');
-        const fs::path candidate = fs::path(dirs.substr(0, colon)) / program;
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) return candidate;
-        dirs = colon == std::string_view::npos ? std::string_view() : dirs.substr(colon + 1);
-    }
-    return std::nullopt;
-}
-
 // The entries written.
 std::vector<ExportEntry> entries() {
     return {
