@@ -1,5 +1,8 @@
 #include "core/settings/Options.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 using B = IniBinding<Options>;
@@ -53,4 +56,13 @@ Options readOptionsFile(const std::filesystem::path& file, Options options) {
 
 void writeOptionsFile(const std::filesystem::path& file, const Options& options) {
     writeBindingsFile(file, optionBindings(), options);
+}
+
+void writeEncryptOption(const std::filesystem::path& file, bool encrypt) {
+    const auto binding = std::find_if(std::begin(kBindings), std::end(kBindings), [](const B& b) {
+        return b.member == B::Member(&Options::encrypt);
+    });
+    Options options;
+    options.encrypt = encrypt;
+    writeBindingsFile(file, std::span(binding, 1), options);
 }

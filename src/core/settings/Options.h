@@ -63,3 +63,6 @@ std::span<const IniBinding<Options>> optionBindings();
 Options readOptionsFile(const std::filesystem::path& file, Options options = {});
 // FileError when the file cannot be read or written; it is then as it was.
 void writeOptionsFile(const std::filesystem::path& file, const Options& options);
+// Writes the encryption option alone, keeping what else the file holds (a missing file gets
+// that one key); FileError as writeOptionsFile.
+void writeEncryptOption(const std::filesystem::path& file, bool encrypt);

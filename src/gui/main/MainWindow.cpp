@@ -2,11 +2,6 @@
 
 #include "core/entries/EntryRows.h"
 #include "core/entries/SplitDigit.h"
-#include "core/files/AppDir.h"
-#include "core/files/Files.h"
-#include "core/generator/PasswordGenerator.h"
-#include "core/grid/EntryTable.h"
-#include "core/text/Cp932.h"
 #include "gui/about/AboutDialog.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/DefaultsDialog.h"
@@ -18,9 +13,7 @@
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
 #include "gui/platform/Dialogs.h"
-#include "gui/platform/HelpViewer.h"
 #include "gui/table/TableEditor.h"
-#include "gui/table/TableGrid.h"
 #include "gui/widgets/ClickLabel.h"
 #include "gui/widgets/FormStyle.h"
 #include "gui/widgets/IconList.h"
@@ -29,19 +22,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QShortcut>
-#include <QSpinBox>
 #include <QTableView>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
 
 using FormStyle::make;

@@ -1,6 +1,6 @@
 #include "gui/vault/Vault.h"
 
-#include "core/ini/IniFile.h"
+#include "core/settings/Options.h"
 #include "gui/platform/Dialogs.h"
 
 #include <QFile>
@@ -39,11 +39,7 @@ void Vault::rememberSealing() const {
     // file says otherwise.
     const std::filesystem::path file = dataPath(AppDir, "option.dat");
     try {
-        IniFile ini;
-        if (std::filesystem::exists(file)) ini.parse(LoadStringFromFile(file));
-        if ((ini.readInteger("chkEncrypt", "Checked") != 0) == fileSealed) return;
-        ini.writeInteger("chkEncrypt", "Checked", fileSealed ? 1 : 0);
-        SaveStringToFile(file, ini.text());
+        if (readOptionsFile(file).encrypt != fileSealed) writeEncryptOption(file, fileSealed);
     } catch (const std::exception&) {
         // The options dialog reports an unreadable or unwritable options file itself.
     }
