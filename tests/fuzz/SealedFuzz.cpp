@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(bytes), size);
-    std::string plain;
+    std::string plain, extension;
     try {
         sealed::checkHeader(input);
         const sealed::KdfCost cheap = sealed::cheapestCost();
@@ -20,19 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         const std::string cheapHeader = sealed::seal("", "pw", cheap);
         const std::size_t limits = sealed::kOpslimitOffset;
         if (input.compare(limits, 16, cheapHeader, limits, 16) == 0)
-            sealed::open(input, "pw", plain);
+            sealed::open(input, "pw", plain, extension);
     } catch (const sealed::Damaged&) {
     }
 
     if (size < 2) return 0;
     const std::string text = input.substr(2);
     const std::string file = sealed::seal(text, "pw", sealed::cheapestCost());
-    if (!sealed::open(file, "pw", plain) || plain != text) std::abort();
+    if (!sealed::open(file, "pw", plain, extension) || plain != text) std::abort();
     std::string changed = file;
     const std::size_t at = (bytes[0] | (bytes[1] << 8)) % file.size();
     changed[at] = static_cast<char>(changed[at] ^ 0x5A);
     try {
-        if (sealed::open(changed, "pw", plain)) std::abort();
+        if (sealed::open(changed, "pw", plain, extension)) std::abort();
     } catch (const sealed::Damaged&) {
     }
     return 0;

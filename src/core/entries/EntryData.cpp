@@ -134,10 +134,109 @@ std::string buildDataText(const MainData& data) {
     return text;
 }
 
-void takeDataText(std::string text, const std::filesystem::path& path, MainData& data) {
+namespace {
+
+constexpr unsigned char KindNote = 1, KindOtp = 2, KindExactField = 16;
+constexpr std::size_t kRecordHead = 4 + 1 + 4;
+
+void putU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t getU32(std::string_view in, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(in[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+void putRecord(std::string& out, std::size_t line, unsigned char kind, std::string_view value) {
+    if (line > UINT32_MAX || value.size() > UINT32_MAX)
+        throw std::length_error("データファイルに書き込めないほど大きな項目があります。");
+    putU32(out, static_cast<std::uint32_t>(line));
+    out += static_cast<char>(kind);
+    putU32(out, static_cast<std::uint32_t>(value.size()));
+    out += value;
+}
+
+} // namespace
+
+std::string buildExtension(const EntryLines& lines) {
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const EntryExtras* extras = lines.extrasOf(i)) {
+            size += 2 * kRecordHead + extras->note.size() + extras->otp.size();
+            for (const std::optional<std::string>& value : extras->exact)
+                if (value) size += kRecordHead + value->size();
+        }
+    std::string out;
+    out.reserve(size); // no copy of a secret is left behind by growing
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EntryExtras* extras = lines.extrasOf(i);
+        if (!extras) continue;
+        if (!extras->note.empty()) putRecord(out, i, KindNote, extras->note);
+        if (!extras->otp.empty()) putRecord(out, i, KindOtp, extras->otp);
+        for (int f = 0; f < FieldCount; ++f)
+            if (extras->exact[f])
+                putRecord(out, i, static_cast<unsigned char>(KindExactField + f),
+                          *extras->exact[f]);
+    }
+    return out;
+}
+
+void takeExtension(std::string_view extension, EntryLines& lines) {
+    std::vector<std::pair<std::size_t, SharedExtras>> taken;
+    EntryExtras extras;
+    std::size_t line = 0;
+    unsigned seen = 0; // the kinds the line has had, as bits
+    const auto flush = [&] {
+        if (seen) taken.emplace_back(line, shareExtras(std::move(extras)));
+        extras = EntryExtras();
+        seen = 0;
+    };
+    for (std::size_t at = 0; at < extension.size();) {
+        if (extension.size() - at < kRecordHead)
+            throw DataFileDamaged("データファイルのメモなどの部分が途中で切れています。");
+        const std::size_t recordLine = getU32(extension, at);
+        const unsigned char kind = static_cast<unsigned char>(extension[at + 4]);
+        const std::size_t length = getU32(extension, at + 5);
+        at += kRecordHead;
+        if (length > extension.size() - at)
+            throw DataFileDamaged("データファイルのメモなどの部分が途中で切れています。");
+        if (recordLine >= lines.size() || (seen && recordLine < line))
+            throw DataFileDamaged("データファイルのメモなどの部分が、ない項目を指しています。");
+        if (recordLine != line) flush();
+        line = recordLine;
+        const bool known = kind == KindNote || kind == KindOtp ||
+                           (kind >= KindExactField && kind < KindExactField + FieldCount);
+        const unsigned bit = !known                  ? 0
+                             : kind < KindExactField ? 1u << kind
+                                                     : 8u << (kind - KindExactField);
+        if (!known || (seen & bit))
+            throw DataFileDamaged(
+                "データファイルのメモなどの部分に、この版では読めないものがあります。");
+        seen |= bit;
+        const std::string_view value = extension.substr(at, length);
+        at += length;
+        if (kind == KindNote)
+            extras.note = value;
+        else if (kind == KindOtp)
+            extras.otp = value;
+        else
+            extras.exact[kind - KindExactField] = std::string(value);
+    }
+    flush();
+    for (auto& [i, shared] : taken)
+        lines.setExtras(i, std::move(shared));
+}
+
+void takeDataText(std::string text, const std::filesystem::path& path, MainData& data,
+                  std::string_view extension) {
     MainData read;
     try {
         parseDataText(std::move(text), read);
+        takeExtension(extension, read.EntryList);
     } catch (const DataFileDamaged& e) {
         throw DataFileDamaged(displayPath(path) + ": " + e.what());
     }
@@ -159,14 +258,19 @@ void readDataFile(const std::filesystem::path& path, MainData& data) {
 void writeDataFile(const std::filesystem::path& path, const MainData& data, Sealing sealing) {
     std::string text = buildDataText(data);
     if (sealing == Sealing::Sealed) {
-        std::string file;
-        try {
-            file = sealed::seal(text, data.MasterPassword, data.SealCost);
-        } catch (...) {
+        std::string file, extension;
+        const auto wipeBoth = [&] {
             sodium_memzero(text.data(), text.size());
+            sodium_memzero(extension.data(), extension.size());
+        };
+        try {
+            extension = buildExtension(data.EntryList);
+            file = sealed::seal(text, data.MasterPassword, data.SealCost, extension);
+        } catch (...) {
+            wipeBoth();
             throw;
         }
-        sodium_memzero(text.data(), text.size());
+        wipeBoth();
         SaveStringToFile(path, file, FileMode::Secret);
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/entries/DistinctList.h"
+#include "core/entries/EntryExtras.h"
 #include "core/entries/EntryLines.h"
 #include "core/sealing/SealedFile.h"
 
@@ -11,20 +12,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// An entry is held and stored as one line: eight CP932 fields joined by commas, with no
-// quoting. The fields, in order:
-enum EntryField {
-    FieldTitle,
-    FieldLogin,
-    FieldPassword,
-    FieldWeb,
-    FieldMail,
-    FieldGenre,
-    FieldRegistered,
-    FieldUpdated,
-    FieldCount
-};
 
 using EntryFields = std::array<std::string_view, FieldCount>;
 using Entry = std::array<std::string, FieldCount>;
@@ -100,16 +87,27 @@ public:
 void parseDataText(std::string text, MainData& data);
 std::string buildDataText(const MainData& data);
 
-// Takes the plain text of the data file `path` into DataHeader, MasterPassword, EntryList and
-// FinalLineBreak of `data`. Throws DataFileDamaged, naming the file; on failure `data` is
-// left unchanged.
-void takeDataText(std::string text, const std::filesystem::path& path, MainData& data);
+// The extras of a sealed file's lines (its extension), and back. Records, one per value, in
+// the order of the lines (integers little-endian):
+//   line (4: its index among the entry lines, from 0) | kind (1) | length (4) | value (UTF-8)
+// Kinds: 1 the note, 2 the one-time code's otpauth URI, 16 + n the exact value of field n.
+// Empty when no line has extras.
+std::string buildExtension(const EntryLines& lines);
+// Throws DataFileDamaged for a record cut off, a line that is not there, a kind it does not
+// know or one given twice; on failure `lines` is left unchanged.
+void takeExtension(std::string_view extension, EntryLines& lines);
+
+// Takes the plain text of the data file `path` and its extension (a sealed file's) into
+// DataHeader, MasterPassword, EntryList and FinalLineBreak of `data`. Throws DataFileDamaged,
+// naming the file; on failure `data` is left unchanged.
+void takeDataText(std::string text, const std::filesystem::path& path, MainData& data,
+                  std::string_view extension = {});
 // Reads the scrambled data file `path` into `data` (takeDataText). Throws FileError, or
 // DataFileDamaged (also for a sealed file, which needs the password: sealed::open).
 void readDataFile(const std::filesystem::path& path, MainData& data);
 // Writes the data file atomically, scrambled, or sealed under the master password when
 // `seal` is set; throws FileError, or std::invalid_argument for a seal without a password.
-// The plain text is wiped from memory once sealed.
+// Only a sealed file keeps the lines' extras. The plain text is wiped from memory once sealed.
 enum class Sealing { Scrambled, Sealed };
 void writeDataFile(const std::filesystem::path& path, const MainData& data,
                    Sealing sealing = Sealing::Scrambled);

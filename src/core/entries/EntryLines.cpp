@@ -52,20 +52,61 @@ std::string_view EntryLines::keep(std::string line) {
     return store_->added.emplace_back(std::move(line));
 }
 
+namespace {
+const SharedExtras kNoExtras;
+}
+
+const EntryExtras* EntryLines::extrasOf(std::size_t i) const {
+    return sharedExtrasOf(i).get();
+}
+
+const SharedExtras& EntryLines::sharedExtrasOf(std::size_t i) const {
+    return extras_.empty() ? kNoExtras : extras_[i];
+}
+
+void EntryLines::growExtras() {
+    if (extras_.size() < lines_.size()) extras_.resize(lines_.size());
+}
+
+void EntryLines::setExtras(std::size_t i, SharedExtras extras) {
+    if (!extras && extras_.empty()) return;
+    growExtras();
+    extras_[i] = std::move(extras);
+}
+
+bool EntryLines::hasExtras() const {
+    return std::any_of(extras_.begin(), extras_.end(),
+                       [](const SharedExtras& extras) { return extras != nullptr; });
+}
+
 void EntryLines::set(std::size_t i, std::string line) {
     lines_[i] = keep(std::move(line));
 }
 
-void EntryLines::push_back(std::string line) {
+void EntryLines::set(std::size_t i, std::string line, SharedExtras extras) {
+    set(i, std::move(line));
+    setExtras(i, std::move(extras));
+}
+
+void EntryLines::push_back(std::string line, SharedExtras extras) {
     lines_.push_back(keep(std::move(line)));
+    if (!extras_.empty() || extras) {
+        growExtras();
+        extras_.back() = std::move(extras);
+    }
 }
 
 void EntryLines::push_back_from(const EntryLines& other, std::size_t i) {
     if (!store_ && lines_.empty()) store_ = other.store_;
-    if (store_ == other.store_)
+    if (store_ == other.store_) {
         lines_.push_back(other.lines_[i]);
-    else
-        push_back(std::string(other.lines_[i]));
+        if (!extras_.empty() || other.extrasOf(i)) {
+            growExtras();
+            extras_.back() = other.sharedExtrasOf(i);
+        }
+    } else {
+        push_back(std::string(other.lines_[i]), other.sharedExtrasOf(i));
+    }
 }
 
 EntryLines EntryLines::emptySharing() const {
@@ -76,15 +117,18 @@ EntryLines EntryLines::emptySharing() const {
 
 void EntryLines::erase(std::size_t i) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!extras_.empty()) extras_.erase(extras_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 void EntryLines::swapLines(std::size_t a, std::size_t b) {
     std::swap(lines_[a], lines_[b]);
+    if (!extras_.empty()) std::swap(extras_[a], extras_[b]);
 }
 
 void EntryLines::clear() {
     lines_.clear();
     store_.reset();
+    extras_.clear();
 }
 
 std::vector<std::string> EntryLines::toVector() const {
@@ -92,12 +136,23 @@ std::vector<std::string> EntryLines::toVector() const {
 }
 
 bool EntryLines::sameLinesAs(const EntryLines& other) const {
-    return std::equal(lines_.begin(), lines_.end(), other.lines_.begin(), other.lines_.end(),
-                      [](std::string_view a, std::string_view b) {
-                          return a.data() == b.data() && a.size() == b.size();
-                      });
+    if (!std::equal(lines_.begin(), lines_.end(), other.lines_.begin(), other.lines_.end(),
+                    [](std::string_view a, std::string_view b) {
+                        return a.data() == b.data() && a.size() == b.size();
+                    }))
+        return false;
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (sharedExtrasOf(i) != other.sharedExtrasOf(i)) return false;
+    return true;
 }
 
 bool operator==(const EntryLines& a, const EntryLines& b) {
-    return std::equal(a.lines_.begin(), a.lines_.end(), b.lines_.begin(), b.lines_.end());
+    if (!std::equal(a.lines_.begin(), a.lines_.end(), b.lines_.begin(), b.lines_.end()))
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const EntryExtras* x = a.extrasOf(i);
+        const EntryExtras* y = b.extrasOf(i);
+        if (x != y && (!x || !y || *x != *y)) return false;
+    }
+    return true;
 }

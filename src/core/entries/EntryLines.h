@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entries/EntryExtras.h"
+
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
@@ -13,6 +15,10 @@
 // of its file. A line set or added later is kept on its own in a store that only grows, and
 // lines never changed keep their bytes. Copies share the buffer and the store: a copy costs
 // one view per line, and changing a line of one copy leaves the other as it was.
+//
+// Each line may have extras (a sealed vault's note, one-time code and exact values), which go
+// with it wherever it goes: set keeps them, push_back_from, erase, swapLines and copies carry
+// them.
 class EntryLines {
 public:
     using const_iterator = std::vector<std::string_view>::const_iterator;
@@ -30,10 +36,20 @@ public:
     const_iterator begin() const { return lines_.begin(); }
     const_iterator end() const { return lines_.end(); }
 
+    // The extras of line `i`; null when it has none.
+    const EntryExtras* extrasOf(std::size_t i) const;
+    const SharedExtras& sharedExtrasOf(std::size_t i) const;
+    void setExtras(std::size_t i, SharedExtras extras);
+    // Whether any line has extras.
+    bool hasExtras() const;
+
+    // A new text for line `i`; its extras stay.
     void set(std::size_t i, std::string line);
-    void push_back(std::string line);
-    // Adds line `i` of `other`; where the two share their store (or this one is new and
-    // empty), only the view is copied.
+    // A new text and new extras for line `i`.
+    void set(std::size_t i, std::string line, SharedExtras extras);
+    void push_back(std::string line, SharedExtras extras = {});
+    // Adds line `i` of `other` with its extras; where the two share their store (or this one
+    // is new and empty), only the view is copied.
     void push_back_from(const EntryLines& other, std::size_t i);
     void reserve(std::size_t n) { lines_.reserve(n); }
     // No lines, sharing this one's store, for building a new order of its lines.
@@ -42,9 +58,12 @@ public:
     void swapLines(std::size_t a, std::size_t b);
     void clear();
 
+    // The lines' texts (without extras).
     std::vector<std::string> toVector() const;
-    // Whether both hold the very same lines (not copies of them) in the same order.
+    // Whether both hold the very same lines (not copies of them) with the very same extras in
+    // the same order.
     bool sameLinesAs(const EntryLines& other) const;
+    // Equal texts and equal extras.
     friend bool operator==(const EntryLines& a, const EntryLines& b);
 
 private:
@@ -60,6 +79,11 @@ private:
     };
     std::string_view keep(std::string line);
 
+    // Makes extras_ as long as lines_ (it is empty while no line has extras).
+    void growExtras();
+
     std::vector<std::string_view> lines_;
     std::shared_ptr<Store> store_;
+    // Empty, or one per line.
+    std::vector<SharedExtras> extras_;
 };

@@ -10,9 +10,12 @@ namespace sealed {
 namespace {
 
 // Version 1 used the Argon2id key itself for both the check and the sealed text; version 2
-// derives a subkey for each. Both are read; a seal always writes version 2.
+// derives a subkey for each; version 3 adds the extension to version 2's sealed text. All are
+// read; a seal writes version 3 when there is an extension, else version 2.
 constexpr std::uint8_t kFirstVersion = 1;
 constexpr std::uint8_t kVersion = 2;
+constexpr std::uint8_t kExtendedVersion = 3;
+constexpr std::size_t kTextSizeBytes = 8;
 static_assert(kMagic.size() == kVersionOffset && kOpslimitOffset + 8 == kMemlimitOffset &&
               kMemlimitOffset + 8 == kSaltOffset);
 static_assert(kNonceOffset == kSaltOffset + crypto_pwhash_SALTBYTES);
@@ -103,11 +106,13 @@ bool isSealed(std::string_view file) {
     return file.starts_with(kMagic);
 }
 
-std::string seal(std::string_view plain, std::string_view password, KdfCost cost) {
+std::string seal(std::string_view plain, std::string_view password, KdfCost cost,
+                 std::string_view extension) {
     if (password.empty()) throw std::invalid_argument("パスワードが空のままでは暗号化できません。");
     ensureSodium();
+    const std::uint8_t version = extension.empty() ? kVersion : kExtendedVersion;
     std::string out(kMagic);
-    out += static_cast<char>(kVersion);
+    out += static_cast<char>(version);
     putU64(out, cost.opslimit);
     putU64(out, cost.memlimit);
     out.resize(kCheckOffset);
@@ -115,18 +120,27 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
     randombytes_buf(out.data() + kNonceOffset, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 
     Keys keys;
-    if (!derive(keys, kVersion, password,
+    if (!derive(keys, version, password,
                 std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
         throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
     const auto check = checkOf(keys.check, out);
     out.append(reinterpret_cast<const char*>(check.data()), check.size());
 
-    out.resize(kHeaderSize + plain.size() + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    // The sealed text is put together in the output and sealed there, in place, so that no
+    // second copy of it is made.
+    const std::size_t textSize = version == kExtendedVersion
+                                     ? kTextSizeBytes + plain.size() + extension.size()
+                                     : plain.size();
+    out.reserve(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    if (version == kExtendedVersion) putU64(out, plain.size());
+    out += plain;
+    out += extension;
+    out.resize(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    unsigned char* const text = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     unsigned long long sealedSize = 0;
-    crypto_aead_xchacha20poly1305_ietf_encrypt(
-        reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize, &sealedSize, bytes(plain),
-        plain.size(), bytes(out), kHeaderSize, nullptr, bytes(out) + kNonceOffset,
-        keys.text.bytes.data());
+    crypto_aead_xchacha20poly1305_ietf_encrypt(text, &sealedSize, text, textSize, bytes(out),
+                                               kHeaderSize, nullptr, bytes(out) + kNonceOffset,
+                                               keys.text.bytes.data());
     out.resize(kHeaderSize + static_cast<std::size_t>(sealedSize));
     return out;
 }
@@ -135,7 +149,7 @@ void checkHeader(std::string_view file) {
     if (!isSealed(file) || file.size() < kHeaderSize + crypto_aead_xchacha20poly1305_ietf_ABYTES)
         throw Damaged("暗号化されたデータファイルが途中で切れています。");
     const auto version = static_cast<std::uint8_t>(file[kVersionOffset]);
-    if (version != kFirstVersion && version != kVersion)
+    if (version != kFirstVersion && version != kVersion && version != kExtendedVersion)
         throw Damaged("このデータファイルの暗号化の形式には対応していません。");
     const std::uint64_t ops = getU64(file, kOpslimitOffset);
     const std::uint64_t mem = getU64(file, kMemlimitOffset);
@@ -144,7 +158,8 @@ void checkHeader(std::string_view file) {
         throw Damaged("暗号化されたデータファイルの見出しが壊れています。");
 }
 
-bool open(std::string_view file, std::string_view password, std::string& plain) {
+bool open(std::string_view file, std::string_view password, std::string& plain,
+          std::string& extension) {
     checkHeader(file);
     ensureSodium();
     const KdfCost cost{getU64(file, kOpslimitOffset), getU64(file, kMemlimitOffset)};
@@ -166,6 +181,23 @@ bool open(std::string_view file, std::string_view password, std::string& plain) 
         throw Damaged("暗号化されたデータファイルが壊れているか、書き換えられています。");
     }
     out.resize(static_cast<std::size_t>(size));
+    if (file[kVersionOffset] != static_cast<char>(kExtendedVersion)) {
+        plain = std::move(out);
+        extension.clear();
+        return true;
+    }
+    // The tag verified, so only a file this program did not write can fail here.
+    const std::uint64_t textSize = out.size() < kTextSizeBytes ? 0 : getU64(out, 0);
+    if (out.size() < kTextSizeBytes || textSize > out.size() - kTextSizeBytes) {
+        sodium_memzero(out.data(), out.size());
+        throw Damaged("暗号化されたデータファイルの中身が壊れています。");
+    }
+    const auto text = static_cast<std::size_t>(textSize);
+    extension.assign(out, kTextSizeBytes + text);
+    // The text moves to the front; what is left behind it (the extension) goes with zeros.
+    std::memmove(out.data(), out.data() + kTextSizeBytes, text);
+    sodium_memzero(out.data() + text, out.size() - text);
+    out.resize(text);
     plain = std::move(out);
     return true;
 }

@@ -18,8 +18,12 @@
 // check is BLAKE2b of everything before it, keyed with subkey 1, so a wrong password is told
 // apart from a damaged file; the sealed text is XChaCha20-Poly1305 under subkey 2 with
 // everything before it as associated data. A fresh salt and nonce are drawn for every seal.
-// Version 1 files, whose check and sealed text both used the master key itself, still open;
-// a seal always writes version 2.
+// Version 1 files, whose check and sealed text both used the master key itself, still open.
+//
+// Version 3 is version 2 whose sealed text carries an extension after the data file's text:
+//   text length (8) | the data file's text, exactly as version 2 seals it | extension
+// A seal writes version 3 when there is an extension and version 2 when there is none, so a
+// vault that uses nothing of the extension stays readable by the versions before.
 namespace sealed {
 
 struct KdfCost {
@@ -53,15 +57,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Seals `plain` under `password`; throws std::invalid_argument for an empty password and
-// std::runtime_error when memory for the key derivation cannot be had.
-std::string seal(std::string_view plain, std::string_view password, KdfCost cost = defaultCost());
+// Seals `plain` and `extension` under `password`; throws std::invalid_argument for an empty
+// password and std::runtime_error when memory for the key derivation cannot be had.
+std::string seal(std::string_view plain, std::string_view password, KdfCost cost = defaultCost(),
+                 std::string_view extension = {});
 
 // Checks what can be checked without the password; throws Damaged.
 void checkHeader(std::string_view file);
 
-// Opens a sealed file: true with the plain text in `plain`, false for a wrong password.
-// Throws Damaged.
-bool open(std::string_view file, std::string_view password, std::string& plain);
+// Opens a sealed file: true with the plain text in `plain` and the extension in `extension`
+// (empty before version 3), false for a wrong password. Throws Damaged.
+bool open(std::string_view file, std::string_view password, std::string& plain,
+          std::string& extension);
 
 } // namespace sealed

@@ -1,5 +1,6 @@
 #include "gui/vault/VaultStart.h"
 
+#include "core/import/Wiping.h"
 #include "core/sealing/SealedFile.h"
 #include "core/settings/Options.h"
 #include "gui/main/LoginDialog.h"
@@ -95,10 +96,11 @@ bool takeDataFolder(Host& host, Vault& vault) {
     return false;
 }
 
-// A sealed data file: the login opens it and `text` becomes its plain text. False when the
-// program is to end (Exit, or a damaged file, which is said and left untouched).
-bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file,
-                    std::string& text) {
+// A sealed data file: the login opens it and `text` becomes its plain text, `extension` its
+// extension. False when the program is to end (Exit, or a damaged file, which is said and left
+// untouched).
+bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file, std::string& text,
+                    std::string& extension) {
     // Nothing of it is read before the password: the login opens it, each try costing the
     // key derivation, and a wrong password is told as any wrong password.
     try {
@@ -113,7 +115,7 @@ bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file,
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bool opened = false;
         try {
-            opened = sealed::open(text, typed, plain);
+            opened = sealed::open(text, typed, plain, extension);
         } catch (const std::exception& e) {
             problem = e.what();
             opened = true; // ends the login; the problem is told below
@@ -160,7 +162,8 @@ std::unique_ptr<Vault> openVault(Host& host) {
         host.dialogs.showModal(dialog);
         return vault;
     }
-    std::string text;
+    std::string text, extension;
+    const imports::WipedOnExit wipeExtension(extension);
     try {
         text = LoadStringFromFile(file);
     } catch (const std::exception& e) {
@@ -172,12 +175,12 @@ std::unique_ptr<Vault> openVault(Host& host) {
     if (wasSealed && !goOnUnsealed(host.dialogs, nullptr, file))
         return nullptr; // nothing is touched
     if (sealedFile) {
-        if (!openSealedText(host, *vault, file, text)) return nullptr;
+        if (!openSealedText(host, *vault, file, text, extension)) return nullptr;
     } else {
         MyXorPassInPlace(text, DataFileKey);
     }
     try {
-        takeDataText(std::move(text), file, *vault);
+        takeDataText(std::move(text), file, *vault, extension);
     } catch (const std::exception& e) {
         endStart(host, e.what());
         return nullptr;

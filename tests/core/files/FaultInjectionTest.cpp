@@ -145,10 +145,10 @@ protected:
         const std::string now = readBytes(file());
         if (now == oldBytes_) return Found::Old;
         if (!newPlain_.empty()) {
-            std::string plain;
+            std::string plain, extension;
             try {
-                if (sealed::isSealed(now) && sealed::open(now, savecase::kPassword, plain) &&
-                    plain == newPlain_)
+                if (sealed::isSealed(now) &&
+                    sealed::open(now, savecase::kPassword, plain, extension) && plain == newPlain_)
                     return Found::New;
             } catch (const sealed::Damaged&) {
             }

@@ -61,11 +61,11 @@ TEST(SealedFile, OpensWhatItSealedWithTheRightPasswordOnly) {
         const std::string file = sealed::seal(text, "master", kCheap);
         EXPECT_TRUE(sealed::isSealed(file));
         EXPECT_EQ(file.find("alice"), std::string::npos);
-        std::string plain;
-        ASSERT_TRUE(sealed::open(file, "master", plain)) << text.size();
+        std::string plain, extension;
+        ASSERT_TRUE(sealed::open(file, "master", plain, extension)) << text.size();
         EXPECT_EQ(plain, text);
-        EXPECT_FALSE(sealed::open(file, "Master", plain));
-        EXPECT_FALSE(sealed::open(file, "", plain));
+        EXPECT_FALSE(sealed::open(file, "Master", plain, extension));
+        EXPECT_FALSE(sealed::open(file, "", plain, extension));
     }
     EXPECT_THROW(sealed::seal("text", "", kCheap), std::invalid_argument);
 }
@@ -87,9 +87,9 @@ TEST(SealedFile, EverySingleByteChangeIsRefused) {
     for (std::size_t i = 0; i < file.size(); ++i) {
         std::string changed = file;
         changed[i] = static_cast<char>(changed[i] ^ 0x01);
-        std::string plain;
+        std::string plain, extension;
         try {
-            EXPECT_FALSE(sealed::open(changed, "pw", plain)) << "byte " << i;
+            EXPECT_FALSE(sealed::open(changed, "pw", plain, extension)) << "byte " << i;
             EXPECT_LT(i, sealed::kHeaderSize) << "a changed sealed text must be damaged";
         } catch (const sealed::Damaged&) {
         }
@@ -99,8 +99,9 @@ TEST(SealedFile, EverySingleByteChangeIsRefused) {
 TEST(SealedFile, CutShortIsDamaged) {
     const std::string file = sealed::seal("hdr\r\npw\r\nline\r\n", "pw", kCheap);
     for (std::size_t size = sealed::kMagic.size(); size < file.size(); ++size) {
-        std::string plain;
-        EXPECT_THROW(sealed::open(file.substr(0, size), "pw", plain), sealed::Damaged) << size;
+        std::string plain, extension;
+        EXPECT_THROW(sealed::open(file.substr(0, size), "pw", plain, extension), sealed::Damaged)
+            << size;
     }
 }
 
@@ -135,12 +136,12 @@ TEST(SealedFile, ForgedLimitsAreRefusedBeforeAnyDerivation) {
         } else {
             EXPECT_THROW(sealed::checkHeader(file), sealed::Damaged)
                 << c.opslimit << " " << c.memlimit;
-            std::string plain;
-            EXPECT_THROW(sealed::open(file, "pw", plain), sealed::Damaged);
+            std::string plain, extension;
+            EXPECT_THROW(sealed::open(file, "pw", plain, extension), sealed::Damaged);
         }
     }
     std::string file = sealedCheaply;
-    file[sealed::kVersionOffset] = 3; // a later format
+    file[sealed::kVersionOffset] = 4; // a later format
     EXPECT_THROW(sealed::checkHeader(file), sealed::Damaged);
     file[sealed::kVersionOffset] = 0;
     EXPECT_THROW(sealed::checkHeader(file), sealed::Damaged);
@@ -152,24 +153,55 @@ TEST(SealedFile, ForgedLimitsAreRefusedBeforeAnyDerivation) {
 TEST(SealedFile, FirstFormatStillOpensAndIsSavedInTheSecond) {
     const std::string text = "user,,,\r\nmaster\r\nBank,alice,pw,,,,,\r\n";
     const std::string first = sealFirstFormat(text, "master");
-    std::string plain;
-    EXPECT_FALSE(sealed::open(first, "Master", plain));
-    ASSERT_TRUE(sealed::open(first, "master", plain));
+    std::string plain, extension;
+    EXPECT_FALSE(sealed::open(first, "Master", plain, extension));
+    ASSERT_TRUE(sealed::open(first, "master", plain, extension));
     EXPECT_EQ(plain, text);
 
     const std::string saved = sealed::seal(plain, "master", kCheap);
     EXPECT_EQ(saved[sealed::kVersionOffset], 2);
-    std::string again;
-    ASSERT_TRUE(sealed::open(saved, "master", again));
+    std::string again, extension2;
+    ASSERT_TRUE(sealed::open(saved, "master", again, extension2));
     EXPECT_EQ(again, text);
 
     // The first scheme under the second version number is refused: format 2 does not use the
     // Argon2id key as it is.
-    EXPECT_FALSE(sealed::open(sealFirstFormat(text, "master", 2), "master", plain));
+    EXPECT_FALSE(sealed::open(sealFirstFormat(text, "master", 2), "master", plain, extension));
     // Nor does a first-format file open with the second scheme's keys: the version picks.
     std::string relabelled = saved;
     relabelled[sealed::kVersionOffset] = 1;
-    EXPECT_FALSE(sealed::open(relabelled, "master", plain));
+    EXPECT_FALSE(sealed::open(relabelled, "master", plain, extension));
+}
+
+// The extension rides in the sealed text after the data file's text (format 3); without one the
+// seal stays format 2, which the versions before read.
+TEST(SealedFile, TheExtensionComesBackBesideTheTextInFormatThree) {
+    const std::string text = "user,,,\r\nmaster\r\nBank,alice,pw,,,,,\r\n";
+    struct Case {
+        std::string extension;
+        int version;
+    } cases[] = {
+        {"", 2}, {"x"s, 3}, {"\0\0\0\0\x01\x02\0\0\0ab"s, 3}, {std::string(1 << 20, '\xE3'), 3}};
+    for (const Case& c : cases) {
+        const std::string file = sealed::seal(text, "master", kCheap, c.extension);
+        EXPECT_EQ(file[sealed::kVersionOffset], c.version);
+        std::string plain, extension = "left over";
+        ASSERT_TRUE(sealed::open(file, "master", plain, extension));
+        EXPECT_EQ(plain, text);
+        EXPECT_EQ(extension, c.extension);
+        EXPECT_FALSE(sealed::open(file, "Master", plain, extension));
+    }
+    // An empty text with an extension: the length tells them apart.
+    const std::string file = sealed::seal("", "pw", kCheap, "ext");
+    std::string plain = "left over", extension;
+    ASSERT_TRUE(sealed::open(file, "pw", plain, extension));
+    EXPECT_EQ(plain, "");
+    EXPECT_EQ(extension, "ext");
+    // Relabelled as format 2 it would read the length as text: the check covers the version,
+    // so it opens with no password.
+    std::string relabelled = file;
+    relabelled[sealed::kVersionOffset] = 2;
+    EXPECT_FALSE(sealed::open(relabelled, "pw", plain, extension));
 }
 
 TEST(SealedFile, AScrambledFileIsNotSealed) {

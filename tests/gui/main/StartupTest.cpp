@@ -841,8 +841,8 @@ TEST_F(SealedStartupTest, ASaveSealsAtTheDefaultCost) {
     };
     EXPECT_EQ(u64At(sealed::kOpslimitOffset), 2u);
     EXPECT_EQ(u64At(sealed::kMemlimitOffset), 256u << 20);
-    std::string plain;
-    ASSERT_TRUE(sealed::open(file, "master", plain));
+    std::string plain, extension;
+    ASSERT_TRUE(sealed::open(file, "master", plain, extension));
     EXPECT_NE(plain.find("\r\nMail,bob,hunter2,,,,,\r\nBank,alice,s3cret,,,Money,,"),
               std::string::npos);
 }

@@ -1,0 +1,80 @@
+#include "core/entries/EntryExtras.h"
+
+#include "core/text/Cp932.h"
+
+#include <sodium.h>
+#include <unicode/ustring.h>
+
+#include <stdexcept>
+
+namespace {
+
+void wipeString(std::string& s) {
+    s.resize(s.capacity());
+    sodium_memzero(s.data(), s.size());
+    s.clear();
+}
+
+} // namespace
+
+EntryExtras::~EntryExtras() {
+    wipeString(note);
+    wipeString(otp);
+    for (std::optional<std::string>& value : exact)
+        if (value) wipeString(*value);
+}
+
+bool EntryExtras::empty() const {
+    if (!note.empty() || !otp.empty()) return false;
+    for (const std::optional<std::string>& value : exact)
+        if (value) return false;
+    return true;
+}
+
+SharedExtras shareExtras(EntryExtras extras) {
+    if (extras.empty()) return nullptr;
+    return std::make_shared<const EntryExtras>(std::move(extras));
+}
+
+std::string lineFieldOf(std::string_view utf8) {
+    std::u16string units(utf8.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    // Bytes that are not UTF-8 become U+FFFD, which has no CP932 form and so goes.
+    u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, utf8.data(),
+                         static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
+    if (U_FAILURE(status)) throw std::runtime_error("cannot convert a field from UTF-8");
+    units.resize(static_cast<std::size_t>(length));
+    std::u16string kept;
+    kept.reserve(units.size());
+    for (char16_t unit : units)
+        if (unit != u',' && unit >= 0x20 && unit != 0x7F && cp932::encodable(unit))
+            kept.push_back(unit);
+    std::string bytes = cp932::fromUtf16(kept).value_or(std::string());
+    // The field may be a password: its UTF-16 copies go with zeros.
+    sodium_memzero(units.data(), units.size() * sizeof(char16_t));
+    sodium_memzero(kept.data(), kept.size() * sizeof(char16_t));
+    return bytes;
+}
+
+StoredEntry storeEntry(const std::array<std::string, FieldCount>& fields, std::string_view note,
+                       std::string_view otp) {
+    EntryExtras extras;
+    extras.note = note;
+    extras.otp = otp;
+    StoredEntry stored;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (f > 0) stored.line += ',';
+        std::string field = lineFieldOf(fields[f]);
+        if (cp932::toUtf8(field) != fields[f]) extras.exact[f] = fields[f];
+        stored.line += field;
+        sodium_memzero(field.data(), field.size());
+    }
+    stored.extras = shareExtras(std::move(extras));
+    return stored;
+}
+
+std::string fieldText(std::string_view lineField, const EntryExtras* extras, EntryField field) {
+    if (extras && extras->exact[field]) return *extras->exact[field];
+    return cp932::toUtf8(lineField);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// An entry is held and stored as one line: eight CP932 fields joined by commas, with no
+// quoting. The fields, in order:
+enum EntryField {
+    FieldTitle,
+    FieldLogin,
+    FieldPassword,
+    FieldWeb,
+    FieldMail,
+    FieldGenre,
+    FieldRegistered,
+    FieldUpdated,
+    FieldCount
+};
+
+// What an entry of a sealed vault holds beyond its line, all UTF-8: a note of any length and
+// lines, a one-time code secret, and the exact value of each field that the line cannot hold
+// as it is (one with a comma, a line break or a character that has no CP932 form). The line
+// then holds that field without those characters (lineFieldOf), and the exact value is what
+// the field is wherever it is shown, copied or exported. Only the sealed data file keeps them.
+// Every byte is wiped when it goes.
+struct EntryExtras {
+    std::string note;
+    std::string otp; // an otpauth://totp/ URI; empty: none
+    std::array<std::optional<std::string>, FieldCount> exact;
+
+    EntryExtras() = default;
+    EntryExtras(const EntryExtras&) = default;
+    EntryExtras& operator=(const EntryExtras&) = default;
+    ~EntryExtras();
+
+    bool empty() const;
+    bool operator==(const EntryExtras&) const = default;
+};
+
+// Extras are shared, never changed once made: copies of a list share them as they share the
+// lines' bytes. Null stands for none.
+using SharedExtras = std::shared_ptr<const EntryExtras>;
+// Null for extras that hold nothing, else the extras shared.
+SharedExtras shareExtras(EntryExtras extras);
+
+// The field as an entry line holds it: `utf8` without commas, control characters (line
+// breaks, tabs ...) and characters that have no CP932 form, in CP932.
+std::string lineFieldOf(std::string_view utf8);
+
+// An entry made from its fields in UTF-8, its note and its one-time code URI: the line, and the
+// extras (null when the line holds it all).
+struct StoredEntry {
+    std::string line;
+    SharedExtras extras;
+};
+StoredEntry storeEntry(const std::array<std::string, FieldCount>& fields,
+                       std::string_view note = {}, std::string_view otp = {});
+
+// The field of an entry in UTF-8: its exact value where the extras keep one, else the line's
+// field.
+std::string fieldText(std::string_view lineField, const EntryExtras* extras, EntryField field);
