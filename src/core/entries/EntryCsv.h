@@ -13,3 +13,10 @@
 EntryLines splitCsvLines(std::string text);
 // Every line followed by CR LF.
 std::string joinCsvLines(const EntryLines& lines);
+
+// The extras of a sealed vault's lines, for the lines read back from the exchange file, which
+// has no place for them: a line read exactly as a line of `before` gets its extras (repeated
+// lines in their order, each once); of the lines left, one whose title is the title of exactly
+// one line left on each side gets that line's extras, without the exact values of the fields
+// changed since. The other lines have none.
+void carryExtras(EntryLines& lines, const EntryLines& before);

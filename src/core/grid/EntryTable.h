@@ -36,5 +36,6 @@ struct WriteBackProblem {
 WriteBackProblem checkWriteBack(const StringGrid& grid);
 
 // The entry rows as entry lines in the table's order: an untouched row gives its line back
-// unchanged; an edited or new row gives its eight cells joined by commas, as they stand.
+// unchanged; an edited or new row gives its eight cells joined by commas, as they stand. An
+// edited row keeps its line's extras, without the exact values of the cells typed over.
 EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList);

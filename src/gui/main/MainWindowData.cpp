@@ -97,6 +97,7 @@ void MainWindow::mnuReadCSVClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
+    carryExtras(lines, vault.EntryList);
     vault.EntryList = std::move(lines);
     LoadData({});
     vault.DataModified = true;

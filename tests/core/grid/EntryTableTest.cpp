@@ -82,6 +82,37 @@ TEST(EntryTable, EditedAndNewRowsAreJoinedFromTheirCells) {
     EXPECT_EQ(lines[0], kOddLines[0]);
 }
 
+// A sealed vault's extras stay with their entry through the table: sorted, edited (the exact
+// value of a cell typed over goes, the others stay), deleted; a new row has none.
+TEST(EntryTable, ExtrasFollowTheirEntryThroughTheTable) {
+    EntryLines entries{"b,,,,,,,", "a,,p,,,,,", "c,,,,,,,"};
+    EntryExtras extras;
+    extras.note = "note of a";
+    extras.exact[FieldTitle] = "a,";
+    extras.exact[FieldPassword] = "p🔑";
+    entries.setExtras(1, shareExtras(extras));
+    entries.setExtras(2, shareExtras([] {
+                          EntryExtras c;
+                          c.note = "note of c";
+                          return c;
+                      }()));
+    StringGrid grid = openTable(entries.toVector());
+    GridSort(grid, FieldTitle, false); // a, b, c
+    edit(grid, FieldPassword, 1, "typed");
+    grid.deleteRow(3);
+    grid.appendRow();
+    grid.setCell(FieldTitle, 3, "new");
+
+    const EntryLines back = entryLinesOf(grid, entries);
+    ASSERT_EQ(back.toVector(), (Lines{"a,,typed,,,,,", "b,,,,,,,", "new,,,,,,,"}));
+    ASSERT_NE(back.extrasOf(0), nullptr);
+    EXPECT_EQ(back.extrasOf(0)->note, "note of a");
+    EXPECT_EQ(back.extrasOf(0)->exact[FieldTitle], "a,");
+    EXPECT_FALSE(back.extrasOf(0)->exact[FieldPassword]);
+    EXPECT_EQ(back.extrasOf(1), nullptr);
+    EXPECT_EQ(back.extrasOf(2), nullptr);
+}
+
 TEST(EntryTable, WriteBackChecksWhatWasTyped) {
     const Lines entries = {"Bank,,,,,,,", "Mail,,,,,,,", ",,,,,,,", "dup,,,,,,,", "DUP,,,,,,,"};
     struct Case {
