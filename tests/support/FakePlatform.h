@@ -86,7 +86,9 @@ public:
 class FakeClock : public Clock {
 public:
     std::string today() const override { return date; }
+    std::int64_t now() const override { return seconds; }
     std::string date = "2026/12/12";
+    std::int64_t seconds = 1'797'000'000; // 2026-12-11 14:40:00 UTC
 };
 
 class FakeMemoryStatus : public MemoryStatus {

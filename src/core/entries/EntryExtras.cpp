@@ -1,5 +1,7 @@
 #include "core/entries/EntryExtras.h"
 
+#include "core/entries/EntryLines.h"
+
 #include "core/text/Cp932.h"
 
 #include <sodium.h>
@@ -57,6 +59,16 @@ std::string lineFieldOf(std::string_view utf8) {
     return bytes;
 }
 
+void storeField(std::string_view utf8, std::string& lineField, std::optional<std::string>& exact) {
+    lineField = lineFieldOf(utf8);
+    std::string back = cp932::toUtf8(lineField);
+    if (back == utf8)
+        exact.reset();
+    else
+        exact = std::string(utf8);
+    sodium_memzero(back.data(), back.size());
+}
+
 StoredEntry storeEntry(const std::array<std::string, FieldCount>& fields, std::string_view note,
                        std::string_view otp) {
     EntryExtras extras;
@@ -65,8 +77,8 @@ StoredEntry storeEntry(const std::array<std::string, FieldCount>& fields, std::s
     StoredEntry stored;
     for (int f = 0; f < FieldCount; ++f) {
         if (f > 0) stored.line += ',';
-        std::string field = lineFieldOf(fields[f]);
-        if (cp932::toUtf8(field) != fields[f]) extras.exact[f] = fields[f];
+        std::string field;
+        storeField(fields[f], field, extras.exact[f]);
         stored.line += field;
         sodium_memzero(field.data(), field.size());
     }
@@ -77,4 +89,18 @@ StoredEntry storeEntry(const std::array<std::string, FieldCount>& fields, std::s
 std::string fieldText(std::string_view lineField, const EntryExtras* extras, EntryField field) {
     if (extras && extras->exact[field]) return *extras->exact[field];
     return cp932::toUtf8(lineField);
+}
+
+ExtrasCount countExtras(const EntryLines& lines) {
+    ExtrasCount count;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EntryExtras* extras = lines.extrasOf(i);
+        if (!extras) continue;
+        ++count.entries;
+        count.notes += !extras->note.empty();
+        count.codes += !extras->otp.empty();
+        for (const std::optional<std::string>& value : extras->exact)
+            count.exactValues += value.has_value();
+    }
+    return count;
 }

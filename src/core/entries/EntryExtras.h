@@ -51,6 +51,17 @@ SharedExtras shareExtras(EntryExtras extras);
 // breaks, tabs ...) and characters that have no CP932 form, in CP932.
 std::string lineFieldOf(std::string_view utf8);
 
+// A field given in UTF-8: its form in the line and, where the line cannot hold it as it is, its
+// exact value (else none).
+void storeField(std::string_view utf8, std::string& lineField, std::optional<std::string>& exact);
+
+// How many lines have extras, and how many of each kind they hold.
+struct ExtrasCount {
+    std::size_t entries = 0, notes = 0, codes = 0, exactValues = 0;
+};
+class EntryLines;
+ExtrasCount countExtras(const EntryLines& lines);
+
 // An entry made from its fields in UTF-8, its note and its one-time code URI: the line, and the
 // extras (null when the line holds it all).
 struct StoredEntry {

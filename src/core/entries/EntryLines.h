@@ -42,6 +42,8 @@ public:
     void setExtras(std::size_t i, SharedExtras extras);
     // Whether any line has extras.
     bool hasExtras() const;
+    // Drops the extras of every line.
+    void dropExtras() { extras_.clear(); }
 
     // A new text for line `i`; its extras stay.
     void set(std::size_t i, std::string line);

@@ -2,6 +2,7 @@
 
 #include "core/entries/EntryRows.h"
 #include "core/generator/PasswordGenerator.h"
+#include "core/otp/Totp.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/EntryField.h"
 #include "gui/main/Help.h"
@@ -12,15 +13,19 @@
 #include "gui/vault/Vault.h"
 #include "gui/widgets/ClickLabel.h"
 #include "gui/widgets/FormStyle.h"
+#include "gui/widgets/SecretField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <sodium.h>
 
 using FormStyle::make;
 
@@ -70,6 +75,7 @@ EntryDialog::EntryDialog(Host& h, Vault& v, QWidget* parent) : QDialog(parent), 
     fields->addWidget(autoTab, 5, 1); // the password's row
 
     makePasswordBox(cmbPassword, host.clipboard, host.options.showPasswordWhenEditing);
+    createExtras(fields, row);
 
     btnAdd = make<QPushButton>(this, "btnAdd", QStringLiteral("追加(&A)"));
     btnAddNext = make<QPushButton>(this, "btnAddNext", QStringLiteral("連続追加(&S)"));
@@ -100,6 +106,39 @@ EntryDialog::EntryDialog(Host& h, Vault& v, QWidget* parent) : QDialog(parent), 
     for (int i = 0; i < kFields; ++i)
         shown_[static_cast<std::size_t>(i)] = QString();
     txtTitle->setFocus();
+}
+
+void EntryDialog::createExtras(QGridLayout* fields, int row) {
+    const bool sealed = vault.DataFileSealed;
+    txtNote = new SecretNote(host.clipboard, this);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setTabChangesFocus(true);
+    txtNote->setFixedSize(260, 64);
+    txtOtp = new SecretField(host.clipboard, this);
+    txtOtp->setObjectName(QStringLiteral("txtOtp"));
+    txtOtp->setFixedWidth(260);
+    txtOtp->setPlaceholderText(QStringLiteral("otpauth://totp/... または ｼｰｸﾚｯﾄｷｰ"));
+    lblNoExtras = FormStyle::fieldLabel(
+        this, "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます", QRect());
+    lblNoExtras->setObjectName(QStringLiteral("lblNoExtras"));
+    lblNoExtras->setWordWrap(true);
+    lblNoExtras->setFixedWidth(260);
+    for (const auto& [field, caption] :
+         {std::pair<QWidget*, const char*>{txtNote, "ﾒﾓ"}, {txtOtp, "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ"}}) {
+        auto* label = FormStyle::fieldLabel(this, caption, QRect());
+        label->setFixedSize(120, 18);
+        label->setVisible(sealed);
+        field->setVisible(sealed);
+        fields->addWidget(label, row++, 0, 1, 2);
+        fields->addWidget(field, row++, 0);
+    }
+    lblNoExtras->setVisible(!sealed);
+    fields->addWidget(lblNoExtras, row, 0, 1, 2);
+    if (!sealed) return;
+    // The sealed file keeps any character: a field the line cannot hold keeps its exact value.
+    for (QLineEdit* edit : {txtTitle, cmbLogin->lineEdit(), cmbPassword->lineEdit(), txtWeb,
+                            cmbMail->lineEdit(), cmbGenre->lineEdit()})
+        edit->setValidator(nullptr);
 }
 
 QString EntryDialog::text(int index) const {
@@ -147,13 +186,49 @@ std::string EntryDialog::field(int index) const {
     return keepOrConvert(original_[i], shown_[i], text(index));
 }
 
-void EntryDialog::setEntry(const Entry& entry) {
+void EntryDialog::setEntry(const Entry& entry, SharedExtras extras) {
     original_ = entry;
+    originalExtras_ = std::move(extras);
+    const EntryExtras* shown = originalExtras_.get();
     for (int i = 0; i < kFields; ++i) {
-        setText(i, toQString(entry[static_cast<std::size_t>(i)]));
+        setText(
+            i, fieldQString(entry[static_cast<std::size_t>(i)], shown, static_cast<EntryField>(i)));
         // What the box really shows: its filter may have dropped a lone CR or LF.
         shown_[static_cast<std::size_t>(i)] = text(i);
     }
+    txtNote->setPlainText(shown ? QString::fromStdString(shown->note) : QString());
+    txtOtp->setText(shown ? QString::fromStdString(shown->otp) : QString());
+    shownOtp_ = txtOtp->text();
+}
+
+bool EntryDialog::sealedEntry(Entry& entry, EntryExtras& extras) {
+    if (originalExtras_) extras = *originalExtras_;
+    for (int i = 0; i < kFields; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (text(i) == shown_[k]) {
+            entry[k] = original_[k]; // its bytes and its exact value as they were
+            continue;
+        }
+        std::string typed = text(i).toStdString();
+        storeField(typed, entry[k], extras.exact[k]);
+        sodium_memzero(typed.data(), typed.size());
+    }
+    extras.note = txtNote->toPlainText().toStdString();
+    const QString otp = txtOtp->text().trimmed();
+    if (otp == shownOtp_.trimmed()) return true; // as it was stored
+    if (otp.isEmpty()) {
+        extras.otp.clear();
+        return true;
+    }
+    try {
+        extras.otp = totp::uriOf(totp::parse(otp.toStdString()), text(FieldTitle).toStdString());
+    } catch (const totp::Invalid& e) {
+        host.dialogs.notice(this, QString::fromUtf8(e.what()));
+        txtOtp->selectAll();
+        txtOtp->setFocus();
+        return false;
+    }
+    return true;
 }
 
 void EntryDialog::showEvent(QShowEvent* event) {
@@ -191,38 +266,53 @@ void EntryDialog::btnAddNextClick() {
 }
 
 bool EntryDialog::store(bool next) {
-    const std::string title = field(FieldTitle);
-    if (title.empty()) {
+    const bool sealed = vault.DataFileSealed;
+    if (sealed ? txtTitle->text().isEmpty() : field(FieldTitle).empty()) {
         host.dialogs.notice(this, QStringLiteral("タイトルは必ず記入して下さい！"));
         return false;
     }
+    Entry entry;
+    EntryExtras extras;
+    if (sealed) {
+        if (!sealedEntry(entry, extras)) return false;
+    } else {
+        for (int i = 0; i < kFields; ++i)
+            entry[static_cast<std::size_t>(i)] = field(i);
+    }
     // Every entry counts, also those a genre filter hides: the filter is a view.
-    if (!ChangeMode && titleExists(vault.EntryList, title)) {
-        host.dialogs.notice(
-            this,
-            QStringLiteral("タイトル「%1」はすでにリスト内に存在します。").arg(toQString(title)));
+    if (!ChangeMode && titleExists(vault.EntryList, entry[FieldTitle])) {
+        host.dialogs.notice(this,
+                            QStringLiteral("タイトル「%1」はすでにリスト内に存在します。")
+                                .arg(sealed ? txtTitle->text() : toQString(entry[FieldTitle])));
         txtTitle->selectAll();
         txtTitle->setFocus();
         return false;
     }
     const std::string today = host.clock.today();
-    Entry entry;
-    for (int i = 0; i < kFields; ++i)
-        entry[static_cast<std::size_t>(i)] = field(i);
     entry[FieldRegistered] = ChangeMode ? original_[FieldRegistered] : today;
     entry[FieldUpdated] = today;
+    if (!ChangeMode) extras.exact[FieldRegistered].reset();
+    extras.exact[FieldUpdated].reset();
+    const SharedExtras stored = shareExtras(std::move(extras));
     vault.offerGenre(entry[FieldGenre]);
     if (ChangeMode)
-        vault.setEntry(changeLine, JoinEntry(entry));
+        vault.setEntry(changeLine, JoinEntry(entry), stored);
     else
-        vault.appendEntry(JoinEntry(entry));
+        vault.appendEntry(JoinEntry(entry), stored);
 
     if (next) {
         autoPassword->AutoPWMode = AutoPassword::Stopped;
-        // The fields now hold what was stored: the next entry starts from them.
+        // The fields now hold what was stored: the next entry starts from them, with a note
+        // and a code of its own.
         original_ = entry;
+        EntryExtras carried;
+        if (stored) carried.exact = stored->exact;
+        originalExtras_ = shareExtras(std::move(carried));
         for (int i = 0; i < kFields; ++i)
             shown_[static_cast<std::size_t>(i)] = text(i);
+        txtNote->clear();
+        txtOtp->clear();
+        shownOtp_.clear();
         btnDefaultClick();
         txtTitle->clear();
         txtTitle->setFocus();
@@ -234,12 +324,15 @@ void EntryDialog::btnDefaultClick() {
     const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     if (defaults.size() >= 4) {
         constexpr int boxes[] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
+        EntryExtras kept = originalExtras_ ? *originalExtras_ : EntryExtras();
         for (std::size_t i = 0; i < 4; ++i) {
             const auto index = static_cast<std::size_t>(boxes[i]);
             original_[index] = defaults[i];
+            kept.exact[index].reset(); // the default is the field now
             setText(boxes[i], toQString(defaults[i]));
             shown_[index] = text(boxes[i]);
         }
+        originalExtras_ = shareExtras(std::move(kept));
     }
 }
 

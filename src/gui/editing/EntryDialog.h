@@ -9,6 +9,9 @@
 
 class AutoPassword;
 class ClickLabel;
+class QLabel;
+class SecretNote;
+class QGridLayout;
 class QKeyEvent;
 class QComboBox;
 class QLineEdit;
@@ -29,8 +32,9 @@ public:
     bool ChangeMode = false;
     std::size_t changeLine = 0;
 
-    // Change mode: shows the entry's fields and remembers their bytes.
-    void setEntry(const Entry& entry);
+    // Change mode: shows the entry's fields (their exact values where the extras keep them),
+    // its note and one-time code, and remembers them.
+    void setEntry(const Entry& entry, SharedExtras extras = {});
     // Fills the choices of the combo boxes from the vault's distinct-value lists.
     void FormShow();
     void btnAddClick();
@@ -44,6 +48,11 @@ public:
     QComboBox *cmbLogin, *cmbPassword;
     QLineEdit* txtWeb;
     QComboBox *cmbMail, *cmbGenre;
+    // A sealed vault's note and one-time code (an otpauth:// URI or a base32 secret); with a
+    // scrambled vault, lblNoExtras in their place.
+    SecretNote* txtNote;
+    QLineEdit* txtOtp;
+    QLabel* lblNoExtras;
     QPushButton *btnAdd, *btnAddNext, *btnDefault, *btnCancel, *btnHelp;
     ClickLabel *lblAutoPW, *imgAutoPW;
     QTimer* tmrAutoPW;
@@ -54,13 +63,22 @@ protected:
     void done(int result) override;
 
 private:
+    // The note and code boxes under the fields from layout row `row`, or the line that says
+    // where they are kept.
+    void createExtras(QGridLayout* fields, int row);
     // Validates and stores the entry; true when stored.
     bool store(bool next);
     // The bytes of a field: the original while its text is as shown.
     std::string field(int index) const;
+    // A sealed vault's entry from the fields, the note and the code: the line and its
+    // extras. Unchanged fields keep their bytes and exact values. False (and said) when the
+    // one-time code cannot be read.
+    bool sealedEntry(Entry& entry, EntryExtras& extras);
     QString text(int index) const;
     void setText(int index, const QString& text);
 
     Entry original_{};
     std::array<QString, 6> shown_;
+    SharedExtras originalExtras_;
+    QString shownOtp_;
 };

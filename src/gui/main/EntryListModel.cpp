@@ -43,10 +43,12 @@ int EntryListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant EntryListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    const std::string_view line = entryList_[lineOf(index.row())];
+    const std::size_t line = lineOf(index.row());
     // A cell shows at most a screenful; a field of megabytes is not decoded at every paint.
     constexpr std::size_t kShown = 1024;
-    return toQString(splitEntryView(line)[FieldTitle].substr(0, kShown));
+    if (const EntryExtras* extras = entryList_.extrasOf(line); extras && extras->exact[FieldTitle])
+        return QString::fromStdString(extras->exact[FieldTitle]->substr(0, kShown));
+    return toQString(entryField(entryList_[line], FieldTitle).substr(0, kShown));
 }
 
 QVariant EntryListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -2,6 +2,7 @@
 
 #include "core/entries/EntryRows.h"
 #include "core/entries/SplitDigit.h"
+#include "core/otp/Totp.h"
 #include "gui/about/AboutDialog.h"
 #include "gui/editing/AutoPassword.h"
 #include "gui/editing/DefaultsDialog.h"
@@ -12,6 +13,7 @@
 #include "gui/main/WindowCovers.h"
 #include "gui/options/OptionsDialog.h"
 #include "gui/platform/AnsiText.h"
+#include "gui/platform/Clock.h"
 #include "gui/platform/Dialogs.h"
 #include "gui/table/TableEditor.h"
 #include "gui/widgets/ClickLabel.h"
@@ -26,6 +28,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -185,7 +188,7 @@ void MainWindow::createGenreSelector() {
 void MainWindow::createDetail() {
     QWidget* client = centralWidget();
     pnlDetail = make<QFrame>(client, "pnlDetail");
-    pnlDetail->setGeometry(224, 48, 312, 384);
+    pnlDetail->setGeometry(224, 48, 312, 384 + kExtrasHeight);
     struct Row {
         QLineEdit** box;
         const char* boxName;
@@ -226,6 +229,70 @@ void MainWindow::createDetail() {
         top += 62;
     }
     FormStyle::maskWithAsterisks(txtPassword);
+    createExtrasDetail();
+}
+
+void MainWindow::createExtrasDetail() {
+    constexpr int top = 376;
+    lblNote = FormStyle::fieldLabel(pnlDetail, "ﾒﾓ", QRect(4, top, 80, 18));
+    txtNote = new SecretNote(host.clipboard, pnlDetail);
+    txtNote->setObjectName(QStringLiteral("txtNote"));
+    txtNote->setReadOnly(true);
+    txtNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    txtNote->setGeometry(4, top + 20, 298, 58);
+    lblOtp = FormStyle::fieldLabel(pnlDetail, "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ", QRect(4, top + 82, 120, 18));
+    txtOtp = new SecretField(host.clipboard, pnlDetail);
+    txtOtp->setObjectName(QStringLiteral("txtOtp"));
+    txtOtp->setReadOnly(true);
+    txtOtp->setGeometry(4, top + 102, 110, 22);
+    txtOtp->installEventFilter(this);
+    lblOtpLeft = FormStyle::fieldLabel(pnlDetail, "", QRect(120, top + 104, 120, 18));
+    lblOtpLeft->setObjectName(QStringLiteral("lblOtpLeft"));
+    std::tie(imgCopyOtp, lblCopyOtp) =
+        makeTab(pnlDetail, "imgCopyOtp", "lblCopyOtp", "ｺﾋﾟｰ",
+                "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。", QRect(246, top + 103, 56, 20));
+    lblNoExtras = FormStyle::fieldLabel(
+        pnlDetail, "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます",
+        QRect(4, top + 4, 298, 40));
+    lblNoExtras->setObjectName(QStringLiteral("lblNoExtras"));
+    lblNoExtras->setWordWrap(true);
+    tmrOtp = new QTimer(this);
+    tmrOtp->setObjectName(QStringLiteral("tmrOtp"));
+    tmrOtp->setInterval(1000);
+    connect(tmrOtp, &QTimer::timeout, this, &MainWindow::showOtp);
+    showExtrasParts();
+}
+
+void MainWindow::showExtrasParts() {
+    const bool sealed = vault.DataFileSealed;
+    for (QWidget* part : std::initializer_list<QWidget*>{lblNote, txtNote, lblOtp, txtOtp,
+                                                         lblOtpLeft, imgCopyOtp, lblCopyOtp})
+        part->setVisible(sealed);
+    lblNoExtras->setVisible(!sealed);
+    if (!sealed) {
+        shownExtras_.reset();
+        txtNote->clear();
+        showOtp();
+    }
+}
+
+void MainWindow::showOtp() {
+    if (!shownExtras_ || shownExtras_->otp.empty()) {
+        txtOtp->clear();
+        lblOtpLeft->clear();
+        tmrOtp->stop();
+        return;
+    }
+    try {
+        const totp::Secret secret = totp::parse(shownExtras_->otp);
+        const std::int64_t now = host.clock.now();
+        txtOtp->setText(QString::fromStdString(totp::code(secret, now)));
+        lblOtpLeft->setText(QStringLiteral("残り %1 秒").arg(totp::secondsLeft(secret, now)));
+    } catch (const totp::Invalid& e) {
+        txtOtp->clear();
+        lblOtpLeft->setText(QString::fromUtf8(e.what()));
+    }
+    if (!tmrOtp->isActive()) tmrOtp->start();
 }
 
 void MainWindow::createListMenu() {
@@ -273,15 +340,20 @@ int MainWindow::LoadData(std::string_view genre) {
 void MainWindow::lsvDataClick() {
     const int row = selectedRow();
     if (row < 0) return;
-    const EntryFields f = splitEntryView(vault.EntryList[lineOfRow(row)]);
-    txtTitle->setText(toQString(f[FieldTitle]));
-    txtLogin->setText(toQString(f[FieldLogin]));
-    txtPassword->setText(toQString(f[FieldPassword]));
-    txtWeb->setText(toQString(f[FieldWeb]));
-    txtMail->setText(toQString(f[FieldMail]));
-    txtGenre->setText(toQString(f[FieldGenre]));
-    for (QLineEdit* box : {txtTitle, txtLogin, txtPassword, txtWeb, txtMail, txtGenre})
+    const std::size_t line = lineOfRow(row);
+    const EntryFields f = splitEntryView(vault.EntryList[line]);
+    shownExtras_ = vault.EntryList.sharedExtrasOf(line);
+    for (const auto& [box, field] : {std::pair{txtTitle, FieldTitle},
+                                     {txtLogin, FieldLogin},
+                                     {txtPassword, FieldPassword},
+                                     {txtWeb, FieldWeb},
+                                     {txtMail, FieldMail},
+                                     {txtGenre, FieldGenre}}) {
+        box->setText(fieldQString(f[field], shownExtras_.get(), field));
         box->setCursorPosition(0);
+    }
+    txtNote->setPlainText(shownExtras_ ? QString::fromStdString(shownExtras_->note) : QString());
+    showOtp();
     if (host.options.copyPasswordOnShow) host.clipboard.setText(txtPassword->text(), true);
 }
 
@@ -349,6 +421,7 @@ void MainWindow::mnuDownClick() {
 void MainWindow::mnuOptionClick() {
     OptionsDialog dialog(host, vault, this);
     host.dialogs.showModal(dialog);
+    showExtrasParts();
 }
 
 void MainWindow::mnuAddClick() {
@@ -371,11 +444,14 @@ void MainWindow::openEntryDialog(bool change) {
             host.dialogs.notice(this, QStringLiteral("リスト内が選択されていません。"));
             return;
         }
-        const Entry entry = SplitEntry(vault.EntryList[lineOfRow(row)]);
+        const std::size_t line = lineOfRow(row);
+        const Entry entry = SplitEntry(vault.EntryList[line]);
         dialog.ChangeMode = true;
-        dialog.changeLine = lineOfRow(row);
-        dialog.setWindowTitle(QStringLiteral("「%1」の変更").arg(toQString(entry[FieldTitle])));
-        dialog.setEntry(entry);
+        dialog.changeLine = line;
+        dialog.setWindowTitle(
+            QStringLiteral("「%1」の変更")
+                .arg(fieldQString(entry[FieldTitle], vault.EntryList.extrasOf(line), FieldTitle)));
+        dialog.setEntry(entry, vault.EntryList.sharedExtrasOf(line));
         dialog.btnAdd->setText(QStringLiteral("変更(&Y)"));
         dialog.btnAddNext->hide();
     } else {

@@ -14,6 +14,7 @@
 
 class ClickLabel;
 class EntryListModel;
+class SecretNote;
 class QAction;
 class QCloseEvent;
 class QComboBox;
@@ -69,6 +70,8 @@ public:
     void mnuCopyPasswordClick();
     void mnuCopyMailClick();
     void mnuCopyURLClick();
+    // Copies the selected entry's one-time code as it stands now.
+    void mnuCopyOtpClick();
     void mnuJumpClick();
     // Shows the password in clear for the time the options give.
     void mnuViewPWClick();
@@ -137,6 +140,15 @@ public:
     QLineEdit *txtTitle, *txtLogin, *txtPassword, *txtWeb, *txtMail, *txtGenre;
     ClickLabel *lblCopyLogin, *lblCopyPassword, *lblCopyMail, *lblJump;
     ClickLabel *imgCopyLogin, *imgCopyPassword, *imgCopyMail, *imgJump;
+    // A sealed vault's note and one-time code (the code with the seconds it still stands,
+    // refreshed every second by tmrOtp); with a scrambled vault, lblNoExtras in their place.
+    SecretNote* txtNote;
+    QLineEdit* txtOtp;
+    QLabel *lblNote, *lblOtp, *lblOtpLeft, *lblNoExtras;
+    ClickLabel *imgCopyOtp, *lblCopyOtp;
+    QTimer* tmrOtp;
+    // Shows the note and code parts, or the line, as the vault is sealed or not.
+    void showExtrasParts();
     QToolBar* tlb;
     QToolButton *btnF1, *btnF2, *btnF3, *btnF4, *btnF5;
     QFrame* pnlHide;
@@ -154,7 +166,8 @@ public:
     QAction *mnuAdd, *mnuChange, *mnuDelete, *mnuKill, *mnuUndoImport, *mnuUp, *mnuDown, *mnuViewPW,
         *mnuList, *mnuDefaultIN, *mnuPrint, *mnuOption;
     QAction *mnuFind, *mnuFindB, *mnuFindN, *mnuBuffer;
-    QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuJump, *mnuAppHelp;
+    QAction *mnuCopyLogin, *mnuCopyPassword, *mnuCopyMail, *mnuCopyURL, *mnuCopyOtp, *mnuJump,
+        *mnuAppHelp;
     // The lock button's command.
     QAction* mnuLock;
 
@@ -197,6 +210,9 @@ private:
     void createList();
     void createGenreSelector();
     void createDetail();
+    void createExtrasDetail();
+    // The selected entry's one-time code and its seconds left, at the clock's time.
+    void showOtp();
     void createListMenu();
     // Discards typed characters: the detail boxes and the genre selector are not edited by
     // typing. Returns whether the key was consumed.
@@ -225,6 +241,8 @@ private:
     bool guarded_ = false;
     // Genre selector items as CP932, in the order of cmbGenre's items.
     DistinctList genreChoices_{true};
+    // The extras of the entry the detail shows.
+    SharedExtras shownExtras_;
     // The covers over the other windows while locked.
     std::unique_ptr<WindowCovers> covers_;
 };

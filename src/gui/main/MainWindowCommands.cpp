@@ -173,6 +173,8 @@ const MainWindow::CommandRow MainWindow::kCommands[] = {
      QKeySequence(Qt::Key_F4), IconList::Copy, &MainWindow::mnuCopyMailClick, W::Glance},
     {&MainWindow::mnuCopyURL, Place::ClipBoard, "mnuCopyURL", "URLをｺﾋﾟｰ(&U)",
      QKeySequence(Qt::Key_F6), IconList::Copy, &MainWindow::mnuCopyURLClick, W::Glance},
+    {&MainWindow::mnuCopyOtp, Place::ClipBoard, "mnuCopyOtp", "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&O)",
+     QKeySequence(Qt::Key_F7), IconList::Copy, &MainWindow::mnuCopyOtpClick, W::Glance},
     separator(Place::ClipBoard),
     {&MainWindow::mnuJump, Place::ClipBoard, "mnuJump", "ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)", QKeySequence(Qt::Key_F3),
      IconList::Jump, &MainWindow::mnuJumpClick, W::Glance},
@@ -328,7 +330,8 @@ void MainWindow::connectCommands() {
                                                 {imgCopyLogin, lblCopyLogin, mnuCopyLogin},
                                                 {imgCopyPassword, lblCopyPassword, mnuCopyPassword},
                                                 {imgJump, lblJump, mnuJump},
-                                                {imgCopyMail, lblCopyMail, mnuCopyMail}}) {
+                                                {imgCopyMail, lblCopyMail, mnuCopyMail},
+                                                {imgCopyOtp, lblCopyOtp, mnuCopyOtp}}) {
         trigger(image, command);
         trigger(label, command);
     }

@@ -31,6 +31,11 @@ void MainWindow::mnuCopyURLClick() {
     copyToClipboard(txtWeb);
 }
 
+void MainWindow::mnuCopyOtpClick() {
+    showOtp(); // the code of this very second
+    if (!txtOtp->text().isEmpty()) copyToClipboard(txtOtp);
+}
+
 void MainWindow::mnuJumpClick() {
     if (!txtWeb->text().isEmpty()) host.shell.openWebAddress(txtWeb->text());
 }

@@ -151,6 +151,12 @@ void OptionsDialog::btnOKClick() {
     if (vault_.DataFileSealed != chosen.encrypt) {
         vault_.DataFileSealed = chosen.encrypt;
         vault_.DataModified = true;
+        // Only the sealed file keeps the notes, the codes and the exact values; the user has
+        // agreed to lose them (chkEncryptClick).
+        if (!chosen.encrypt) {
+            vault_.EntryList.dropExtras();
+            vault_.StartupList.dropExtras();
+        }
     }
     accept();
 }
@@ -169,7 +175,25 @@ void OptionsDialog::btnChangePWClick() {
 }
 
 void OptionsDialog::chkEncryptClick() {
-    if (!chkEncrypt->isChecked() || !vault_.MasterPassword.empty()) return;
+    if (!chkEncrypt->isChecked()) {
+        // Turned off: what only the sealed file keeps would be lost at OK.
+        const ExtrasCount count = countExtras(vault_.EntryList);
+        if (count.entries == 0 || !vault_.DataFileSealed) return;
+        const Dialogs::Button answer = host.dialogs.message(
+            this, Dialogs::Box::Warning,
+            QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙの暗号化をやめると、%1 件の項目から次のものが失われます。"
+                           "\r\n\r\nﾒﾓ: %2 件\r\nﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ: %3 件\r\n"
+                           "ｶﾝﾏ・改行・保存できない文字を含む値: %4 件 (それらの文字を除いた値が"
+                           "残ります)\r\n\r\n暗号化をやめますか？")
+                .arg(count.entries)
+                .arg(count.notes)
+                .arg(count.codes)
+                .arg(count.exactValues),
+            Dialogs::Yes | Dialogs::No);
+        if (answer != Dialogs::Yes) chkEncrypt->setChecked(true);
+        return;
+    }
+    if (!vault_.MasterPassword.empty()) return;
     chkEncrypt->setChecked(false);
     host.dialogs.notice(this,
                         QStringLiteral("ﾃﾞｰﾀﾌｧｲﾙを暗号化するには、先に「起動時のﾊﾟｽﾜｰﾄﾞの変更」"

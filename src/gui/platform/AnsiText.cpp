@@ -6,6 +6,11 @@ QString toQString(std::string_view cp932) {
     return QString::fromStdU16String(cp932::toUtf16(cp932));
 }
 
+QString fieldQString(std::string_view lineField, const EntryExtras* extras, EntryField field) {
+    if (extras && extras->exact[field]) return QString::fromStdString(*extras->exact[field]);
+    return toQString(lineField);
+}
+
 std::optional<std::string> toAnsi(const QString& text) {
     return cp932::fromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                                 static_cast<size_t>(text.size())));

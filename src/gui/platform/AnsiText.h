@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/entries/EntryExtras.h"
+
 #include <QString>
 #include <QValidator>
 
@@ -11,6 +13,8 @@
 // QString only inside a widget.
 
 QString toQString(std::string_view cp932);
+// A field of an entry: its exact value where the extras keep one, else the line's field.
+QString fieldQString(std::string_view lineField, const EntryExtras* extras, EntryField field);
 
 // nullopt when some character has no CP932 form.
 std::optional<std::string> toAnsi(const QString& text);

@@ -5,4 +5,5 @@
 class QtClock : public Clock {
 public:
     std::string today() const override;
+    std::int64_t now() const override;
 };

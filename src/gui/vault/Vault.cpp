@@ -10,14 +10,14 @@ Vault::Vault(std::filesystem::path appDir, QObject* parent)
 
 Vault::~Vault() = default;
 
-void Vault::appendEntry(std::string line) {
-    EntryList.push_back(std::move(line));
+void Vault::appendEntry(std::string line, SharedExtras extras) {
+    EntryList.push_back(std::move(line), std::move(extras));
     DataModified = true;
     emit entryAdded(EntryList.size() - 1);
 }
 
-void Vault::setEntry(std::size_t line, std::string text) {
-    EntryList.set(line, std::move(text));
+void Vault::setEntry(std::size_t line, std::string text, SharedExtras extras) {
+    EntryList.set(line, std::move(text), std::move(extras));
     DataModified = true;
     emit entryChanged(line);
 }

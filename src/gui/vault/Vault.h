@@ -27,9 +27,10 @@ public:
     const std::filesystem::path AppDir;
     std::filesystem::path dataFile() const { return dataPath(AppDir, "data.vx"); }
 
-    // A new entry line at the end; a changed line; every line replaced (the order too).
-    void appendEntry(std::string line);
-    void setEntry(std::size_t line, std::string text);
+    // A new entry line at the end; a changed line with its extras; every line replaced (the
+    // order too).
+    void appendEntry(std::string line, SharedExtras extras = {});
+    void setEntry(std::size_t line, std::string text, SharedExtras extras);
     void replaceEntries(EntryLines lines);
     // Offers a genre (also empty) to the genre choices.
     void offerGenre(const std::string& genre);

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace FormStyle {
 namespace {
@@ -110,7 +111,8 @@ bool FormKeyPreview::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->window() != form_)
         return false;
     const auto& key = static_cast<const QKeyEvent&>(*event);
-    if (enterMovesFocus_ && isEnter(key)) {
+    // A box of several lines takes Enter for a new line.
+    if (enterMovesFocus_ && isEnter(key) && !qobject_cast<QPlainTextEdit*>(watched)) {
         tabFrom(watched);
         return true;
     }

@@ -6,6 +6,46 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// The menu of every secret field: cut, copy, paste, select all.
+struct MenuState {
+    bool copyable, readOnly, hasText;
+};
+template <typename Field>
+void showSecretMenu(Field* field, Clipboard& clipboard, const MenuState& state,
+                    QContextMenuEvent* event) {
+    QMenu menu(field);
+    menu.setObjectName(QStringLiteral("secretFieldMenu"));
+    QAction* cut = menu.addAction(QStringLiteral("切り取り(&T)"), field, &Field::cutSelection);
+    cut->setEnabled(state.copyable && !state.readOnly);
+    QAction* copy = menu.addAction(QStringLiteral("コピー(&C)"), field, &Field::copySelection);
+    copy->setEnabled(state.copyable);
+    QAction* paste = menu.addAction(QStringLiteral("貼り付け(&P)"), field, &Field::paste);
+    paste->setEnabled(!state.readOnly && !clipboard.text().isEmpty());
+    menu.addSeparator();
+    QAction* all = menu.addAction(QStringLiteral("すべて選択(&A)"), field, &Field::selectAll);
+    all->setEnabled(state.hasText);
+    menu.exec(event->globalPos());
+    event->accept();
+}
+
+// Copy and cut keys go the field's way; whether the key was one of them.
+template <typename Field> bool secretKey(Field* field, QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy))
+        field->copySelection();
+    else if (event->matches(QKeySequence::Cut))
+        field->cutSelection();
+    else
+        return false;
+    event->accept();
+    return true;
+}
+
+} // namespace
 
 SecretField::SecretField(Clipboard& clipboard, QWidget* parent)
     : QLineEdit(parent), clipboard_(clipboard) {
@@ -24,32 +64,45 @@ void SecretField::cutSelection() {
 }
 
 void SecretField::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Copy)) {
-        copySelection();
-        event->accept();
-        return;
-    }
-    if (event->matches(QKeySequence::Cut)) {
-        cutSelection();
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    if (!secretKey(this, event)) QLineEdit::keyPressEvent(event);
 }
 
 void SecretField::contextMenuEvent(QContextMenuEvent* event) {
-    const bool copyable = hasSelectedText() && echoMode() == QLineEdit::Normal;
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("secretFieldMenu"));
-    QAction* cut = menu.addAction(QStringLiteral("切り取り(&T)"), this, &SecretField::cutSelection);
-    cut->setEnabled(copyable && !isReadOnly());
-    QAction* copy = menu.addAction(QStringLiteral("コピー(&C)"), this, &SecretField::copySelection);
-    copy->setEnabled(copyable);
-    QAction* paste = menu.addAction(QStringLiteral("貼り付け(&P)"), this, &QLineEdit::paste);
-    paste->setEnabled(!isReadOnly() && !clipboard_.text().isEmpty());
-    menu.addSeparator();
-    QAction* all = menu.addAction(QStringLiteral("すべて選択(&A)"), this, &QLineEdit::selectAll);
-    all->setEnabled(!text().isEmpty());
-    menu.exec(event->globalPos());
-    event->accept();
+    showSecretMenu(
+        this, clipboard_,
+        {hasSelectedText() && echoMode() == QLineEdit::Normal, isReadOnly(), !text().isEmpty()},
+        event);
+}
+
+SecretNote::SecretNote(Clipboard& clipboard, QWidget* parent)
+    : QPlainTextEdit(parent), clipboard_(clipboard) {
+    keepOutOfPrimarySelection(this);
+}
+
+bool SecretNote::copySelection() {
+    const QString selected = textCursor().selection().toPlainText();
+    if (selected.isEmpty()) return false;
+    clipboard_.setText(selected, true);
+    return true;
+}
+
+void SecretNote::cutSelection() {
+    if (!isReadOnly() && copySelection()) textCursor().removeSelectedText();
+}
+
+void SecretNote::keyPressEvent(QKeyEvent* event) {
+    if (!secretKey(this, event)) QPlainTextEdit::keyPressEvent(event);
+}
+
+void SecretNote::contextMenuEvent(QContextMenuEvent* event) {
+    showSecretMenu(this, clipboard_,
+                   {textCursor().hasSelection(), isReadOnly(), !document()->isEmpty()}, event);
+}
+
+QMimeData* SecretNote::createMimeDataFromSelection() const {
+    return new QMimeData;
+}
+
+bool SecretNote::canInsertFromMimeData(const QMimeData* source) const {
+    return source->hasText();
 }

@@ -136,7 +136,7 @@ TEST_F(MainWindowCommandsTest, LockHidesEverythingButKeepsCopiesWorking) {
     EXPECT_TRUE(main->locked());
     EXPECT_TRUE(main->pnlHide->isVisible());
     EXPECT_EQ(main->btnlock->text(), QStringLiteral("ﾛｯｸ"));
-    EXPECT_EQ(main->pnlHide->geometry(), QRect(0, 41, 542, 405));
+    EXPECT_EQ(main->pnlHide->geometry(), QRect(0, 41, 542, 535));
     EXPECT_FALSE(main->mnuFind->isEnabled());
 
     main->btnF2->click(); // the copies take what the covered boxes hold

@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, ShowsTheEntriesOfTheDataFile) {
     EXPECT_EQ(main.vault.StartupList, kEntries);
     EXPECT_FALSE(main.vault.DataModified);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Vaultrix"));
-    EXPECT_EQ(main.centralWidget()->size(), QSize(542, 468));
+    EXPECT_EQ(main.centralWidget()->size(), QSize(542, 598));
 }
 
 TEST_F(MainWindowTest, StartsEmptyWithoutADataFile) {
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, GenreTabShowsAndHidesTheSelector) {
         bool shown;
         int frame, list, imageTop, labelTop;
     };
-    for (const State& s : {State{true, 346, 330, 418, 420}, State{false, 321, 305, 393, 395}}) {
+    for (const State& s : {State{true, 476, 460, 548, 550}, State{false, 451, 435, 523, 525}}) {
         emit main.lblGenre->clicked();
         EXPECT_EQ(main.cmbGenre->isVisible(), s.shown);
         EXPECT_EQ(main.shpData->height(), s.frame);
@@ -310,12 +310,13 @@ TEST_F(MainWindowTest, TheLockLeavesExactlyTheCommandsItAllows) {
     const QStringList everything = enabled();
     main.btnlockClick(); // locks, without the idle lock: anyone can open it
     EXPECT_EQ(enabled().join(u' ').toStdString(),
-              (QStringList{"btnF1",           "btnF2",           "btnF3",        "btnF4",
-                           "btnHelp",         "btnlock",         "imgCopyLogin", "imgCopyMail",
-                           "imgCopyPassword", "imgJump",         "lblCopyLogin", "lblCopyMail",
-                           "lblCopyPassword", "lblJump",         "mnuAppHelp",   "mnuCopyLogin",
-                           "mnuCopyMail",     "mnuCopyPassword", "mnuCopyURL",   "mnuExit",
-                           "mnuJump",         "mnuLock",         "mnuWindows"})
+              (QStringList{"btnF1",           "btnF2",           "btnF3",           "btnF4",
+                           "btnHelp",         "btnlock",         "imgCopyLogin",    "imgCopyMail",
+                           "imgCopyOtp",      "imgCopyPassword", "imgJump",         "lblCopyLogin",
+                           "lblCopyMail",     "lblCopyOtp",      "lblCopyPassword", "lblJump",
+                           "mnuAppHelp",      "mnuCopyLogin",    "mnuCopyMail",     "mnuCopyOtp",
+                           "mnuCopyPassword", "mnuCopyURL",      "mnuExit",         "mnuJump",
+                           "mnuLock",         "mnuWindows"})
                   .join(u' ')
                   .toStdString());
     main.btnlockClick(); // unlocks
@@ -372,6 +373,7 @@ TEST_F(MainWindowTest, MenuTreeCarriesItsCaptionsAndShortcuts) {
                         "  ﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&P)|F2",
                         "  ﾒｰﾙｱﾄﾞﾚｽをｺﾋﾟｰ(&M)|F4",
                         "  URLをｺﾋﾟｰ(&U)|F6",
+                        "  ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞをｺﾋﾟｰ(&O)|F7",
                         "  -",
                         "  ｻｲﾄへｼﾞｬﾝﾌﾟ(&J)|F3",
                         "  -",
