@@ -251,8 +251,10 @@ void EntryDialog::done(int result) {
 }
 
 bool EntryDialog::FormKeyDown(const QKeyEvent& key) {
-    // Insert adds and goes on to the next entry, as "連続追加" does (adding only).
-    if (key.key() != Qt::Key_Insert || ChangeMode) return false;
+    // Insert adds and goes on to the next entry, as "連続追加" does (adding only). Insert alone:
+    // Ctrl+Insert copies and Shift+Insert pastes in a field.
+    if (key.key() != Qt::Key_Insert || (key.modifiers() & ~Qt::KeypadModifier) || ChangeMode)
+        return false;
     btnAddNextClick();
     return true;
 }

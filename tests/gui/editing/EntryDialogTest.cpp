@@ -176,6 +176,16 @@ TEST_F(EntryDialogTest, EnterAndInsertWorkWhateverHasTheFocus) {
                    EXPECT_TRUE(d.btnHelp->hasFocus());
                    EXPECT_TRUE(d.isVisible());
 
+                   // Ctrl+Insert copies and Shift+Insert pastes: neither adds.
+                   d.txtTitle->setText(QStringLiteral("A"));
+                   d.txtTitle->setFocus();
+                   d.txtTitle->selectAll();
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert,
+                                   Qt::ControlModifier);
+                   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert, Qt::ShiftModifier);
+                   EXPECT_EQ(main->vault.EntryList.size(), 2u);
+                   EXPECT_TRUE(d.isVisible());
+
                    d.txtTitle->setText(QStringLiteral("A"));
                    d.btnHelp->setFocus();
                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);

@@ -9,6 +9,7 @@
 #include "gui/platform/QtClipboard.h"
 #include "gui/table/TableEditor.h"
 #include "gui/table/TableGrid.h"
+#include "gui/widgets/SecretField.h"
 
 #include "CellEditor.h"
 #include "ProgramTest.h"
@@ -48,7 +49,7 @@ struct CopyWay {
 };
 
 // Picks `caption` from the field's own context menu, as the right mouse button opens it.
-void fromMenu(QLineEdit& field, const QString& caption) {
+void fromMenu(QWidget& field, const QString& caption) {
     bool picked = false;
     QTimer::singleShot(0, &field, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -185,6 +186,71 @@ TEST_F(SecretCopyTest, ThePasswordBoxesOfTheEditingDialogs) {
         c.command->trigger();
         EXPECT_TRUE(platform.dialogs.done());
     }
+}
+
+// A note of several lines goes the same way: the detail's, read-only, and the entry dialog's,
+// which also cuts. Nothing of it goes into a drag or the primary selection.
+TEST_F(SecretCopyTest, TheNotesOfTheDetailAndTheEntryDialog) {
+    // The notes are shown for a sealed vault.
+    main->vault.DataFileSealed = true;
+    main->showExtrasParts();
+    const QString text = QStringLiteral("line one\nline two");
+    const auto check = [&](SecretNote& note) {
+        struct Way {
+            const char* name;
+            std::function<void()> act;
+            bool cuts;
+        };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifier m) {
+            return [k, m] { QTest::keyClick(QApplication::focusWidget(), k, m); };
+        };
+        std::vector<Way> ways = {
+            {"Ctrl+C", key(Qt::Key_C, Qt::ControlModifier), false},
+            {"Ctrl+Insert", key(Qt::Key_Insert, Qt::ControlModifier), false},
+            {"menu copy", [&] { fromMenu(*note.viewport(), QStringLiteral("コピー(&C)")); }, false},
+        };
+        if (!note.isReadOnly())
+            ways.insert(
+                ways.end(),
+                {{"Ctrl+X", key(Qt::Key_X, Qt::ControlModifier), true},
+                 {"Shift+Delete", key(Qt::Key_Delete, Qt::ShiftModifier), true},
+                 {"menu cut", [&] { fromMenu(*note.viewport(), QStringLiteral("切り取り(&T)")); },
+                  true}});
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            note.setPlainText(text);
+            QApplication::setActiveWindow(note.window());
+            note.setFocus();
+            ASSERT_EQ(QApplication::focusWidget(), &note);
+            note.selectAll();
+            platform.clipboard.setText(QStringLiteral("before"));
+            way.act();
+            EXPECT_EQ(platform.clipboard.text(), text);
+            EXPECT_TRUE(platform.clipboard.secret);
+            EXPECT_EQ(note.toPlainText(), way.cuts ? QString() : text);
+            ASSERT_TRUE(main->tmrClipboardClear->isActive());
+            fire(*main->tmrClipboardClear);
+            EXPECT_EQ(platform.clipboard.text(), QString());
+        }
+        note.setPlainText(text);
+        note.selectAll();
+        struct Peek : SecretNote {
+            using SecretNote::createMimeDataFromSelection;
+        };
+        const std::unique_ptr<QMimeData> dragged(
+            static_cast<const Peek&>(note).createMimeDataFromSelection());
+        EXPECT_TRUE(dragged->formats().isEmpty());
+    };
+    check(*main->txtNote);
+    platform.dialogs.expectModal([&](QDialog& d) {
+        d.show();
+        QApplication::setActiveWindow(&d);
+        check(*dynamic_cast<EntryDialog&>(d).txtNote);
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    main->mnuAdd->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
 }
 
 TEST_F(SecretCopyTest, ACellOfTheTableEditorBeingEdited) {
