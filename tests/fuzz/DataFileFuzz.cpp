@@ -1,7 +1,8 @@
 // Any bytes as a data file: reading never fails except as damaged, and what was read is
 // written back as exactly the same bytes. Every entry line splits into eight fields that
 // give the line back (any one field alone is the same field), and its values go into the
-// distinct-value lists without trouble.
+// distinct-value lists without trouble. The same bytes as a sealed file's extension over those
+// lines are refused as damaged or give extras that are written and read back the same.
 
 #include "core/entries/EntryData.h"
 #include "core/entries/EntryRows.h"
@@ -40,5 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (rows.size() != data.EntryList.size()) std::abort();
     for (const std::string& value : data.LoginList().items())
         if (!data.LoginList().contains(value)) std::abort();
+
+    EntryLines withExtras = data.EntryList;
+    try {
+        takeExtension(file, withExtras);
+    } catch (const DataFileDamaged&) {
+        if (!(withExtras == data.EntryList)) std::abort(); // refused: nothing changed
+        return 0;
+    }
+    EntryLines again(data.EntryList.toVector());
+    takeExtension(buildExtension(withExtras), again);
+    if (!(again == withExtras)) std::abort();
     return 0;
 }

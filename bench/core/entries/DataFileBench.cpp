@@ -1,5 +1,6 @@
 // Reading, writing and rebuilding the list, each beside a baseline over the same bytes.
 
+#include "BenchFolder.h"
 #include "VaultGenerator.h"
 
 #include "core/entries/EntryCsv.h"
@@ -25,13 +26,7 @@ const fs::path& vaultFile(std::size_t count) {
     static std::map<std::size_t, fs::path> files;
     auto& file = files[count];
     if (file.empty()) {
-        static const fs::path folder = [] {
-            std::string pattern = (fs::temp_directory_path() / "vaultrix-bench-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) std::abort();
-            std::atexit([] { fs::remove_all(folder); });
-            return fs::path(pattern);
-        }();
-        file = folder / ("vault" + std::to_string(count)) / "data" / "data.vx";
+        file = benchFolder() / ("vault" + std::to_string(count)) / "data" / "data.vx";
         writeDataFile(file, generateVault(count));
     }
     return file;

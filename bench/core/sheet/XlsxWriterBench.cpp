@@ -2,6 +2,7 @@
 // the workbook written as an .xlsx file, beside a baseline that saves the same table as CSV
 // text into the same folder.
 
+#include "BenchFolder.h"
 #include "VaultGenerator.h"
 
 #include "core/entries/EntryLines.h"
@@ -25,13 +26,7 @@ namespace {
 
 // The folder the workbooks are written into (and their parts staged in), removed at the end.
 const fs::path& folder() {
-    static const fs::path made = [] {
-        std::string pattern = (fs::temp_directory_path() / "vaultrix-bench-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] { fs::remove_all(folder()); });
-        return fs::path(pattern);
-    }();
-    return made;
+    return benchFolder();
 }
 
 // The table editor's grid over a generated vault of `count` entries, made once per size.

@@ -158,47 +158,56 @@ void checkHeader(std::string_view file) {
         throw Damaged("暗号化されたデータファイルの見出しが壊れています。");
 }
 
-bool open(std::string_view file, std::string_view password, std::string& plain,
-          std::string& extension) {
+bool openInPlace(std::string& file, std::string_view password, std::string_view& text,
+                 std::string_view& extension) {
     checkHeader(file);
     ensureSodium();
     const KdfCost cost{getU64(file, kOpslimitOffset), getU64(file, kMemlimitOffset)};
     Keys keys;
     if (!derive(keys, static_cast<std::uint8_t>(file[kVersionOffset]), password,
-                file.substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
+                std::string_view(file).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
         throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
-    const auto check = checkOf(keys.check, file.substr(0, kCheckOffset));
+    const auto check = checkOf(keys.check, std::string_view(file).substr(0, kCheckOffset));
     if (sodium_memcmp(check.data(), bytes(file) + kCheckOffset, check.size()) != 0) return false;
 
-    const std::string_view sealedText = file.substr(kHeaderSize);
-    std::string out(sealedText.size() - crypto_aead_xchacha20poly1305_ietf_ABYTES, '\0');
+    // The tag is verified before anything is decrypted: a damaged file stays as it was.
+    auto* sealedText = reinterpret_cast<unsigned char*>(file.data()) + kHeaderSize;
     unsigned long long size = 0;
     if (crypto_aead_xchacha20poly1305_ietf_decrypt(
-            reinterpret_cast<unsigned char*>(out.data()), &size, nullptr, bytes(sealedText),
-            sealedText.size(), bytes(file), kHeaderSize, bytes(file) + kNonceOffset,
-            keys.text.bytes.data()) != 0) {
-        sodium_memzero(out.data(), out.size());
+            sealedText, &size, nullptr, sealedText, file.size() - kHeaderSize, bytes(file),
+            kHeaderSize, bytes(file) + kNonceOffset, keys.text.bytes.data()) != 0)
         throw Damaged("暗号化されたデータファイルが壊れているか、書き換えられています。");
-    }
-    out.resize(static_cast<std::size_t>(size));
+    const std::string_view plain(file.data() + kHeaderSize, static_cast<std::size_t>(size));
     if (file[kVersionOffset] != static_cast<char>(kExtendedVersion)) {
-        plain = std::move(out);
-        extension.clear();
+        text = plain;
+        extension = {};
         return true;
     }
     // The tag verified, so only a file this program did not write can fail here.
-    const std::uint64_t textSize = out.size() < kTextSizeBytes ? 0 : getU64(out, 0);
-    if (out.size() < kTextSizeBytes || textSize > out.size() - kTextSizeBytes) {
-        sodium_memzero(out.data(), out.size());
+    const std::uint64_t textSize = plain.size() < kTextSizeBytes ? 0 : getU64(plain, 0);
+    if (plain.size() < kTextSizeBytes || textSize > plain.size() - kTextSizeBytes) {
+        sodium_memzero(file.data(), file.size());
         throw Damaged("暗号化されたデータファイルの中身が壊れています。");
     }
-    const auto text = static_cast<std::size_t>(textSize);
-    extension.assign(out, kTextSizeBytes + text);
-    // The text moves to the front; what is left behind it (the extension) goes with zeros.
-    std::memmove(out.data(), out.data() + kTextSizeBytes, text);
-    sodium_memzero(out.data() + text, out.size() - text);
-    out.resize(text);
-    plain = std::move(out);
+    text = plain.substr(kTextSizeBytes, static_cast<std::size_t>(textSize));
+    extension = plain.substr(kTextSizeBytes + static_cast<std::size_t>(textSize));
+    return true;
+}
+
+bool open(std::string_view file, std::string_view password, std::string& plain,
+          std::string& extension) {
+    std::string opened(file);
+    std::string_view text, extensionView;
+    const auto wipe = [&] { sodium_memzero(opened.data(), opened.size()); };
+    try {
+        if (!openInPlace(opened, password, text, extensionView)) return false;
+    } catch (...) {
+        wipe();
+        throw;
+    }
+    plain.assign(text);
+    extension.assign(extensionView);
+    wipe();
     return true;
 }
 

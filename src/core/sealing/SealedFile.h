@@ -69,5 +69,11 @@ void checkHeader(std::string_view file);
 // (empty before version 3), false for a wrong password. Throws Damaged.
 bool open(std::string_view file, std::string_view password, std::string& plain,
           std::string& extension);
+// The same in the file's own buffer, without a second copy of a large vault: true with `file`
+// opened where it lies, `text` and `extension` viewing its plain parts (the caller wipes
+// `file` once done with them); false for a wrong password, `file` left as it was. Throws
+// Damaged, `file` still sealed.
+bool openInPlace(std::string& file, std::string_view password, std::string_view& text,
+                 std::string_view& extension);
 
 } // namespace sealed

@@ -96,26 +96,26 @@ bool takeDataFolder(Host& host, Vault& vault) {
     return false;
 }
 
-// A sealed data file: the login opens it and `text` becomes its plain text, `extension` its
-// extension. False when the program is to end (Exit, or a damaged file, which is said and left
-// untouched).
-bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file, std::string& text,
-                    std::string& extension) {
+// A sealed data file: the login opens it in `bytes`, and `text` and `extension` view its plain
+// text and its extension there. False when the program is to end (Exit, or a damaged file,
+// which is said and left untouched).
+bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file, std::string& bytes,
+                    std::string_view& text, std::string_view& extension) {
     // Nothing of it is read before the password: the login opens it, each try costing the
     // key derivation, and a wrong password is told as any wrong password.
     try {
-        sealed::checkHeader(text);
+        sealed::checkHeader(bytes);
     } catch (const sealed::Damaged& e) {
         endStart(host, displayPath(file) + ": " + e.what());
         return false;
     }
-    std::string plain, problem;
+    std::string problem;
     LoginDialog login(host, vault);
     login.Accepts = [&](const std::string& typed) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bool opened = false;
         try {
-            opened = sealed::open(text, typed, plain, extension);
+            opened = sealed::openInPlace(bytes, typed, text, extension);
         } catch (const std::exception& e) {
             problem = e.what();
             opened = true; // ends the login; the problem is told below
@@ -129,7 +129,6 @@ bool openSealedText(Host& host, Vault& vault, const std::filesystem::path& file,
         endStart(host, displayPath(file) + ": " + problem);
         return false;
     }
-    text = std::move(plain);
     return true;
 }
 
@@ -162,22 +161,29 @@ std::unique_ptr<Vault> openVault(Host& host) {
         host.dialogs.showModal(dialog);
         return vault;
     }
-    std::string text, extension;
-    const imports::WipedOnExit wipeExtension(extension);
+    // The file's bytes; a sealed file is opened where it lies, and its plain text goes with
+    // zeros once taken.
+    std::string bytes;
+    const imports::WipedOnExit wipeBytes(bytes);
     try {
-        text = LoadStringFromFile(file);
+        bytes = LoadStringFromFile(file);
     } catch (const std::exception& e) {
         endStart(host, e.what());
         return nullptr;
     }
-    const bool sealedFile = sealed::isSealed(text);
+    const bool sealedFile = sealed::isSealed(bytes);
     const bool wasSealed = !sealedFile && rememberedSealed(vault->AppDir);
     if (wasSealed && !goOnUnsealed(host.dialogs, nullptr, file))
         return nullptr; // nothing is touched
+    std::string text;
+    std::string_view extension;
     if (sealedFile) {
-        if (!openSealedText(host, *vault, file, text, extension)) return nullptr;
+        std::string_view plain;
+        if (!openSealedText(host, *vault, file, bytes, plain, extension)) return nullptr;
+        text = plain;
     } else {
-        MyXorPassInPlace(text, DataFileKey);
+        MyXorPassInPlace(bytes, DataFileKey);
+        text = std::move(bytes);
     }
     try {
         takeDataText(std::move(text), file, *vault, extension);
