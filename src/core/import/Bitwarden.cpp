@@ -207,7 +207,7 @@ void mapItem(ImportedEntry& e, const json& item, const Names& folders, const Nam
             }
             if (further) e.notCarried.emplace_back("further URLs");
         }
-        noteIfPresent(e, text(*login, "totp"), "TOTP");
+        takeOtp(e, text(*login, "totp"));
         if (nonEmptyArray(*login, "fido2Credentials")) e.notCarried.emplace_back("passkeys");
     }
     if (nonEmptyArray(item, "attachments")) e.notCarried.emplace_back("attachments");

@@ -327,8 +327,8 @@ std::string describeCounts(const ImportPlan& plan) {
 
 void wipe(std::vector<ImportedEntry>& entries) {
     for (ImportedEntry& e : entries)
-        for (std::string* s :
-             {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre, &e.genreLast})
+        for (std::string* s : {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre,
+                               &e.genreLast, &e.note, &e.otp})
             wipe(*s);
     entries.clear();
 }
