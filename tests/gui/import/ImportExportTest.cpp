@@ -103,14 +103,20 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
                   QStringLiteral("全 4 行: そのまま取り込める行 0、取り込めないデータがある行 1、"
                                  "そのままでは保存できない行 2、同じタイトルがある行 1、"
                                  "パスワードではない行 0\n"
-                                 "追加 2 件、置き換え 0 件、読み込まない行 2"));
+                                 "追加 2 件、置き換え 0 件、読み込まない行 2\n"
+                                 "メモとワンタイムパスワードは、暗号化したデータファイルに"
+                                 "保存されます。コンマや絵文字などを含む値も、そのまま保存"
+                                 "されます（ｵﾌﾟｼｮﾝの「ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する」）。"));
         const auto cell = [&](int row, int column) {
             return p.tblRows->model()->index(row, column).data().toString();
         };
         EXPECT_EQ(cell(0, 1), QStringLiteral("my bank (2)"));
-        EXPECT_EQ(cell(1, 4), QStringLiteral("メモは取り込まれません。"));
+        EXPECT_EQ(cell(1, 4), QStringLiteral("メモは取り込まれません。メモは、暗号化した"
+                                             "データファイルなら保存されます。"));
         EXPECT_EQ(cell(2, 3), QStringLiteral("読み込まない"));
-        EXPECT_EQ(cell(2, 4), QStringLiteral("パスワードにコンマがあります。"));
+        EXPECT_EQ(cell(2, 4), QStringLiteral("パスワードにコンマがあります。暗号化した"
+                                             "データファイルなら、パスワードはそのまま保存"
+                                             "されます。"));
         // Stripping the emoji: the row is added, marked.
         p.cmbNoCp932->setCurrentIndex(1);
         EXPECT_EQ(cell(3, 1), QStringLiteral("猫 [文字削除]"));
@@ -179,7 +185,9 @@ TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         EXPECT_EQ(p.lblDetail->text(),
-                  QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"));
+                  QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"
+                                 "暗号化したデータファイルなら、パスワードはそのまま保存"
+                                 "されます。"));
         key(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), p.tblRows);
         EXPECT_EQ(p.tblRows->currentIndex().row(), 2); // Tab did not walk the cells
@@ -333,7 +341,8 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
         {"chrome as 1Password", chrome, "Chrome", "1Password",
          "このファイルの見出しには、1Password の形式に要る列 「Title」、「Username」、"
          "「Password」 がありません。",
-         "同じタイトルの項目があるため、番号を付けて追加します。メモは取り込まれません。",
+         "同じタイトルの項目があるため、番号を付けて追加します。メモは取り込まれません。"
+         "メモは、暗号化したデータファイルなら保存されます。",
          "店 (3),u,pw,https://shop.example,,,2026/12/12,2026/12/12"},
     };
     for (const Case& c : cases) {
