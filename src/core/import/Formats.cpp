@@ -186,7 +186,7 @@ std::vector<FormatInfo> makeFormats() {
          .write = writeChromeCsv,
          .exportName = "Chrome・Edge など (CSV)",
          .suffix = "csv",
-         .lostFields = {FieldGenre, FieldRegistered, FieldUpdated},
+         .lostFields = {FieldGenre, FieldRegistered, FieldUpdated, LostOtp},
          .needsFullAddress = true});
     add({.id = Format::Firefox,
          .name = "Firefox",
@@ -200,7 +200,7 @@ std::vector<FormatInfo> makeFormats() {
          .exportName = "Firefox (CSV)",
          .suffix = "csv",
          // The title comes back as the web site's host.
-         .lostFields = {FieldTitle, FieldMail, FieldGenre},
+         .lostFields = {FieldTitle, FieldMail, FieldGenre, LostNote, LostOtp},
          .mail = MailPlace::Lost,
          .needsFullAddress = true});
     add({.id = Format::Bitwarden,

@@ -903,9 +903,11 @@ struct NamedField {
 };
 
 std::vector<NamedField> namedFields(const ExportEntry& e) {
-    return {{"タイトル", &e.title},    {"ログイン名", &e.login},    {"パスワード", &e.password},
-            {"URL", &e.web},           {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
-            {"登録日", &e.registered}, {"更新日", &e.updated}};
+    return {{"タイトル", &e.title},      {"ログイン名", &e.login},
+            {"パスワード", &e.password}, {"URL", &e.web},
+            {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
+            {"登録日", &e.registered},   {"更新日", &e.updated},
+            {"メモ", &e.note},           {"ワンタイムパスワード", &e.otp}};
 }
 
 // The title as a message can show it: control characters become "?".
@@ -1067,7 +1069,10 @@ void appendEntry(std::string& out, std::size_t indent, const ExportEntry& e) {
     appendString(out, indent + 1, "UserName", e.login);
     appendString(out, indent + 1, "Password", e.password, true);
     appendString(out, indent + 1, "URL", e.web);
-    appendString(out, indent + 1, "Notes", e.mail.empty() ? std::string() : mailNote(e.mail));
+    appendString(out, indent + 1, "Notes", notesWithMail(e.mail, e.note));
+    // KeePassXC keeps an entry's one-time password as this URI; it is as secret as the
+    // password.
+    if (!e.otp.empty()) appendString(out, indent + 1, "otp", e.otp, true);
     out.append(indent, '\t');
     out += "</Entry>\n";
 }
@@ -1129,11 +1134,12 @@ std::string writeKeePassXcCsv(const std::vector<ExportEntry>& entries) {
     for (const ExportEntry& e : entries) {
         checkMail(e);
         const std::string group = e.genre.empty() ? "Root" : "Root/" + e.genre;
-        const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
+        const std::string notes = notesWithMail(e.mail, e.note);
         const std::string updated = isoOrEmpty(e.updated);
         const std::string registered = isoOrEmpty(e.registered);
         appendCsvRow(
-            out, {group, e.title, e.login, e.password, e.web, notes, "", "0", updated, registered},
+            out,
+            {group, e.title, e.login, e.password, e.web, notes, e.otp, "0", updated, registered},
             true);
     }
     return out;

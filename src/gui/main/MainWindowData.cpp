@@ -171,8 +171,14 @@ void MainWindow::mnuUndoImportClick() {
 void MainWindow::mnuExportClick() {
     // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
+    // A sealed vault's notes and one-time passwords: the window names the formats that lose
+    // them.
+    bool notesOrCodes = false;
+    for (std::size_t i = 0; i < vault.EntryList.size() && !notesOrCodes; ++i)
+        if (const EntryExtras* extras = vault.EntryList.extrasOf(i))
+            notesOrCodes = !extras->note.empty() || !extras->otp.empty();
     ExportDialog choice(toQString(genre), vault.EntryList.size(),
-                        static_cast<std::size_t>(rowCount()), this);
+                        static_cast<std::size_t>(rowCount()), this, notesOrCodes);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::FormatInfo& format = imports::formatInfo(choice.format());
     const QString suffix = QString::fromUtf8(format.suffix);

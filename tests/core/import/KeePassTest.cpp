@@ -661,6 +661,12 @@ ExportEntry exported(std::string title, std::string login, std::string password,
             std::move(mail),  std::move(genre), std::move(registered), std::move(updated)};
 }
 
+ExportEntry withExtras(ExportEntry e, std::string note, std::string otp) {
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
 std::vector<ExportEntry> exportCases() {
     return {
         exported("銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp",
@@ -787,6 +793,7 @@ TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
         {"更新日", exported("サロゲート", "", "", "", "", "", "", "\xED\xA0\x80")},
         {"改行", exported("メール改行", "", "", "", "a@example.jp\nb", "", "", "")},
         {"タイトル", exported("題\x02", "", "", "", "", "", "", "")},
+        {"メモ", withExtras(exported("メモ制御", "", "", "", "", "", "", ""), "a\x01", "")},
     };
     for (const auto& [field, entry] : cases) {
         // the other entries are fine; the message names the entry and the field
@@ -802,6 +809,44 @@ TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
             EXPECT_NE(message.find(field), std::string::npos) << message;
         }
     }
+}
+
+// The note goes after the mail note into Notes; the one-time password's URI into the string
+// field "otp", which KeePassXC shows codes of, protected as the password is. Both read back.
+TEST(KeePassXmlWrite, NotesAndCodesGoWhereKeePassXcKeepsThem) {
+    const char* const uri = "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&algorithm=SHA1&"
+                            "digits=6&period=30";
+    const std::vector<ExportEntry> entries = {
+        withExtras(exported("銀行", "taro", "pw", "", "taro@example.jp", "", "", ""),
+                   "口座 <1>\r\n二行目", uri),
+        exported("店", "jiro", "pw2", "", "", "", "", ""),
+    };
+    const std::string xml = writeKeePassXml(entries);
+    EXPECT_NE(xml.find("<Key>Notes</Key>\n\t\t\t\t\t<Value>メールアドレス: taro@example.jp\n"
+                       "口座 &lt;1&gt;&#13;\n二行目</Value>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<Key>otp</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">"
+                       "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&amp;algorithm=SHA1&amp;"
+                       "digits=6&amp;period=30</Value>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find("<Key>otp</Key>"), xml.rfind("<Key>otp</Key>")); // only where there is one
+    const auto back = byTitle(readKeePassXml(xml).entries);
+    EXPECT_EQ(back.at("銀行").mail, "taro@example.jp");
+    EXPECT_EQ(back.at("銀行").note, "口座 <1>\r\n二行目");
+    EXPECT_EQ(back.at("銀行").otp, uri);
+    EXPECT_EQ(back.at("店").notCarried, none());
+
+    const std::string csv = writeKeePassXcCsv(entries);
+    EXPECT_NE(csv.find("\"メールアドレス: taro@example.jp\n口座 <1>\r\n二行目\",\"" +
+                       std::string(uri) + "\",\"0\""),
+              std::string::npos)
+        << csv;
+    const ImportedFile fromCsv = readImportCsv(csv);
+    ASSERT_EQ(fromCsv.entries.size(), 2u);
+    EXPECT_EQ(fromCsv.entries[0].note, "口座 <1>\r\n二行目");
+    EXPECT_EQ(fromCsv.entries[0].otp, uri);
 }
 
 // ---- KeePassXC's CSV ----

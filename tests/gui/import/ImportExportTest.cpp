@@ -418,16 +418,24 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
     // program reads: the export window must say the same.
     struct Carried {
         Format format;
-        bool title, mail, genre, registered, updated;
+        bool title, mail, genre, registered, updated, note, otp;
     };
     const Carried expected[] = {
-        {Format::Chrome, true, true, false, false, false},
-        {Format::Firefox, false, false, false, true, true},
-        {Format::Bitwarden, true, true, true, false, false},
-        {Format::BitwardenJson, true, true, true, true, true},
-        {Format::KeePassXC, true, true, true, true, true},
-        {Format::KeePassXml, true, true, true, true, true},
+        {Format::Chrome, true, true, false, false, false, true, false},
+        {Format::Firefox, false, false, false, true, true, false, false},
+        {Format::Bitwarden, true, true, true, false, false, true, true},
+        {Format::BitwardenJson, true, true, true, true, true, true, true},
+        {Format::KeePassXC, true, true, true, true, true, true, true},
+        {Format::KeePassXml, true, true, true, true, true, true, true},
     };
+    // The second entry is a sealed vault's: a note, a one-time password and a password its
+    // line cannot hold.
+    const StoredEntry sealed = storeEntry(
+        {"ソフト", "carol", "pw,3🔑", "www.soft.example", "", "Game", "2020/01/01", "2020/01/01"},
+        "サポート窓口\n平日のみ",
+        "otpauth://totp/%E3%82%BD%E3%83%95%E3%83%88?secret=JBSWY3DP&algorithm=SHA1&"
+        "digits=6&period=30");
+    main->vault.EntryList.set(1, sealed.line, sealed.extras);
     std::size_t writable = 0;
     for (const imports::FormatInfo& info : imports::allFormats())
         writable += info.writable();
@@ -438,19 +446,21 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         SCOPED_TRACE(formatName.toStdString());
         const QString name =
             QString::fromStdString((dir.path() / ("out." + std::string(info.suffix))).string());
-        expectExport(platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
-                     [&](ExportDialog& e) {
-                         EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
-                         EXPECT_EQ(e.cmbFormat->currentText(), formatName);
-                         // The window names what is lost.
-                         const QString lost = e.lblLost->text();
-                         EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title)
-                             << lost.toStdString();
-                         EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre)
-                             << lost.toStdString();
-                         EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
-                             << lost.toStdString();
-                     });
+        expectExport(
+            platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
+            [&](ExportDialog& e) {
+                EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
+                EXPECT_EQ(e.cmbFormat->currentText(), formatName);
+                // The window names what is lost.
+                const QString lost = e.lblLost->text();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
+                    << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾒﾓ")), !c.note) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ")), !c.otp)
+                    << lost.toStdString();
+            });
         main->mnuExport->trigger();
         ASSERT_TRUE(platform.dialogs.done());
         EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
@@ -467,7 +477,8 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         EXPECT_EQ(back.format, c.format);
         ASSERT_EQ(back.entries.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
-            const imports::ExportEntry original = imports::exportEntryOf(kEntries[i]);
+            const imports::ExportEntry original =
+                imports::exportEntryOf(main->vault.EntryList[i], main->vault.EntryList.extrasOf(i));
             const imports::ImportedEntry& e = back.entries[i];
             if (c.title) {
                 EXPECT_EQ(e.title, original.title);
@@ -479,8 +490,11 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
             EXPECT_EQ(e.genre, c.genre ? original.genre : std::string());
             EXPECT_EQ(e.registered, c.registered ? original.registered : std::string());
             EXPECT_EQ(e.updated, c.updated ? original.updated : std::string());
-            EXPECT_TRUE(e.notCarried.empty());
+            EXPECT_EQ(e.note, c.note ? original.note : std::string());
+            EXPECT_EQ(e.otp, c.otp ? original.otp : std::string());
         }
+        EXPECT_TRUE(back.entries[0].notCarried.empty());
+        EXPECT_EQ(back.entries[1].password, "pw,3🔑");
     }
 }
 
@@ -545,4 +559,21 @@ TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
     EXPECT_EQ(textFor(imports::Format::KeePassXml),
               QStringLiteral("この形式には、すべての項目が書き出されます。"
                              "ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。"));
+
+    // Entries with notes or one-time passwords (a sealed vault's): the formats that lose them
+    // say so.
+    ExportDialog withNotes(QString(), 2, 0, nullptr, true);
+    const auto lostFor = [&](imports::Format format) {
+        withNotes.cmbFormat->setCurrentIndex(
+            withNotes.cmbFormat->findData(static_cast<int>(format)));
+        return withNotes.lblLost->text();
+    };
+    EXPECT_TRUE(lostFor(imports::Format::Firefox)
+                    .startsWith(QStringLiteral("この形式には置き場所がないため、ﾀｲﾄﾙ・ﾒｰﾙｱﾄﾞﾚｽ・"
+                                               "ｼﾞｬﾝﾙ・ﾒﾓ・ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ は書き出されません。")));
+    EXPECT_TRUE(lostFor(imports::Format::Chrome)
+                    .startsWith(QStringLiteral("この形式には置き場所がないため、ｼﾞｬﾝﾙ・登録日・"
+                                               "更新日・ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ は書き出されません。")));
+    EXPECT_TRUE(lostFor(imports::Format::KeePassXml)
+                    .startsWith(QStringLiteral("この形式には、すべての項目が書き出されます。")));
 }
