@@ -128,8 +128,9 @@ void MainWindow::mnuImportClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
+    // A sealed vault keeps the notes, one-time passwords and exact values of the rows.
     ImportPreviewDialog preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
-                                host.clock.today(), this);
+                                vault.DataFileSealed, host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
     if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
     const imports::ImportCounts counts = preview.plan().counts;

@@ -147,6 +147,118 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
     EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
 }
 
+// A Bitwarden export with a note and a one-time password, a password with a comma, a title
+// with an emoji and a title already in the list.
+const std::string kBitwarden =
+    "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+    "login_totp\r\n"
+    ",,login,新しい店,\"会員番号 12\r\n本店\",,0,https://shop.example.jp,taro,pw-s,JBSWY3DP\r\n"
+    ",,login,コンマ,,,0,https://c.example,u,\"a,b\",\r\n"
+    ",,login,猫🐱,,,0,https://cat.example,neko,pw-c,\r\n"
+    ",,login,my bank,,,0,https://bank.example,alice2,new-pw,\r\n";
+
+// Into a sealed vault every row is stored as it is: the note, the one-time password and the
+// values its line cannot hold go with the entry, the fault choices do not apply, and the
+// preview names nothing as lost. Taking the import back takes them back too.
+TEST_F(ImportExportTest, ASealedVaultTakesNotesCodesAndExactValues) {
+    main->vault.DataFileSealed = true;
+    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+        for (QComboBox* box : {p.cmbComma, p.cmbNoCp932, p.cmbControl})
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+        EXPECT_TRUE(p.cmbDuplicate->isEnabled());
+        EXPECT_EQ(p.lblCounts->text(),
+                  QStringLiteral("全 4 行: そのまま取り込める行 3、取り込めないデータがある行 0、"
+                                 "そのままでは保存できない行 0、同じタイトルがある行 1、"
+                                 "パスワードではない行 0\n"
+                                 "追加 4 件、置き換え 0 件、読み込まない行 0"));
+        const auto cell = [&](int row, int column) {
+            return p.tblRows->model()->index(row, column).data().toString();
+        };
+        EXPECT_EQ(cell(0, 4), QString());
+        EXPECT_EQ(cell(1, 3), QStringLiteral("追加"));
+        EXPECT_EQ(cell(2, 1), QStringLiteral("猫🐱"));
+        EXPECT_EQ(cell(3, 1), QStringLiteral("my bank (2)"));
+        EXPECT_EQ(p.lblDetail->text(), QStringLiteral("1 行目: 追加 そのまま取り込みます。"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("4 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           toQString(kEntries[0]).toStdString(),
+                           toQString(kEntries[1]).toStdString(),
+                           "新しい店,taro,pw-s,https://shop.example.jp,,,2026/12/12,2026/12/12",
+                           "コンマ,u,ab,https://c.example,,,2026/12/12,2026/12/12",
+                           "猫,neko,pw-c,https://cat.example,,,2026/12/12,2026/12/12",
+                           "my bank (2),alice2,new-pw,https://bank.example,,,2026/12/12,2026/12/12",
+                       }));
+    const EntryLines& list = main->vault.EntryList;
+    ASSERT_NE(list.extrasOf(2), nullptr);
+    EXPECT_EQ(list.extrasOf(2)->note, "会員番号 12\r\n本店");
+    EXPECT_EQ(list.extrasOf(2)->otp,
+              "otpauth://totp/%E6%96%B0%E3%81%97%E3%81%84%E5%BA%97?secret=JBSWY3DP&"
+              "algorithm=SHA1&digits=6&period=30");
+    EXPECT_EQ(fieldText(entryField(list[3], FieldPassword), list.extrasOf(3), FieldPassword),
+              "a,b");
+    EXPECT_EQ(fieldText(entryField(list[4], FieldTitle), list.extrasOf(4), FieldTitle), "猫🐱");
+    EXPECT_EQ(list.extrasOf(5), nullptr);
+
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral(
+            "最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->vault.EntryList.hasExtras());
+}
+
+// Replacing an entry of a sealed vault keeps its note and code where the row has none, and the
+// undo gives the entry back with its own.
+TEST_F(ImportExportTest, ReplacingInASealedVaultKeepsTheEntrysNoteAndUndoGivesItBack) {
+    main->vault.DataFileSealed = true;
+    const StoredEntry bank = storeEntry({"My Bank", "alice", "pw-1", "https://bank.example",
+                                         "a@example.com", "Money", "2020/01/01", "2020/01/02"},
+                                        "支店 001", "otpauth://totp/bank?secret=JBSWY3DP");
+    main->vault.EntryList.set(0, bank.line, bank.extras);
+    const EntryLines before = main->vault.EntryList;
+    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+        p.cmbDuplicate->setCurrentIndex(2); // 置き換える
+        EXPECT_EQ(p.tblRows->model()->index(3, 4).data().toString(),
+                  QStringLiteral("同じタイトルの項目を置き換えます。変わる項目: タイトル・"
+                                 "ログイン名・パスワード・更新日。ファイルで空のメールアドレス・"
+                                 "ジャンル・登録日・メモ・ワンタイムパスワードは、今の値のまま"
+                                 "です。"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("3 件を追加し、1 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    const EntryLines& list = main->vault.EntryList;
+    EXPECT_EQ(toQString(list[0]),
+              QStringLiteral("my bank,alice2,new-pw,https://bank.example,a@example.com,Money,"
+                             "2020/01/01,2026/12/12"));
+    ASSERT_NE(list.extrasOf(0), nullptr);
+    EXPECT_EQ(list.extrasOf(0)->note, "支店 001");
+    EXPECT_EQ(list.extrasOf(0)->otp, "otpauth://totp/bank?secret=JBSWY3DP");
+
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral(
+            "最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->vault.EntryList, before);
+}
+
 TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
     previewInItsLoop(file("chrome.csv", kChrome), [](ImportPreviewDialog& p) {
         EXPECT_EQ(QApplication::focusWidget(), p.cmbFormat);
