@@ -126,11 +126,9 @@ bool keepsMoreIfSealed(const ImportedEntry& e, const PlannedRow& row) {
     return row.reason != SkipReason::Duplicate && (!e.note.empty() || otpUsable(e, row));
 }
 
-// The first sentence of a text.
+// The first sentence of a text, without its full stop.
 std::string firstSentence(const std::string& text) {
-    const std::string_view stop = "。";
-    const std::size_t at = text.find(stop);
-    return at == std::string::npos ? text : text.substr(0, at + stop.size());
+    return text.substr(0, text.find("。"));
 }
 
 } // namespace
@@ -267,8 +265,10 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             fields[FieldTitle] += cp932::fromUtf8(StrippedMark);
         }
 
-        key = sealed ? titleKey(lineTitle, exactTitle ? &fields[FieldTitle] : nullptr)
-                     : cp932::foldKey(fields[FieldTitle]);
+        if (sealed)
+            key = titleKey(lineTitle, exactTitle ? &fields[FieldTitle] : nullptr);
+        else
+            cp932::foldKey(fields[FieldTitle], key);
         row.action = RowAction::Add;
         const auto inList = listTitles.find(key);
         row.inList = inList != listTitles.end();
@@ -482,9 +482,7 @@ std::string describeRow(const ImportedEntry& entry, const PlannedRow& row) {
     }
     if (row.sealed && !row.otpRefusal.empty()) {
         // Its first sentence says why; the rest is advice for typing one in.
-        const std::string why = firstSentence(row.otpRefusal);
-        parts.push_back(
-            why.ends_with("。") ? why.substr(0, why.size() - std::string_view("。").size()) : why);
+        parts.push_back(firstSentence(row.otpRefusal));
     }
     const bool note = !entry.note.empty(), otp = otpUsable(entry, row);
     if (!row.sealed && row.reason != SkipReason::Duplicate && (note || otp))
