@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     std::vector<ExportEntry> exported;
     for (const ImportedEntry& e : entries)
-        exported.push_back(
-            {e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered, e.updated});
+        exported.push_back({e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered,
+                            e.updated, e.note, e.otp});
     std::vector<ImportedEntry> back;
     try {
         back = readBitwardenJson(writeBitwardenJson(exported)).entries;
@@ -44,7 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         expected.genreLast = in.genreLast;
         expected.registered = in.registered;
         expected.updated = in.updated;
-        // Every item is written as a login with nothing beside its fields.
+        // The note after the mail note, and the one-time password as it was read.
+        expected.note = in.note;
+        expected.otp = in.otp;
+        if (!in.note.empty()) expected.notCarried.emplace_back("notes");
+        if (!in.otp.empty()) expected.notCarried.emplace_back("TOTP");
+        // Every item is written as a login with nothing else beside its fields.
         if (back[k] != expected) std::abort();
     }
     return 0;

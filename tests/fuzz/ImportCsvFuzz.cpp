@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
 
     std::vector<ExportEntry> exported;
     for (const ImportedEntry& e : file.entries)
-        exported.push_back(
-            {e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered, e.updated});
+        exported.push_back({e.title, e.login, e.password, e.web, e.mail, e.genre, e.registered,
+                            e.updated, e.note, e.otp});
     ImportedFile back;
     try {
         back = readImportCsv(writeBitwardenCsv(exported));
@@ -64,7 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         if (out.genreLast != in.genre.substr(in.genre.rfind('/') + 1)) std::abort();
         // The mail address, in the notes as a line of its own, comes back unless it holds a
         // line break (entries hold none).
-        if (in.mail.find_first_of("\r\n") == std::string::npos && out.mail != in.mail) std::abort();
+        // So does the note after it.
+        if (in.mail.find_first_of("\r\n") == std::string::npos &&
+            (out.mail != in.mail || out.note != in.note))
+            std::abort();
+        if (out.otp != in.otp) std::abort();
         if (!out.registered.empty() || !out.updated.empty() || out.notAPassword) std::abort();
     }
     for (const FormatInfo& info : allFormats()) {

@@ -207,7 +207,7 @@ void mapItem(ImportedEntry& e, const json& item, const Names& folders, const Nam
             }
             if (further) e.notCarried.emplace_back("further URLs");
         }
-        noteIfPresent(e, text(*login, "totp"), "TOTP");
+        takeOtp(e, text(*login, "totp"));
         if (nonEmptyArray(*login, "fido2Credentials")) e.notCarried.emplace_back("passkeys");
     }
     if (nonEmptyArray(item, "attachments")) e.notCarried.emplace_back("attachments");
@@ -296,13 +296,14 @@ std::string writeBitwardenJson(const std::vector<ExportEntry>& entries) {
         item["reprompt"] = 0;
         item["name"] = entry.title;
         // Bitwarden's logins have no mail address; it goes into the notes.
-        item["notes"] = entry.mail.empty() ? ordered_json() : ordered_json(mailNote(entry.mail));
+        const std::string notes = notesWithMail(entry.mail, entry.note);
+        item["notes"] = notes.empty() ? ordered_json() : ordered_json(notes);
         item["favorite"] = false;
         ordered_json uris = ordered_json::array();
         if (!entry.web.empty()) uris.push_back({{"match", nullptr}, {"uri", entry.web}});
         item["login"] = {{"username", entry.login},
                          {"password", entry.password},
-                         {"totp", nullptr},
+                         {"totp", entry.otp.empty() ? ordered_json() : ordered_json(entry.otp)},
                          {"uris", std::move(uris)}};
         item["collectionIds"] = nullptr;
         items.push_back(std::move(item));
@@ -320,9 +321,9 @@ std::string writeBitwardenCsv(const std::vector<ExportEntry>& entries) {
     appendCsvRow(out, {"folder", "favorite", "type", "name", "notes", "fields", "reprompt",
                        "login_uri", "login_username", "login_password", "login_totp"});
     for (const ExportEntry& e : entries) {
-        const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
-        appendCsvRow(
-            out, {e.genre, "", "login", e.title, notes, "", "0", e.web, e.login, e.password, ""});
+        const std::string notes = notesWithMail(e.mail, e.note);
+        appendCsvRow(out, {e.genre, "", "login", e.title, notes, "", "0", e.web, e.login,
+                           e.password, e.otp});
     }
     return out;
 }

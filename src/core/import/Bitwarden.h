@@ -22,11 +22,12 @@ namespace imports {
 ImportedFile readBitwardenJson(std::string_view utf8Text);
 
 // An unencrypted JSON export as Bitwarden imports it: every entry a login item, every distinct
-// genre a folder, the mail address as a line of the notes. Pretty-printed, no byte order mark.
+// genre a folder, the mail address as a line of the notes before the entry's note, the
+// one-time password as the login's totp. Pretty-printed, no byte order mark.
 std::string writeBitwardenJson(const std::vector<ExportEntry>& entries);
 
 // Bitwarden's CSV export: every entry a login row, the genre as the folder, the mail address
-// as the notes.
+// and the note as the notes, the one-time password as login_totp.
 std::string writeBitwardenCsv(const std::vector<ExportEntry>& entries);
 
 } // namespace imports

@@ -74,7 +74,7 @@ std::string writeChromeCsv(const std::vector<ExportEntry>& entries) {
     std::string out;
     appendCsvRow(out, {"name", "url", "username", "password", "note"});
     for (const ExportEntry& e : entries) {
-        const std::string note = e.mail.empty() ? std::string() : mailNote(e.mail);
+        const std::string note = notesWithMail(e.mail, e.note);
         appendCsvRow(out, {e.title, e.web, e.login, e.password, note});
     }
     return out;

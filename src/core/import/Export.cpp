@@ -3,9 +3,6 @@
 #include "core/entries/EntryData.h"
 #include "core/entries/EntryRows.h"
 #include "core/import/ImportCsv.h"
-#include "core/text/Cp932.h"
-
-#include <unicode/unistr.h>
 
 #include <cstdio>
 #include <ctime>
@@ -33,32 +30,35 @@ void appendCsvRow(std::string& out, const std::vector<std::string_view>& fields,
     out += "\r\n";
 }
 
-ExportEntry exportEntryOf(std::string_view line) {
+ExportEntry exportEntryOf(std::string_view line, const EntryExtras* extras) {
     const EntryFields fields = splitEntryView(line);
     std::string utf8[FieldCount];
-    for (int f = 0; f < FieldCount; ++f) {
-        const std::u16string wide = cp932::toUtf16(fields[f]);
-        icu::UnicodeString(false, reinterpret_cast<const UChar*>(wide.data()),
-                           static_cast<int32_t>(wide.size()))
-            .toUTF8String(utf8[f]);
-    }
-    return {std::move(utf8[FieldTitle]),      std::move(utf8[FieldLogin]),
-            std::move(utf8[FieldPassword]),   std::move(utf8[FieldWeb]),
-            std::move(utf8[FieldMail]),       std::move(utf8[FieldGenre]),
-            std::move(utf8[FieldRegistered]), std::move(utf8[FieldUpdated])};
+    for (int f = 0; f < FieldCount; ++f)
+        utf8[f] = fieldText(fields[f], extras, static_cast<EntryField>(f));
+    return {std::move(utf8[FieldTitle]),
+            std::move(utf8[FieldLogin]),
+            std::move(utf8[FieldPassword]),
+            std::move(utf8[FieldWeb]),
+            std::move(utf8[FieldMail]),
+            std::move(utf8[FieldGenre]),
+            std::move(utf8[FieldRegistered]),
+            std::move(utf8[FieldUpdated]),
+            extras ? extras->note : std::string(),
+            extras ? extras->otp : std::string()};
 }
 
 std::vector<ExportEntry> exportEntriesOf(const EntryLines& lines, std::string_view genre) {
     std::vector<ExportEntry> out;
-    for (std::string_view line : lines)
-        if (genreMatches(genre, entryField(line, FieldGenre))) out.push_back(exportEntryOf(line));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (genreMatches(genre, entryField(lines[i], FieldGenre)))
+            out.push_back(exportEntryOf(lines[i], lines.extrasOf(i)));
     return out;
 }
 
 void wipe(std::vector<ExportEntry>& entries) {
     for (ExportEntry& e : entries)
         for (std::string* s : {&e.title, &e.login, &e.password, &e.web, &e.mail, &e.genre,
-                               &e.registered, &e.updated})
+                               &e.registered, &e.updated, &e.note, &e.otp})
             wipe(*s);
     entries.clear();
 }

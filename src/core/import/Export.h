@@ -13,8 +13,9 @@
 // the conversion from the program's CP932 happens before.
 namespace imports {
 
-// One entry's eight fields in UTF-8. The dates are as the entry holds them: yyyy/mm/dd, or any
-// text the user typed.
+// One entry's eight fields in UTF-8, their exact values where a sealed vault keeps them, and
+// its note and one-time password (an otpauth URI), empty for an entry without. The dates are
+// as the entry holds them: yyyy/mm/dd, or any text the user typed.
 struct ExportEntry {
     std::string title;
     std::string login;
@@ -24,12 +25,15 @@ struct ExportEntry {
     std::string genre;
     std::string registered;
     std::string updated;
+    std::string note = {};
+    std::string otp = {};
 
     bool operator==(const ExportEntry&) const = default;
 };
 
-// An entry line of the data file (CP932) as UTF-8 fields.
-ExportEntry exportEntryOf(std::string_view line);
+// An entry line of the data file (CP932) and its extras as UTF-8 fields, note and one-time
+// password.
+ExportEntry exportEntryOf(std::string_view line, const EntryExtras* extras = nullptr);
 // The lines listed under the genre filter `genre` (every line when it is empty), as UTF-8.
 std::vector<ExportEntry> exportEntriesOf(const EntryLines& lines, std::string_view genre = {});
 // Wipes every field of the entries and empties the list.

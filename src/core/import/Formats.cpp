@@ -80,7 +80,7 @@ void mapBitwarden(const RowView& f, ImportedEntry& e) {
     takeUrls(e, f["login_uri"]);
     e.login = f["login_username"];
     e.password = f["login_password"];
-    noteIfPresent(e, f["login_totp"], "TOTP");
+    takeOtp(e, f["login_totp"]);
 }
 
 void mapKeePassXc(const RowView& f, ImportedEntry& e) {
@@ -93,7 +93,7 @@ void mapKeePassXc(const RowView& f, ImportedEntry& e) {
     e.password = f["Password"];
     e.web = f["URL"];
     takeNotes(e, f["Notes"]);
-    noteIfPresent(e, f["TOTP"], "TOTP");
+    takeOtp(e, f["TOTP"]);
     e.updated = dateOfIso(f["Last Modified"]);
     e.registered = dateOfIso(f["Created"]);
 }
@@ -103,10 +103,10 @@ void mapOnePassword(const RowView& f, ImportedEntry& e) {
     e.web = f["Url"];
     e.login = f["Username"];
     e.password = f["Password"];
-    noteIfPresent(e, f["OTPAuth"], "TOTP");
+    takeOtp(e, f["OTPAuth"]);
     // Tags are listed with commas (or semicolons); the first one becomes the genre.
     takeFirstAsGenre(e, f["Tags"], "tags");
-    noteIfPresent(e, f["Notes"], "notes");
+    takeNote(e, f["Notes"]);
     if (isTrue(f["Archived"])) e.notCarried.emplace_back("archived");
 }
 
@@ -117,8 +117,8 @@ void mapLastPass(const RowView& f, ImportedEntry& e) {
     if (e.notAPassword) e.web.clear();
     e.login = f["username"];
     e.password = f["password"];
-    noteIfPresent(e, f["totp"], "TOTP");
-    noteIfPresent(e, f["extra"], "notes");
+    takeOtp(e, f["totp"]);
+    takeNote(e, f["extra"]);
     e.title = f["name"];
     // Nested groupings are written with backslashes.
     e.genre = f["grouping"];
@@ -133,8 +133,8 @@ void mapProtonPass(const RowView& f, ImportedEntry& e) {
     // Many sites log in with the mail address; it stands in for an empty user name.
     e.login = f["username"].empty() ? f["email"] : f["username"];
     e.password = f["password"];
-    noteIfPresent(e, f["note"], "notes");
-    noteIfPresent(e, f["totp"], "TOTP");
+    takeNote(e, f["note"]);
+    takeOtp(e, f["totp"]);
     e.registered = dateOfUnixTime(f["createTime"], false);
     e.updated = dateOfUnixTime(f["modifyTime"], false);
     e.genre = f["vault"];
@@ -145,8 +145,8 @@ void mapApple(const RowView& f, ImportedEntry& e) {
     e.web = f["URL"];
     e.login = f["Username"];
     e.password = f["Password"];
-    noteIfPresent(e, f["Notes"], "notes");
-    noteIfPresent(e, f["OTPAuth"], "TOTP");
+    takeNote(e, f["Notes"]);
+    takeOtp(e, f["OTPAuth"]);
 }
 
 void mapDashlane(const RowView& f, ImportedEntry& e) {
@@ -155,10 +155,11 @@ void mapDashlane(const RowView& f, ImportedEntry& e) {
         e.notCarried.emplace_back("further login names");
     e.title = f["title"];
     e.password = f["password"];
-    noteIfPresent(e, f["note"], "notes");
+    takeNote(e, f["note"]);
     e.web = f["url"];
     e.genre = f["category"];
-    noteIfPresent(e, std::string(f["otpSecret"]) + std::string(f["otpUrl"]), "TOTP");
+    // A URI says more than the bare secret (its digits and period).
+    takeOtp(e, trimmed(f["otpUrl"]).empty() ? f["otpSecret"] : f["otpUrl"]);
 }
 
 // Any other CSV file with a title or address, a user name and a password column: the header
@@ -185,7 +186,7 @@ std::vector<FormatInfo> makeFormats() {
          .write = writeChromeCsv,
          .exportName = "Chrome・Edge など (CSV)",
          .suffix = "csv",
-         .lostFields = {FieldGenre, FieldRegistered, FieldUpdated},
+         .lostFields = {FieldGenre, FieldRegistered, FieldUpdated, LostOtp},
          .needsFullAddress = true});
     add({.id = Format::Firefox,
          .name = "Firefox",
@@ -199,7 +200,7 @@ std::vector<FormatInfo> makeFormats() {
          .exportName = "Firefox (CSV)",
          .suffix = "csv",
          // The title comes back as the web site's host.
-         .lostFields = {FieldTitle, FieldMail, FieldGenre},
+         .lostFields = {FieldTitle, FieldMail, FieldGenre, LostNote, LostOtp},
          .mail = MailPlace::Lost,
          .needsFullAddress = true});
     add({.id = Format::Bitwarden,

@@ -14,6 +14,11 @@ namespace imports {
 
 enum class FileKind { Csv, Json, Xml };
 
+// What FormatInfo::lostFields names beside the fields: an entry's note and its one-time
+// password (a sealed vault's).
+inline constexpr int LostNote = FieldCount;
+inline constexpr int LostOtp = FieldCount + 1;
+
 // Where a written file keeps an entry's mail address.
 enum class MailPlace {
     Field, // a field of its own
@@ -63,8 +68,8 @@ struct FormatInfo {
     std::string (*write)(const std::vector<ExportEntry>& entries) = nullptr;
     std::string_view exportName = {}; // as the export window lists it: "Chrome・Edge など (CSV)"
     std::string_view suffix = {};     // of the file name, without the dot
-    // The entry fields (EntryField numbers) the written file has no place for; the mail
-    // address among them only when `mail` is Lost.
+    // The entry fields (EntryField numbers, and LostNote, LostOtp) the written file has no
+    // place for; the mail address among them only when `mail` is Lost.
     std::vector<int> lostFields = {};
     MailPlace mail = MailPlace::Notes;
     // The importing program takes a password only with a full address ("https://...").

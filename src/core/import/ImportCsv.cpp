@@ -289,6 +289,19 @@ void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* wha
     if (!trimmed(value).empty()) entry.notCarried.emplace_back(what);
 }
 
+void takeNote(ImportedEntry& entry, std::string_view notes) {
+    // Notes of nothing but spaces and line breaks say nothing.
+    if (notes.find_first_not_of(" \t\r\n") == std::string_view::npos) return;
+    entry.note = notes;
+    entry.notCarried.emplace_back("notes");
+}
+
+void takeOtp(ImportedEntry& entry, std::string_view otp) {
+    if (trimmed(otp).empty()) return;
+    entry.otp = otp;
+    entry.notCarried.emplace_back("TOTP");
+}
+
 namespace {
 
 std::string dateOfDays(std::int64_t days) {
@@ -432,26 +445,58 @@ std::string mailNote(std::string_view mail) {
 }
 
 std::string takeMailNote(std::string_view notes, std::string& mail) {
+    // The lines but the mail note's, each as it was: line breaks (CR LF too), empty lines and
+    // a line break at the end stay.
     std::string rest;
-    bool taken = false;
-    while (!notes.empty()) {
-        const std::size_t end = notes.find('\n');
-        std::string_view line = notes.substr(0, end);
-        notes = end == std::string_view::npos ? std::string_view() : notes.substr(end + 1);
+    bool taken = false, first = true;
+    for (std::size_t at = 0;;) {
+        const std::size_t end = notes.find('\n', at);
+        const std::string_view line =
+            notes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
         const std::string_view bare = line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
         if (!taken && mail.empty() && bare.starts_with(MailNotePrefix)) {
             mail = bare.substr(MailNotePrefix.size());
             taken = true;
-            continue;
+        } else {
+            if (!first) rest += '\n';
+            rest += line;
+            first = false;
         }
-        if (!rest.empty()) rest += '\n';
-        rest += line;
+        if (end == std::string_view::npos) break;
+        at = end + 1;
     }
     return rest;
 }
 
 void takeNotes(ImportedEntry& entry, std::string_view notes) {
-    noteIfPresent(entry, takeMailNote(notes, entry.mail), "notes");
+    std::string rest = takeMailNote(notes, entry.mail);
+    takeNote(entry, rest);
+    wipe(rest);
+}
+
+namespace {
+
+// Whether a line of `notes` starts as a mail note does.
+bool hasMailNoteLine(std::string_view notes) {
+    for (std::size_t at = 0; at <= notes.size();) {
+        const std::size_t end = notes.find('\n', at);
+        if (notes.substr(at).starts_with(MailNotePrefix)) return true;
+        if (end == std::string_view::npos) break;
+        at = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
+std::string notesWithMail(std::string_view mail, std::string_view note) {
+    std::string out;
+    if (!mail.empty() || hasMailNoteLine(note)) out = mailNote(mail);
+    if (!note.empty()) {
+        if (!out.empty()) out += '\n';
+        out += note;
+    }
+    return out;
 }
 
 void setGenreLast(ImportedEntry& entry, bool nestedGroups) {

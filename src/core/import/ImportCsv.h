@@ -83,9 +83,17 @@ struct ImportedEntry {
     std::string genreLast;
     std::string registered; // yyyy/mm/dd (the local date) where the format has times, else empty
     std::string updated;
-    // What the row holds that an entry has no field for: "notes", "TOTP", "further URLs",
+    // The row's notes as the file has them (without a mail note, see takeMailNote), and its
+    // one-time password as the file gives it: an otpauth:// URI or a bare base32 secret, to be
+    // checked by totp::parse. Only a sealed vault keeps them.
+    std::string note = {};
+    std::string otp = {};
+    // What the row holds that an entry line has no field for: "notes", "TOTP", "further URLs",
     // "further login names", "custom fields", "tags", "HTTP realm", "attachments" ..., and
-    // ColumnPrefix + the name of a CSV column that the format does not read.
+    // ColumnPrefix + the name of a CSV column that the format does not read. "notes" and
+    // "TOTP" are named whenever the row has them, also when `note` and `otp` hold them: a
+    // vault that is not sealed cannot keep them, and a TOTP that is not in `otp` (a Steam
+    // code, an HOTP counter) is lost in any vault.
     std::vector<std::string> notCarried;
     // The row is not a login (a secure note, a card, an identity ...).
     bool notAPassword = false;
@@ -121,6 +129,10 @@ std::string dateOfUnixTime(std::string_view text, bool milliseconds);
 std::string dateOfIso(std::string_view text);
 // Notes `what` as not carried when `value` holds more than spaces.
 void noteIfPresent(ImportedEntry& entry, std::string_view value, const char* what);
+// The row's notes (when they hold more than spaces) into `note`, named "notes".
+void takeNote(ImportedEntry& entry, std::string_view notes);
+// The row's one-time password (when it holds more than spaces) into `otp`, named "TOTP".
+void takeOtp(ImportedEntry& entry, std::string_view otp);
 
 // Exports write the mail address into the notes as a line of its own where the format has no
 // field for it; imports take it back from there.
@@ -129,8 +141,12 @@ std::string mailNote(std::string_view mail);
 // When `mail` is empty and a line of `notes` is a mail note, its address goes into `mail` and
 // the line is left out of the notes returned; otherwise the notes come back as they are.
 std::string takeMailNote(std::string_view notes, std::string& mail);
-// The notes of a row: a mail note is taken (takeMailNote), the rest is noted as not carried.
+// The notes of a row: a mail note is taken (takeMailNote), the rest goes to takeNote.
 void takeNotes(ImportedEntry& entry, std::string_view notes);
+// The notes an export writes where the format has no mail field: the mail note first, then
+// the entry's note. A note that has a line of its own starting as a mail note would give a
+// mail address back; such a note follows an empty mail note, which takeMailNote takes first.
+std::string notesWithMail(std::string_view mail, std::string_view note);
 // Sets `genreLast` from `genre`: its last "/"-separated element for nested groups.
 void setGenreLast(ImportedEntry& entry, bool nestedGroups);
 

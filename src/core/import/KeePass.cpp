@@ -1,8 +1,10 @@
 #include "core/import/KeePass.h"
 
 #include "core/import/Wiping.h"
+#include "core/otp/Totp.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +109,35 @@ struct GroupRecord {
     std::string uuid;
 };
 
+// The string fields of an entry that hold its one-time password, by the name they have in
+// KeePassXC (otp; before it "TOTP Seed" and "TOTP Settings") and KeePass 2 (TimeOtp-*).
+enum OtpField {
+    OtpUri,       // otp: an otpauth:// URI, or KeeOtp's "key=...&step=...&size=..."
+    OtpSeed,      // TOTP Seed: base32
+    OtpSettings,  // TOTP Settings: "period;digits", digits "S" for Steam's codes
+    OtpSecret,    // TimeOtp-Secret: the key's bytes as UTF-8 text
+    OtpHex,       // TimeOtp-Secret-Hex
+    OtpBase32,    // TimeOtp-Secret-Base32
+    OtpBase64,    // TimeOtp-Secret-Base64
+    OtpLength,    // TimeOtp-Length: digits
+    OtpPeriod,    // TimeOtp-Period: seconds
+    OtpAlgorithm, // TimeOtp-Algorithm: HMAC-SHA-1, HMAC-SHA-256, HMAC-SHA-512
+    OtpFieldCount
+};
+
+constexpr std::string_view OtpFieldNames[OtpFieldCount] = {
+    "otp",
+    "TOTP Seed",
+    "TOTP Settings",
+    "TimeOtp-Secret",
+    "TimeOtp-Secret-Hex",
+    "TimeOtp-Secret-Base32",
+    "TimeOtp-Secret-Base64",
+    "TimeOtp-Length",
+    "TimeOtp-Period",
+    "TimeOtp-Algorithm",
+};
+
 struct EntryRecord {
     std::size_t group;
     ImportedEntry entry;
@@ -114,6 +145,7 @@ struct EntryRecord {
     std::string uuid; // as field references write it: 32 hexadecimal digits, upper case
     std::size_t historyVersions = 0;
     bool otp = false;
+    std::string otpFields[OtpFieldCount];
     bool customFields = false;
     bool attachments = false;
     bool tags = false;
@@ -122,10 +154,158 @@ struct EntryRecord {
     // Overwrites every text, also those moved out (a short one stays in the object).
     void wipe() {
         for (std::string* s : {&entry.title, &entry.login, &entry.password, &entry.web, &entry.mail,
-                               &entry.genre, &entry.genreLast, &notes})
+                               &entry.genre, &entry.genreLast, &entry.note, &entry.otp, &notes})
             wipeWhole(*s);
+        for (std::string& s : otpFields)
+            wipeWhole(s);
     }
 };
+
+// ---- one-time passwords ----
+
+// The whole number `text` when it lies from `low` to `high`.
+std::optional<int> numberIn(std::string_view text, int low, int high) {
+    text = trimmed(text);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
+        value > high)
+        return std::nullopt;
+    return value;
+}
+
+// The otpauth URI of a key and its settings as the fields write them (an empty one takes the
+// default); empty for settings that no code the program computes has (7 digits, a period of
+// hours). The key is wiped.
+std::string otpUri(std::string& key, std::string_view digits, std::string_view period,
+                   totp::Algorithm algorithm) {
+    totp::Secret secret;
+    secret.key.swap(key);
+    secret.algorithm = algorithm;
+    const std::optional<int> d = trimmed(digits).empty() ? 6 : numberIn(digits, 6, 8);
+    const std::optional<int> p = trimmed(period).empty() ? 30 : numberIn(period, 1, 3600);
+    std::string uri;
+    if (d && *d != 7 && p && !secret.key.empty()) {
+        secret.digits = *d;
+        secret.period = *p;
+        uri = totp::uriOf(secret, "");
+    }
+    wipeWhole(secret.key);
+    return uri;
+}
+
+// A base32 key's bytes; nullopt when it is not base32.
+std::optional<std::string> base32Key(std::string_view text) {
+    try {
+        return totp::decodeBase32(text);
+    } catch (const totp::Invalid&) {
+        return std::nullopt;
+    }
+}
+
+std::string hexKey(std::string_view text) {
+    text = trimmed(text);
+    std::string key;
+    if (text.size() % 2 != 0) return key;
+    for (std::size_t k = 0; k < text.size(); k += 2) {
+        unsigned value = 0;
+        const auto [end, error] = std::from_chars(text.data() + k, text.data() + k + 2, value, 16);
+        if (error != std::errc() || end != text.data() + k + 2) {
+            wipeWhole(key);
+            return key;
+        }
+        key += static_cast<char>(value);
+    }
+    return key;
+}
+
+std::string base64Key(std::string_view text) {
+    text = trimmed(text);
+    std::string key(text.size(), '\0');
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(reinterpret_cast<unsigned char*>(key.data()), key.size(), text.data(),
+                          text.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0 ||
+        end != text.data() + text.size())
+        length = 0;
+    key.resize(length);
+    return key;
+}
+
+// The value of `name` in a query "a=1&b=2" (letter case of the name ignored).
+std::string_view queryValue(std::string_view query, std::string_view name) {
+    while (!query.empty()) {
+        const std::size_t amp = query.find('&');
+        const std::string_view pair = query.substr(0, amp);
+        query = amp == std::string_view::npos ? std::string_view() : query.substr(amp + 1);
+        const std::size_t eq = pair.find('=');
+        if (eq != std::string_view::npos && equalsNoCase(trimmed(pair.substr(0, eq)), name))
+            return pair.substr(eq + 1);
+    }
+    return {};
+}
+
+// The one-time password of an entry's fields as ImportedEntry::otp holds it: an otpauth URI,
+// or a secret as the file has it where it is not base32 (totp::parse then says why it cannot
+// be used); empty for codes the program does not compute (Steam's, HOTP) and settings it does
+// not know.
+std::string otpOf(const std::string (&fields)[OtpFieldCount]) {
+    const std::string_view uri = trimmed(fields[OtpUri]);
+    if (!uri.empty()) {
+        if (startsNoCase(uri, "otpauth://") || uri.find('=') == std::string_view::npos)
+            return std::string(uri); // a URI or a bare secret
+        // KeeOtp's form: key=BASE32&type=totp&size=6&step=30&otpHashMode=Sha256
+        const std::string_view type = trimmed(queryValue(uri, "type"));
+        const std::string_view mode = trimmed(queryValue(uri, "otpHashMode"));
+        const std::optional<totp::Algorithm> algorithm =
+            mode.empty() || equalsNoCase(mode, "Sha1") ? std::optional(totp::Algorithm::Sha1)
+            : equalsNoCase(mode, "Sha256")             ? std::optional(totp::Algorithm::Sha256)
+            : equalsNoCase(mode, "Sha512")             ? std::optional(totp::Algorithm::Sha512)
+                                                       : std::nullopt;
+        if ((!type.empty() && !equalsNoCase(type, "totp")) || !algorithm) return {};
+        const std::string_view text = queryValue(uri, "key");
+        std::optional<std::string> key = base32Key(text);
+        if (!key) return std::string(text);
+        return otpUri(*key, queryValue(uri, "size"), queryValue(uri, "step"), *algorithm);
+    }
+    if (!trimmed(fields[OtpSeed]).empty()) {
+        const std::string_view settings = fields[OtpSettings];
+        const std::size_t semicolon = settings.find(';');
+        const std::string_view period = settings.substr(0, semicolon);
+        const std::string_view rest = semicolon == std::string_view::npos
+                                          ? std::string_view()
+                                          : settings.substr(semicolon + 1);
+        const std::string_view digits = rest.substr(0, rest.find(';'));
+        if (equalsNoCase(trimmed(digits), "S")) return {}; // Steam's codes
+        std::optional<std::string> key = base32Key(fields[OtpSeed]);
+        if (!key) return fields[OtpSeed];
+        return otpUri(*key, digits, period, totp::Algorithm::Sha1);
+    }
+    std::string key;
+    if (!fields[OtpBase32].empty()) {
+        std::optional<std::string> decoded = base32Key(fields[OtpBase32]);
+        if (!decoded) return fields[OtpBase32];
+        key.swap(*decoded);
+    } else if (!fields[OtpSecret].empty()) {
+        key = fields[OtpSecret];
+    } else if (!fields[OtpHex].empty()) {
+        key = hexKey(fields[OtpHex]);
+    } else if (!fields[OtpBase64].empty()) {
+        key = base64Key(fields[OtpBase64]);
+    }
+    const std::string_view name = trimmed(fields[OtpAlgorithm]);
+    const std::optional<totp::Algorithm> algorithm =
+        name.empty() || equalsNoCase(name, "HMAC-SHA-1") ? std::optional(totp::Algorithm::Sha1)
+        : equalsNoCase(name, "HMAC-SHA-256")             ? std::optional(totp::Algorithm::Sha256)
+        : equalsNoCase(name, "HMAC-SHA-512")             ? std::optional(totp::Algorithm::Sha512)
+                                                         : std::nullopt;
+    if (!algorithm) {
+        wipeWhole(key);
+        return {};
+    }
+    return otpUri(key, fields[OtpLength], fields[OtpPeriod], *algorithm);
+}
 
 // The entries as read; the list's memory is wiped when it grows and at the end.
 using Records = std::vector<EntryRecord, WipingAllocator<EntryRecord>>;
@@ -560,9 +740,16 @@ private:
         else if (trimmed(value_).empty())
             return;
         else if (isOtpKey(key_))
-            entry_->otp = true;
+            takeOtpField();
         else
             entry_->customFields = true;
+    }
+
+    void takeOtpField() {
+        entry_->otp = true;
+        for (int f = 0; f < OtpFieldCount; ++f)
+            if (equalsNoCase(key_, OtpFieldNames[f]))
+                entry_->otpFields[f].assign(value_.data(), value_.size());
     }
 
     // Per group, whether it is the recycle bin or in it. A group comes after its parent.
@@ -651,7 +838,10 @@ private:
             oldVersions += r.historyVersions;
             ImportedEntry& e = out.emplace_back(std::move(r.entry));
             takeNotes(e, r.notes);
-            if (r.otp) e.notCarried.emplace_back("TOTP");
+            if (r.otp) {
+                e.otp = otpOf(r.otpFields);
+                e.notCarried.emplace_back("TOTP");
+            }
             if (r.customFields) e.notCarried.emplace_back("custom fields");
             if (r.attachments) e.notCarried.emplace_back("attachments");
             if (r.tags) e.notCarried.emplace_back("tags");
@@ -713,9 +903,11 @@ struct NamedField {
 };
 
 std::vector<NamedField> namedFields(const ExportEntry& e) {
-    return {{"タイトル", &e.title},    {"ログイン名", &e.login},    {"パスワード", &e.password},
-            {"URL", &e.web},           {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
-            {"登録日", &e.registered}, {"更新日", &e.updated}};
+    return {{"タイトル", &e.title},      {"ログイン名", &e.login},
+            {"パスワード", &e.password}, {"URL", &e.web},
+            {"メールアドレス", &e.mail}, {"ジャンル", &e.genre},
+            {"登録日", &e.registered},   {"更新日", &e.updated},
+            {"メモ", &e.note},           {"ワンタイムパスワード", &e.otp}};
 }
 
 // The title as a message can show it: control characters become "?".
@@ -877,7 +1069,10 @@ void appendEntry(std::string& out, std::size_t indent, const ExportEntry& e) {
     appendString(out, indent + 1, "UserName", e.login);
     appendString(out, indent + 1, "Password", e.password, true);
     appendString(out, indent + 1, "URL", e.web);
-    appendString(out, indent + 1, "Notes", e.mail.empty() ? std::string() : mailNote(e.mail));
+    appendString(out, indent + 1, "Notes", notesWithMail(e.mail, e.note));
+    // KeePassXC keeps an entry's one-time password as this URI; it is as secret as the
+    // password.
+    if (!e.otp.empty()) appendString(out, indent + 1, "otp", e.otp, true);
     out.append(indent, '\t');
     out += "</Entry>\n";
 }
@@ -939,11 +1134,12 @@ std::string writeKeePassXcCsv(const std::vector<ExportEntry>& entries) {
     for (const ExportEntry& e : entries) {
         checkMail(e);
         const std::string group = e.genre.empty() ? "Root" : "Root/" + e.genre;
-        const std::string notes = e.mail.empty() ? std::string() : mailNote(e.mail);
+        const std::string notes = notesWithMail(e.mail, e.note);
         const std::string updated = isoOrEmpty(e.updated);
         const std::string registered = isoOrEmpty(e.registered);
         appendCsvRow(
-            out, {group, e.title, e.login, e.password, e.web, notes, "", "0", updated, registered},
+            out,
+            {group, e.title, e.login, e.password, e.web, notes, e.otp, "0", updated, registered},
             true);
     }
     return out;

@@ -25,14 +25,16 @@ namespace imports {
 ImportedFile readKeePassXml(std::string_view bytes);
 
 // A KeePass 2 XML file that KeePass 2 and KeePassXC import: a root group "Vaultrix", a group
-// per element of a genre's "/"-separated path, the mail address as a note line (mailNote).
+// per element of a genre's "/"-separated path, the mail address as a note line (mailNote)
+// before the entry's note, the one-time password's URI as the protected string field "otp".
 // Throws ImportError, naming the entry, for a value XML 1.0 cannot hold (control characters
 // other than tab and line breaks, U+FFFE, U+FFFF, broken UTF-8) and for a mail address with a
 // line break; nothing is changed silently.
 std::string writeKeePassXml(const std::vector<ExportEntry>& entries);
 
 // KeePassXC's CSV form (as its own export writes it): every field quoted, the group path from
-// "Root", the mail address as a note line, ISO 8601 times. Throws ImportError for a mail
+// "Root", the mail address as a note line before the note, the one-time password's URI in
+// the TOTP column, ISO 8601 times. Throws ImportError for a mail
 // address with a line break.
 std::string writeKeePassXcCsv(const std::vector<ExportEntry>& entries);
 

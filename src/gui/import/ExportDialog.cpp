@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using FormStyle::make;
 using namespace imports;
 
 ExportDialog::ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown,
-                           QWidget* parent)
-    : QDialog(parent) {
+                           QWidget* parent, bool notesOrCodes)
+    : QDialog(parent), notesOrCodes_(notesOrCodes) {
     FormStyle::setUpDialog(this, "ExportDialog", QStringLiteral("他のｿﾌﾄ向けの書き出し"),
                            FormStyle::dialogFont());
 
@@ -76,12 +78,14 @@ bool ExportDialog::shownGenreOnly() const {
 }
 
 void ExportDialog::formatChosen() {
-    static const char* const names[FieldCount] = {"ﾀｲﾄﾙ",     "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ",
-                                                  "ﾒｰﾙｱﾄﾞﾚｽ", "ｼﾞｬﾝﾙ",   "登録日",  "更新日"};
+    static const char* const names[] = {"ﾀｲﾄﾙ",  "ﾛｸﾞｲﾝ名", "ﾊﾟｽﾜｰﾄﾞ", "ｳｪﾌﾞｻｲﾄ", "ﾒｰﾙｱﾄﾞﾚｽ",
+                                        "ｼﾞｬﾝﾙ", "登録日",  "更新日",  "ﾒﾓ",      "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ"};
+    static_assert(std::size(names) == LostOtp + 1);
     const FormatInfo& info = formatInfo(format());
     QStringList lost;
     for (int field : info.lostFields)
-        lost << QString::fromUtf8(names[field]);
+        // The note and the one-time password only where there are any.
+        if (field < FieldCount || notesOrCodes_) lost << QString::fromUtf8(names[field]);
     QString text = lost.isEmpty()
                        ? QStringLiteral("この形式には、すべての項目が書き出されます。")
                        : QStringLiteral("この形式には置き場所がないため、%1 は書き出されません。")

@@ -16,9 +16,11 @@ class ExportDialog : public QDialog {
     Q_OBJECT
 public:
     // `shownGenre` is the genre the list shows (empty: no genre chosen); `all` and `shown`
-    // count the entries of the whole list and of that genre.
+    // count the entries of the whole list and of that genre; `notesOrCodes`: some entry has a
+    // note or a one-time password (a sealed vault's), which the window then names where the
+    // format loses them.
     ExportDialog(const QString& shownGenre, std::size_t all, std::size_t shown,
-                 QWidget* parent = nullptr);
+                 QWidget* parent = nullptr, bool notesOrCodes = false);
 
     imports::Format format() const;
     // Whether only the genre shown is written.
@@ -30,4 +32,6 @@ public:
 
 private:
     void formatChosen();
+
+    bool notesOrCodes_;
 };

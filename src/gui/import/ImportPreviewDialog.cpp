@@ -63,8 +63,10 @@ public:
         case 0:
             return static_cast<qulonglong>(r + 1);
         case 1: // the title as it will be stored, or as the file has it
-            return row.line.empty() ? QString::fromStdString(entry.title)
-                                    : toQString(entryField(row.line, FieldTitle));
+            if (row.line.empty()) return QString::fromStdString(entry.title);
+            return row.extras ? QString::fromStdString(fieldText(entryField(row.line, FieldTitle),
+                                                                 row.extras.get(), FieldTitle))
+                              : toQString(entryField(row.line, FieldTitle));
         case 2:
             return QString::fromStdString(entry.login);
         case 3:
@@ -134,9 +136,10 @@ void ImportPreviewDialog::createRowsTable() {
 
 ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
                                          ImportedFile file, const EntryLines& list,
-                                         std::string today, QWidget* parent)
+                                         bool sealedVault, std::string today, QWidget* parent)
     : QDialog(parent), host_(host), bytes_(std::move(bytes)), file_(std::move(file)), list_(list),
       today_(std::move(today)) {
+    choices_.sealedVault = sealedVault;
     FormStyle::setUpDialog(this, "ImportPreviewDialog", QStringLiteral("他のｿﾌﾄからの読み込み"),
                            FormStyle::dialogFont());
     setWindowFlag(Qt::WindowMaximizeButtonHint);
@@ -163,6 +166,14 @@ ImportPreviewDialog::ImportPreviewDialog(Host& host, const QString& fileName, st
         box->setCurrentIndex(choice.chosen);
         FormStyle::addFormRow(form, this, choice.caption, box);
         this->*choice.box = box;
+    }
+
+    // A sealed vault keeps every value as it is: no value has a fault.
+    for (QComboBox* box : {cmbComma, cmbNoCp932, cmbControl}) {
+        box->setEnabled(!sealedVault);
+        if (sealedVault)
+            box->setToolTip(
+                QStringLiteral("暗号化したデータファイルには、そのままの値で保存されます。"));
     }
 
     lblCounts = make<QLabel>(this, "lblCounts");

@@ -22,10 +22,12 @@ class ImportPreviewDialog : public QDialog {
     Q_OBJECT
 public:
     // `bytes` are the file's, kept to read it again as another format; `list` is the list the
-    // rows go into; `today` (yyyy/mm/dd) stands in for missing dates.
+    // rows go into, of a sealed vault when `sealedVault` (its entries keep notes, one-time
+    // passwords and exact values; the fault choices do not apply); `today` (yyyy/mm/dd)
+    // stands in for missing dates.
     ImportPreviewDialog(Host& host, const QString& fileName, std::string bytes,
-                        imports::ImportedFile file, const EntryLines& list, std::string today,
-                        QWidget* parent = nullptr);
+                        imports::ImportedFile file, const EntryLines& list, bool sealedVault,
+                        std::string today, QWidget* parent = nullptr);
     ~ImportPreviewDialog() override;
 
     const imports::ImportPlan& plan() const { return plan_; }

@@ -129,8 +129,9 @@ void MainWindow::mnuImportClick() {
         host.dialogs.error(this, QString::fromUtf8(e.what()));
         return;
     }
+    // A sealed vault keeps the notes, one-time passwords and exact values of the rows.
     ImportPreviewDialog preview(host, name, std::move(bytes), std::move(file), vault.EntryList,
-                                host.clock.today(), this);
+                                vault.DataFileSealed, host.clock.today(), this);
     // Nothing changes under a lock that closed while the preview was open.
     if (host.dialogs.showModal(preview) != QDialog::Accepted || lockGuard.locked()) return;
     const imports::ImportCounts counts = preview.plan().counts;
@@ -172,8 +173,14 @@ void MainWindow::mnuUndoImportClick() {
 void MainWindow::mnuExportClick() {
     // A genre shown: the list's rows are its entries.
     const std::string genre = shownGenre();
+    // A sealed vault's notes and one-time passwords: the window names the formats that lose
+    // them.
+    bool notesOrCodes = false;
+    for (std::size_t i = 0; i < vault.EntryList.size() && !notesOrCodes; ++i)
+        if (const EntryExtras* extras = vault.EntryList.extrasOf(i))
+            notesOrCodes = !extras->note.empty() || !extras->otp.empty();
     ExportDialog choice(toQString(genre), vault.EntryList.size(),
-                        static_cast<std::size_t>(rowCount()), this);
+                        static_cast<std::size_t>(rowCount()), this, notesOrCodes);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
     const imports::FormatInfo& format = imports::formatInfo(choice.format());
     const QString suffix = QString::fromUtf8(format.suffix);

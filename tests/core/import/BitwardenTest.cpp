@@ -16,7 +16,7 @@ namespace {
 
 struct Fields {
     std::string title{}, login{}, password{}, web{}, mail{}, genre{}, genreLast{}, registered{},
-        updated{};
+        updated{}, note{}, otp{};
     std::vector<std::string> notCarried{};
     bool notAPassword = false;
 };
@@ -32,6 +32,8 @@ ImportedEntry make(const Fields& f) {
     e.genreLast = f.genreLast.empty() ? f.genre : f.genreLast;
     e.registered = f.registered;
     e.updated = f.updated;
+    e.note = f.note;
+    e.otp = f.otp;
     e.notCarried = f.notCarried;
     e.notAPassword = f.notAPassword;
     return e;
@@ -160,9 +162,13 @@ TEST(BitwardenJson, ReadsEveryItemTypeAndToleratesOddValues) {
               .genreLast = "社内",
               .registered = "2023/01/02",
               .updated = "2024/03/05",
+              // the note without its mail note line
+              .note = "内線 1234",
+              .otp = "otpauth://totp/x?secret=ABC",
               .notCarried = {"notes", "custom fields", "further URLs", "TOTP", "attachments",
                              "password history"}}),
-        make({.title = "秘密のメモ", .notCarried = {"notes"}, .notAPassword = true}),
+        make(
+            {.title = "秘密のメモ", .note = "本文", .notCarried = {"notes"}, .notAPassword = true}),
         make({.title = "カード", .genre = "仕事", .notAPassword = true}),
         make({.title = "身元", .registered = "2022/12/31", .notAPassword = true}),
         // No name: the host of the first usable address; blank and broken ones are passed over.

@@ -74,16 +74,23 @@ TEST(BrowserExport, OriginOfAWebAddress) {
         EXPECT_EQ(originOf(url), origin) << url;
 }
 
+ExportEntry withExtras(ExportEntry e, std::string note, std::string otp);
+
 TEST(BrowserExport, ChromeColumns) {
     const std::vector<ExportEntry> entries = {
         {"銀行", "taro", "pa,ss", "https://bank.example.jp", "taro@example.jp", "金融",
          "2023/01/02", "2024/03/05"},
         {"店", "jiro", "pw", "", "", "", "", ""},
+        // The note after the mail note; Chrome has no place for the one-time password.
+        withExtras({"本", "u", "pw", "", "b@example.jp", "", "", ""}, "会員番号 12\n本店",
+                   "otpauth://totp/x?secret=JBSWY3DP"),
     };
-    EXPECT_EQ(writeChromeCsv(entries), "name,url,username,password,note\r\n"
-                                       "銀行,https://bank.example.jp,taro,\"pa,ss\","
-                                       "メールアドレス: taro@example.jp\r\n"
-                                       "店,,jiro,pw,\r\n");
+    EXPECT_EQ(writeChromeCsv(entries),
+              "name,url,username,password,note\r\n"
+              "銀行,https://bank.example.jp,taro,\"pa,ss\","
+              "メールアドレス: taro@example.jp\r\n"
+              "店,,jiro,pw,\r\n"
+              "本,,u,pw,\"メールアドレス: b@example.jp\n会員番号 12\n本店\"\r\n");
 }
 
 TEST(BrowserExport, FirefoxQuotesEveryValue) {
@@ -123,6 +130,8 @@ struct Carried {
     MailPlace mailPlace;
     bool webTrimmed = false; // spaces at the ends of the web address are lost
     bool grouped = false;    // entries come back group by group, not in the order written
+    bool note = true;        // the entry's note, beside the mail note
+    bool otp = true;         // the one-time password's URI
 };
 
 const Carried kCarried[] = {
@@ -132,26 +141,40 @@ const Carried kCarried[] = {
     // Bitwarden's CSV has no dates. Its addresses are a list, trimmed (an address with a comma
     // would come back split).
     {Format::Bitwarden, true, true, true, Dates::Lost, MailPlace::Notes, true},
-    // Chrome: no genre, no dates.
-    {Format::Chrome, true, true, false, Dates::Lost, MailPlace::Notes},
-    // Firefox: no title, mail address or genre; dates as times from 1970.
-    {Format::Firefox, false, false, false, Dates::ValidFrom1970, MailPlace::Lost},
+    // Chrome: no genre, no dates, no one-time password.
+    {Format::Chrome, true, true, false, Dates::Lost, MailPlace::Notes, false, false, true, false},
+    // Firefox: no title, mail address, genre, note or one-time password; dates as times from
+    // 1970.
+    {Format::Firefox, false, false, false, Dates::ValidFrom1970, MailPlace::Lost, false, false,
+     false, false},
     // KeePassXC's CSV and KeePass's XML: everything, the mail address in the notes. The XML
     // holds its entries in their groups.
     {Format::KeePassXC, true, true, true, Dates::Valid, MailPlace::Notes},
     {Format::KeePassXml, true, true, true, Dates::Valid, MailPlace::Notes, false, true},
 };
 
-// The entries hold no line breaks; everything else that text can hold is here.
+ExportEntry withExtras(ExportEntry e, std::string note, std::string otp) {
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
+// The fields hold no line breaks (notes do); everything else that text can hold is here.
 std::vector<ExportEntry> roundTripEntries() {
     return {
-        {"銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "taro@example.jp", "金融",
-         "2023/01/02", "2024/03/05"},
+        withExtras({"銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "taro@example.jp",
+                    "金融", "2023/01/02", "2024/03/05"},
+                   "口座番号は別紙\r\n\n\"二行目\", <&>\n",
+                   "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&algorithm=SHA1&digits=6&"
+                   "period=30"),
         {" 前後に空白 ", " 山田 太郎 ", " p w ", " https://shop.example.jp/a?b=1&c=2 ",
          " m@example.jp ", " 仕事/社内/経理 ", "2024/02/29", "1970/01/02"},
-        {"引用符\"と,コンマ", "\"quoted\"", "\"", "https://[2001:db8::1]:8443/", "", "趣味",
-         "2023/02/30", "昨日"},
-        {"メモ", "", "", "", "", "", "", ""},
+        withExtras({"引用符\"と,コンマ", "\"quoted\"", "\"", "https://[2001:db8::1]:8443/", "",
+                    "趣味", "2023/02/30", "昨日"},
+                   "",
+                   "otpauth://totp/x?secret=KRUGS4ZAOJUWO2DU&algorithm=SHA512&digits=8&period=60"),
+        // A note that reads like a mail note, of an entry without a mail address.
+        withExtras({"メモ", "", "", "", "", "", "", ""}, "メールアドレス: 本文の行\n次の行", ""),
         {"タブ\tと記号 <&>'", "a\tb", "\\x\\", "ftp://files.example.jp", "a@b", "/先頭/", "",
          "1969/12/31"},
     };
@@ -203,6 +226,14 @@ TEST(ExportRoundTrip, EachFormatGivesBackWhatItCarries) {
                 }
                 expected.registered = dateBack(in.registered, format.dates);
                 expected.updated = dateBack(in.updated, format.dates);
+                if (format.note && !in.note.empty()) {
+                    expected.note = in.note;
+                    expected.notCarried.emplace_back("notes");
+                }
+                if (format.otp && !in.otp.empty()) {
+                    expected.otp = in.otp;
+                    expected.notCarried.emplace_back("TOTP");
+                }
                 expectedEntries.push_back(std::move(expected));
             }
             if (format.grouped) {
@@ -230,6 +261,8 @@ TEST(ExportRoundTrip, TheFormatTableSaysWhatEachFormatLoses) {
             lost.push_back(FieldRegistered);
             lost.push_back(FieldUpdated);
         }
+        if (!c.note) lost.push_back(LostNote);
+        if (!c.otp) lost.push_back(LostOtp);
         std::vector<int> told = formatInfo(c.format).lostFields;
         std::sort(told.begin(), told.end());
         EXPECT_EQ(told, lost);
@@ -250,17 +283,26 @@ TEST(ExportRoundTrip, EmptyExportsReadBack) {
 } // namespace
 
 TEST(ExportEntries, TakeTheLinesOfTheGenreAsUtf8) {
-    const EntryLines lines(
-        {cp932::fromUtf8("銀行,taro,pw,https://bank.example.jp,t@example.jp,金融,"
-                         "2023/01/02,2024/03/05"),
-         cp932::fromUtf8("店,jiro,pw2,,,買い物,,")});
+    EntryLines lines({cp932::fromUtf8("銀行,taro,pw,https://bank.example.jp,t@example.jp,金融,"
+                                      "2023/01/02,2024/03/05"),
+                      cp932::fromUtf8("店,jiro,pw2,,,買い物,,")});
+    // A sealed vault's entry: the exact values stand for the line's fields, and the note and
+    // the code go along.
+    const StoredEntry sealed =
+        storeEntry({"猫🐱", "neko", "a,b\tc", "", "", "買い物", "2024/01/01", "2024/01/02"},
+                   "メモ\n二行目", "otpauth://totp/x?secret=JBSWY3DP");
+    lines.push_back(sealed.line, sealed.extras);
     const std::vector<ExportEntry> all = exportEntriesOf(lines);
-    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0], (ExportEntry{"銀行", "taro", "pw", "https://bank.example.jp", "t@example.jp",
                                    "金融", "2023/01/02", "2024/03/05"}));
+    EXPECT_EQ(all[2],
+              withExtras({"猫🐱", "neko", "a,b\tc", "", "", "買い物", "2024/01/01", "2024/01/02"},
+                         "メモ\n二行目", "otpauth://totp/x?secret=JBSWY3DP"));
     std::vector<ExportEntry> shop = exportEntriesOf(lines, cp932::fromUtf8("買い物"));
-    ASSERT_EQ(shop.size(), 1u);
+    ASSERT_EQ(shop.size(), 2u);
     EXPECT_EQ(shop[0].title, "店");
+    EXPECT_EQ(shop[1].title, "猫🐱");
     wipe(shop);
     EXPECT_TRUE(shop.empty());
 }

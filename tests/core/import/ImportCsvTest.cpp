@@ -157,6 +157,13 @@ ImportedEntry withMail(ImportedEntry e, std::string mail) {
     return e;
 }
 
+// The row's notes and one-time password as the file has them.
+ImportedEntry withExtras(ImportedEntry e, std::string note, std::string otp = {}) {
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
 std::vector<FormatCase> formatCases() {
     return {
         {"Chrome",
@@ -164,7 +171,9 @@ std::vector<FormatCase> formatCases() {
          "銀行,https://bank.example.jp/login,taro,\"pa,ss\"\"1\",口座番号は別紙\n"
          ",https://user@www.example.com:8443/x,hanako,pw2,\n",
          Format::Chrome,
-         {entry("銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "", {"notes"}),
+         {withExtras(
+              entry("銀行", "taro", "pa,ss\"1", "https://bank.example.jp/login", "", {"notes"}),
+              "口座番号は別紙"),
           // no name: the host stands in
           entry("www.example.com", "hanako", "pw2", "https://user@www.example.com:8443/x")}},
         {"Chrome with the mail address in the notes, as the exports write it",
@@ -173,8 +182,9 @@ std::vector<FormatCase> formatCases() {
          "店,https://shop.example.jp,jiro,pw,\"会員番号 1\nメールアドレス: jiro@example.jp\"\n",
          Format::Chrome,
          {withMail(entry("銀行", "taro", "pw", "https://bank.example.jp"), "taro@example.jp"),
-          withMail(entry("店", "jiro", "pw", "https://shop.example.jp", "", {"notes"}),
-                   "jiro@example.jp")}},
+          withExtras(withMail(entry("店", "jiro", "pw", "https://shop.example.jp", "", {"notes"}),
+                              "jiro@example.jp"),
+                     "会員番号 1")}},
         {"Chrome without notes",
          "name,url,username,password\r\nメール,https://mail.example.jp,jiro,secret\r\n",
          Format::Chrome,
@@ -198,9 +208,10 @@ std::vector<FormatCase> formatCases() {
          "otpauth://totp/x?secret=ABC\n"
          ",,note,秘密のメモ,本文,,0,,,,\n",
          Format::Bitwarden,
-         {entry("社内システム", "suzuki", "p\"w", "https://a.example.jp", "仕事",
-                {"notes", "custom fields", "further URLs", "TOTP"}),
-          notLogin(entry("秘密のメモ", "", "", "", "", {"notes"}))}},
+         {withExtras(entry("社内システム", "suzuki", "p\"w", "https://a.example.jp", "仕事",
+                           {"notes", "custom fields", "further URLs", "TOTP"}),
+                     "メモ\n二行目", "otpauth://totp/x?secret=ABC"),
+          notLogin(withExtras(entry("秘密のメモ", "", "", "", "", {"notes"}), "本文"))}},
         {"KeePassXC",
          "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
          "\"Last Modified\",\"Created\"\n"
@@ -210,19 +221,23 @@ std::vector<FormatCase> formatCases() {
          "\"Root\",\"\",\"\",\"pw\",\"https://root.example.com/\",\"注記\",\"\",\"0\",\"bad\","
          "\"2023-02-30T00:00:00Z\"\n",
          Format::KeePassXC,
-         {dated(lastGroup(entry("通販", "sato", "a,b", "https://shop.example.jp",
-                                "インターネット/買い物", {"TOTP"}),
-                          "買い物"),
-                "2023/01/02", "2024/03/05"),
-          entry("root.example.com", "", "pw", "https://root.example.com/", "", {"notes"})}},
+         {withExtras(dated(lastGroup(entry("通販", "sato", "a,b", "https://shop.example.jp",
+                                           "インターネット/買い物", {"TOTP"}),
+                                     "買い物"),
+                           "2023/01/02", "2024/03/05"),
+                     "", "otpauth://totp/s?secret=XYZ"),
+          withExtras(
+              entry("root.example.com", "", "pw", "https://root.example.com/", "", {"notes"}),
+              "注記")}},
         {"1Password",
          "Title,Url,Username,Password,OTPAuth,Favorite,Archived,Tags,Notes\n"
          "ゲーム,https://game.example.jp,player1,\"x,y\",otpauth://totp/g?secret=Q,false,false,"
          "\"趣味,ゲーム\",メモあり\n"
          "銀行,https://bank.example.jp,taro,pw,,true,false,金融,\n",
          Format::OnePassword,
-         {entry("ゲーム", "player1", "x,y", "https://game.example.jp", "趣味",
-                {"TOTP", "tags", "notes"}),
+         {withExtras(entry("ゲーム", "player1", "x,y", "https://game.example.jp", "趣味",
+                           {"TOTP", "tags", "notes"}),
+                     "メモあり", "otpauth://totp/g?secret=Q"),
           entry("銀行", "taro", "pw", "https://bank.example.jp", "金融")}},
         {"LastPass",
          "url,username,password,totp,extra,name,grouping,fav\n"
@@ -230,44 +245,52 @@ std::vector<FormatCase> formatCases() {
          "http://sn,,,,\"NoteType:Server\nHostname:192.0.2.1\",サーバー情報,仕事,1\n",
          Format::LastPass,
          // nested groupings are written with backslashes
-         {lastGroup(entry("ニュース", "reader", "p,w", "https://news.example.jp", "趣味/読み物",
-                          {"TOTP", "notes"}),
-                    "読み物"),
-          notLogin(entry("サーバー情報", "", "", "", "仕事", {"notes"}))}},
+         {withExtras(lastGroup(entry("ニュース", "reader", "p,w", "https://news.example.jp",
+                                     "趣味/読み物", {"TOTP", "notes"}),
+                               "読み物"),
+                     "メモ", "JBSWY3DP"),
+          notLogin(withExtras(entry("サーバー情報", "", "", "", "仕事", {"notes"}),
+                              "NoteType:Server\nHostname:192.0.2.1"))}},
         {"Proton Pass",
          "type,name,url,email,username,password,note,totp,createTime,modifyTime,vault\n"
          "login,クラウド,\"https://cloud.example.jp, https://files.example.jp\",user@example.jp,,"
          "\"pw,1\",メモ,otpauth://totp/c?secret=Z,1704067200,1710000000,個人\n"
          "note,覚え書き,,,,,本文,,1704067200,1704067200,個人\n",
          Format::ProtonPass,
-         {dated(withMail(entry("クラウド", "user@example.jp", "pw,1", "https://cloud.example.jp",
-                               "個人", {"further URLs", "notes", "TOTP"}),
-                         "user@example.jp"),
-                "2024/01/01", "2024/03/09"),
-          notLogin(dated(entry("覚え書き", "", "", "", "個人", {"notes"}), "2024/01/01",
-                         "2024/01/01"))}},
+         {withExtras(dated(withMail(entry("クラウド", "user@example.jp", "pw,1",
+                                          "https://cloud.example.jp", "個人",
+                                          {"further URLs", "notes", "TOTP"}),
+                                    "user@example.jp"),
+                           "2024/01/01", "2024/03/09"),
+                     "メモ", "otpauth://totp/c?secret=Z"),
+          notLogin(withExtras(
+              dated(entry("覚え書き", "", "", "", "個人", {"notes"}), "2024/01/01", "2024/01/01"),
+              "本文"))}},
         {"Apple",
          "Title,URL,Username,Password,Notes,OTPAuth\n"
          "example.jp (taro),https://example.jp/,taro,\"a\"\"b,c\",パスワードのメモ,"
          "otpauth://totp/e?secret=K\n"
          ",https://sub.example.com/login,u2,pw,,\n",
          Format::Apple,
-         {entry("example.jp (taro)", "taro", "a\"b,c", "https://example.jp/", "",
-                {"notes", "TOTP"}),
+         {withExtras(entry("example.jp (taro)", "taro", "a\"b,c", "https://example.jp/", "",
+                           {"notes", "TOTP"}),
+                     "パスワードのメモ", "otpauth://totp/e?secret=K"),
           entry("sub.example.com", "u2", "pw", "https://sub.example.com/login")}},
         {"Dashlane",
          "username,username2,username3,title,password,note,url,category,otpSecret\n"
          "kato,kato2,,動画,\"p,w\",メモ,https://video.example.jp,娯楽,JBSWY3DP\n"
          "ito,,,,pw,,https://www.example.org,,\n",
          Format::Dashlane,
-         {entry("動画", "kato", "p,w", "https://video.example.jp", "娯楽",
-                {"further login names", "notes", "TOTP"}),
+         {withExtras(entry("動画", "kato", "p,w", "https://video.example.jp", "娯楽",
+                           {"further login names", "notes", "TOTP"}),
+                     "メモ", "JBSWY3DP"),
           entry("www.example.org", "ito", "pw", "https://www.example.org")}},
-        {"Dashlane with otpUrl",
-         "username,username2,username3,title,password,note,url,category,otpUrl\n"
-         "abe,,,地図,pw,,https://map.example.jp,,otpauth://totp/m?secret=M\n",
+        {"Dashlane with otpUrl: the URI says more than the secret",
+         "username,username2,username3,title,password,note,url,category,otpSecret,otpUrl\n"
+         "abe,,,地図,pw,,https://map.example.jp,,JBSWY3DP,otpauth://totp/m?secret=M\n",
          Format::Dashlane,
-         {entry("地図", "abe", "pw", "https://map.example.jp", "", {"TOTP"})}},
+         {withExtras(entry("地図", "abe", "pw", "https://map.example.jp", "", {"TOTP"}), "",
+                     "otpauth://totp/m?secret=M")}},
     };
 }
 
@@ -349,7 +372,9 @@ TEST(ImportFormats, HeaderVariants) {
          "サイト名,ログインID,パスワード,URL,備考,会員番号\n社内,sato,pw,https://in.example.jp,"
          "メモ,123\n",
          Format::GenericCsv,
-         entry("社内", "sato", "pw", "https://in.example.jp", "", {"notes", column("会員番号")})},
+         withExtras(entry("社内", "sato", "pw", "https://in.example.jp", "",
+                          {"notes", column("会員番号")}),
+                    "メモ")},
         {"generic, letter case of Chrome's differs", "Name,URL,UserName,Password\n社内,,sato,pw\n",
          Format::GenericCsv, entry("社内", "sato", "pw", "")},
         {"generic, a column of Firefox's missing",
@@ -417,6 +442,44 @@ TEST(ImportFormats, RefusedFiles) {
             EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
         }
     }
+}
+
+// An export writes the mail note first and the entry's note after it; reading takes the mail
+// note back out and leaves the note as it was, line breaks and all. A note with a line of its
+// own that reads as a mail note is not taken for the mail address.
+TEST(ImportNotes, TheNoteAndTheMailNoteComeBackApart) {
+    struct Case {
+        const char* mail;
+        const char* note;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"a@example.jp", "", "メールアドレス: a@example.jp"},
+        {"", "会員番号 12", "会員番号 12"},
+        {"a@example.jp", "一行目\r\n二行目\n", "メールアドレス: a@example.jp\n一行目\r\n二行目\n"},
+        {"", "\n\n先頭に空行", "\n\n先頭に空行"},
+        {"", "前\nメールアドレス: b@example.jp",
+         "メールアドレス: \n前\nメールアドレス: b@example.jp"},
+        {"a@example.jp", "メールアドレス: b@example.jp",
+         "メールアドレス: a@example.jp\nメールアドレス: b@example.jp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        const std::string written = notesWithMail(c.mail, c.note);
+        EXPECT_EQ(written, c.written);
+        ImportedEntry back;
+        takeNotes(back, written);
+        EXPECT_EQ(back.mail, c.mail);
+        EXPECT_EQ(back.note, c.note);
+        EXPECT_EQ(back.notCarried,
+                  *c.note ? std::vector<std::string>{"notes"} : std::vector<std::string>{});
+    }
+    // Notes of spaces and line breaks alone are no notes.
+    ImportedEntry blank;
+    takeNotes(blank, " \r\n\t\n");
+    EXPECT_EQ(blank.note, "");
+    EXPECT_TRUE(blank.notCarried.empty());
 }
 
 TEST(ImportFormats, HostOf) {

@@ -319,10 +319,12 @@ TEST(ImportPlan, EachRowSaysWhatHappensAndWhy) {
         {emojiGenre,
          {},
          "読み込まない",
-         "パスワード・ジャンルにコンマ・保存できない文字があります。"},
+         "パスワード・ジャンルにコンマ・保存できない文字があります。"
+         "暗号化したデータファイルなら、パスワード・ジャンルはそのまま保存されます。"},
         {emojiGenre, strip, "追加",
          "パスワード・ジャンルにコンマ・保存できない文字があります。"
-         "その文字を除いて登録し、タイトルに「[文字削除]」を付けます。"},
+         "その文字を除いて登録し、タイトルに「[文字削除]」を付けます。"
+         "暗号化したデータファイルなら、パスワード・ジャンルはそのまま保存されます。"},
         {row("bank"), {}, "追加", "同じタイトルの項目があるため、番号を付けて追加します。"},
         {row("bank"), replace, "置き換え",
          "同じタイトルの項目を置き換えます。変わる項目: タイトル・ログイン名・パスワード・"
@@ -462,4 +464,283 @@ TEST(ImportPlan, OneWayCharactersAreNotStorable) {
         EXPECT_EQ(plan.rows[0].faults, unsigned{FaultNoCp932});
         EXPECT_EQ(plan.rows[0].action, RowAction::Skip);
     }
+}
+
+// ---- a sealed vault: notes, one-time passwords and exact values ----
+
+namespace {
+
+ImportChoices sealedChoices() {
+    ImportChoices choices;
+    choices.sealedVault = true;
+    return choices;
+}
+
+EntryExtras extras(std::string note, std::string otp,
+                   std::vector<std::pair<EntryField, std::string>> exact = {}) {
+    EntryExtras x;
+    x.note = std::move(note);
+    x.otp = std::move(otp);
+    for (auto& [field, value] : exact)
+        x.exact[field] = std::move(value);
+    return x;
+}
+
+EntryExtras extrasOf(const PlannedRow& row) {
+    return row.extras ? *row.extras : EntryExtras();
+}
+
+ImportedEntry withExtras(ImportedEntry e, std::string note, std::string otp) {
+    if (!note.empty()) e.notCarried.emplace_back("notes");
+    if (!otp.empty()) e.notCarried.emplace_back("TOTP");
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
+const char* const kUriOfBank =
+    "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&algorithm=SHA1&digits=6&period=30";
+
+} // namespace
+
+// The same rows into a vault that is not sealed (as before: notes and codes are lost, faults
+// skipped by default; the texts say what a sealed vault keeps) and into a sealed one (kept:
+// the line holds what it can, the extras the rest, and nothing is reported lost).
+TEST(ImportPlan, ASealedVaultKeepsNotesCodesAndExactValues) {
+    ImportedEntry refused = withExtras(row("店"), "", "otpauth://hotp/x?secret=JBSWY3DP&counter=1");
+    ImportedEntry others = withExtras(row("店"), "会員番号 12", "");
+    others.notCarried.emplace_back("further URLs");
+    ImportedEntry emojiOnly = row("🐱🐶");
+    emojiOnly.web = "https://pets.example.jp/login";
+    ImportedEntry allKinds = withExtras(row("全部,🐱", "a\tb\r\n"), "メモ", "JBSWY3DP");
+    struct Case {
+        const char* name;
+        ImportedEntry entry;
+        const char* plainLine; // UTF-8; empty when skipped
+        const char* plainText;
+        const char* sealedLine;
+        EntryExtras sealedExtras;
+        const char* sealedText;
+    };
+    const Case cases[] = {
+        {"a note and a bare secret", withExtras(row("銀行"), "口座番号\r\n12\n", "JBSWY3DP"),
+         "銀行,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         "メモ、ワンタイムパスワード (TOTP)は取り込まれません。メモとワンタイムパスワードは、"
+         "暗号化したデータファイルなら保存されます。",
+         "銀行,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         extras("口座番号\r\n12\n", kUriOfBank), ""},
+        {"a URI keeps its settings and takes the title as its label",
+         withExtras(row("銀行"), "",
+                    " otpauth://totp/Old:x?secret=jbsw y3dp&digits=8&period=60&algorithm=SHA256"
+                    "&issuer=Old "),
+         "銀行,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         "ワンタイムパスワード (TOTP)は取り込まれません。ワンタイムパスワードは、"
+         "暗号化したデータファイルなら保存されます。",
+         "銀行,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         extras("", "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&algorithm=SHA256&digits=8&"
+                    "period=60"),
+         ""},
+        {"a code that cannot be used is lost in any vault",
+         refused,
+         "店,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         "ワンタイムパスワード (TOTP)は取り込まれません。",
+         "店,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         {},
+         "ワンタイムパスワード (TOTP)は取り込まれません。"
+         "回数で進むワンタイムパスワード（HOTP）には対応していません。"},
+        {"what no vault keeps is still named", others,
+         "店,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         "メモ、2 つ目以降の URLは取り込まれません。メモは、暗号化したデータファイルなら"
+         "保存されます。",
+         "店,user,pw,https://example.jp,,,2024/01/02,2024/03/04", extras("会員番号 12", ""),
+         "2 つ目以降の URLは取り込まれません。"},
+        {"a comma", row("店", "a,b"), "",
+         "パスワードにコンマがあります。暗号化したデータファイルなら、パスワードはそのまま"
+         "保存されます。",
+         "店,user,ab,https://example.jp,,,2024/01/02,2024/03/04",
+         extras("", "", {{FieldPassword, "a,b"}}), ""},
+        {"an emoji in the title", row("猫🐱"), "",
+         "タイトルに保存できない文字があります。暗号化したデータファイルなら、タイトルはそのまま"
+         "保存されます。",
+         "猫,user,pw,https://example.jp,,,2024/01/02,2024/03/04",
+         extras("", "", {{FieldTitle, "猫🐱"}}), ""},
+        {"a title of emoji alone: its line holds the site's host", emojiOnly, "",
+         "タイトルに保存できない文字があります。暗号化したデータファイルなら、タイトルはそのまま"
+         "保存されます。",
+         "pets.example.jp,user,pw,https://pets.example.jp/login,,,2024/01/02,2024/03/04",
+         extras("", "", {{FieldTitle, "🐱🐶"}}), ""},
+        {"every kind at once", allKinds, "",
+         "タイトル・パスワードにコンマ・保存できない文字・制御文字があります。"
+         "暗号化したデータファイルなら、タイトル・パスワードはそのまま保存されます。"
+         "メモ、ワンタイムパスワード (TOTP)は取り込まれません。メモとワンタイムパスワードは、"
+         "暗号化したデータファイルなら保存されます。",
+         "全部,user,ab,https://example.jp,,,2024/01/02,2024/03/04",
+         extras("メモ",
+                "otpauth://totp/%E5%85%A8%E9%83%A8%2C%F0%9F%90%B1?secret=JBSWY3DP&algorithm=SHA1&"
+                "digits=6&period=30",
+                {{FieldTitle, "全部,🐱"}, {FieldPassword, "a\tb\r\n"}}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportPlan plain = planImport({c.entry}, {}, {}, kToday);
+        const PlannedRow& p = plain.rows[0];
+        EXPECT_EQ(p.line, cp932::fromUtf8(c.plainLine));
+        EXPECT_EQ(p.extras, nullptr);
+        EXPECT_EQ(describeRow(c.entry, p), c.plainText);
+
+        const ImportPlan sealed = planImport({c.entry}, {}, sealedChoices(), kToday);
+        const PlannedRow& s = sealed.rows[0];
+        EXPECT_EQ(s.action, RowAction::Add);
+        EXPECT_EQ(s.faults, 0u);
+        EXPECT_FALSE(s.stripped);
+        EXPECT_EQ(s.line, cp932::fromUtf8(c.sealedLine));
+        EXPECT_EQ(extrasOf(s), c.sealedExtras);
+        EXPECT_EQ(describeRow(c.entry, s), c.sealedText);
+        // What the entry holds is the row, field by field.
+        EntryLines list;
+        applyImport(sealed, list);
+        ASSERT_EQ(list.size(), 1u);
+        const Entry line = SplitEntry(list[0]);
+        EXPECT_EQ(fieldText(line[FieldPassword], list.extrasOf(0), FieldPassword),
+                  c.entry.password);
+        EXPECT_EQ(fieldText(line[FieldTitle], list.extrasOf(0), FieldTitle), c.entry.title);
+    }
+}
+
+// The counts and the one line about a sealed vault: only a vault that is not sealed, and only
+// when a row would keep more in a sealed one.
+TEST(ImportPlan, CountsOfASealedVault) {
+    const std::vector<ImportedEntry> rows = {
+        row("w"), withExtras(row("n"), "メモ", ""), withExtras(row("t"), "", "JBSWY3DP"),
+        withExtras(row("h"), "", "otpauth://hotp/x?secret=JBSWY3DP"), row("c", "a,b")};
+    const ImportPlan plain = planImport(rows, {}, {}, kToday);
+    EXPECT_EQ(describeCounts(plain),
+              "全 5 行: そのまま取り込める行 1、取り込めないデータがある行 3、"
+              "そのままでは保存できない行 1、同じタイトルがある行 0、パスワードではない行 0\n"
+              "追加 4 件、置き換え 0 件、読み込まない行 1\n"
+              "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます。"
+              "コンマや絵文字などを含む値も、そのまま保存されます"
+              "（ｵﾌﾟｼｮﾝの「ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する」）。");
+    EXPECT_EQ(plain.counts.keptIfSealed, 3u);
+    const ImportPlan sealed = planImport(rows, {}, sealedChoices(), kToday);
+    EXPECT_EQ(describeCounts(sealed),
+              "全 5 行: そのまま取り込める行 4、取り込めないデータがある行 1、"
+              "そのままでは保存できない行 0、同じタイトルがある行 0、パスワードではない行 0\n"
+              "追加 5 件、置き換え 0 件、読み込まない行 0");
+    EXPECT_EQ(sealed.counts.keptIfSealed, 0u);
+    // Nothing a sealed vault would keep: no such line.
+    EXPECT_EQ(describeCounts(planImport({row("w")}, {}, {}, kToday)).find("暗号化"),
+              std::string::npos);
+}
+
+// Titles that an entry line cannot hold are told apart by their exact text: the same one is a
+// duplicate, another one with the same line is not. A number goes on both.
+TEST(ImportPlan, ExactTitlesOfASealedVault) {
+    EntryLines list;
+    {
+        const StoredEntry cat =
+            storeEntry({"猫🐱", "u", "p", "", "", "", "2020/01/01", "2020/01/01"});
+        list.push_back(cat.line, cat.extras);
+    }
+    list.push_back(cp932::fromUtf8("猫 (2),u,p,,,,2020/01/01,2020/01/01"));
+    const ImportPlan plan =
+        planImport({row("猫🐱"), row("猫🐶"), row("猫")}, list, sealedChoices(), kToday);
+    EXPECT_TRUE(plan.rows[0].inList);
+    EXPECT_FALSE(plan.rows[1].duplicate);
+    EXPECT_FALSE(plan.rows[2].duplicate);
+    // Numbered: the exact title and its line alike (the line may repeat another entry's; the
+    // exact titles tell them apart).
+    EXPECT_EQ(entryField(plan.rows[0].line, FieldTitle), cp932::fromUtf8("猫 (2)"));
+    EXPECT_EQ(extrasOf(plan.rows[0]).exact[FieldTitle], "猫🐱 (2)");
+    EXPECT_EQ(extrasOf(plan.rows[1]).exact[FieldTitle], "猫🐶");
+
+    ImportChoices replace = sealedChoices();
+    replace.duplicate = DuplicateChoice::Replace;
+    const ImportPlan replaced = planImport({row("猫🐱")}, list, replace, kToday);
+    EXPECT_EQ(replaced.rows[0].action, RowAction::Replace);
+    EXPECT_EQ(replaced.rows[0].replaces, 0u);
+}
+
+// Replacing an entry of a sealed vault: what the row leaves empty keeps the entry's value, its
+// exact value, note and one-time password included; a note or a code of the row's own counts
+// as a change.
+TEST(ImportPlan, ReplaceInASealedVaultKeepsTheEntrysExtras) {
+    EntryLines list;
+    const StoredEntry old = storeEntry({"銀行", "taro", "pa,ss", "https://bank.example.jp", "",
+                                        "金融", "2019/05/06", "2020/01/01"},
+                                       "古いメモ", "otpauth://totp/old?secret=KRUGS4ZAOJUWO2DU");
+    list.push_back(old.line, old.extras);
+    ImportChoices replace = sealedChoices();
+    replace.duplicate = DuplicateChoice::Replace;
+    const auto browserRow = [](const char* password) {
+        ImportedEntry e;
+        e.title = "銀行";
+        e.login = "taro";
+        e.password = password;
+        e.web = "https://bank.example.jp";
+        return e;
+    };
+    struct Case {
+        const char* name;
+        ImportedEntry entry;
+        unsigned changed, kept;
+        EntryExtras extras;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a new password, nothing else", browserRow("new"),
+         (1u << FieldPassword) | (1u << FieldUpdated),
+         (1u << FieldGenre) | (1u << FieldRegistered) | NoteBit | OtpBit,
+         extras("古いメモ", "otpauth://totp/old?secret=KRUGS4ZAOJUWO2DU"),
+         "同じタイトルの項目を置き換えます。変わる項目: パスワード・更新日。ファイルで空の"
+         "ジャンル・登録日・メモ・ワンタイムパスワードは、今の値のままです。"},
+        {"no password: the exact one stays", browserRow(""), 0,
+         (1u << FieldPassword) | (1u << FieldGenre) | (1u << FieldRegistered) | NoteBit | OtpBit,
+         extras("古いメモ", "otpauth://totp/old?secret=KRUGS4ZAOJUWO2DU",
+                {{FieldPassword, "pa,ss"}}),
+         "同じタイトルの項目を置き換えます。今の項目と内容は同じです。ファイルで空の"
+         "パスワード・ジャンル・登録日・メモ・ワンタイムパスワードは、今の値のままです。"},
+        {"a note and a code of its own", withExtras(browserRow("pa,ss"), "新しいメモ", "JBSWY3DP"),
+         NoteBit | OtpBit | (1u << FieldUpdated), (1u << FieldGenre) | (1u << FieldRegistered),
+         extras("新しいメモ", kUriOfBank, {{FieldPassword, "pa,ss"}}),
+         "同じタイトルの項目を置き換えます。変わる項目: 更新日・メモ・ワンタイムパスワード。"
+         "ファイルで空のジャンル・登録日は、今の値のままです。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportPlan plan = planImport({c.entry}, list, replace, kToday);
+        const PlannedRow& r = plan.rows[0];
+        ASSERT_EQ(r.action, RowAction::Replace);
+        EXPECT_EQ(r.changedFields, c.changed);
+        EXPECT_EQ(r.keptFields, c.kept);
+        EXPECT_EQ(extrasOf(r), c.extras);
+        EXPECT_EQ(describeRow(c.entry, r), c.text);
+        EntryLines result = list;
+        applyImport(plan, result);
+        EXPECT_EQ(result[0], r.line);
+        EXPECT_EQ(result.extrasOf(0) ? *result.extrasOf(0) : EntryExtras(), c.extras);
+        // The same row again changes nothing, the code's URI included.
+        const ImportPlan again = planImport({c.entry}, result, replace, kToday);
+        EXPECT_EQ(again.rows[0].changedFields, 0u);
+    }
+}
+
+// A vault whose sealing was turned off keeps its extras until it is saved: replacing an entry
+// there keeps its note and code, and drops exact values that the new line makes wrong.
+TEST(ImportPlan, ReplaceInAVaultNoLongerSealedDropsTheExactValues) {
+    EntryLines list;
+    const StoredEntry old =
+        storeEntry({"銀行", "taro", "pa,ss", "", "", "", "2019/05/06", "2020/01/01"}, "メモ",
+                   "otpauth://totp/old?secret=KRUGS4ZAOJUWO2DU");
+    list.push_back(old.line, old.extras);
+    ImportChoices replace;
+    replace.duplicate = DuplicateChoice::Replace;
+    const ImportPlan plan = planImport({row("銀行", "new")}, list, replace, kToday);
+    EXPECT_EQ(plan.rows[0].line,
+              cp932::fromUtf8("銀行,user,new,https://example.jp,,,2024/01/02,2024/03/04"));
+    EXPECT_EQ(extrasOf(plan.rows[0]), extras("メモ", "otpauth://totp/old?secret=KRUGS4ZAOJUWO2DU"));
+    applyImport(plan, list);
+    EXPECT_EQ(fieldText(entryField(list[0], FieldPassword), list.extrasOf(0), FieldPassword),
+              "new");
 }

@@ -10,7 +10,8 @@ static void PrintTo(const ImportedEntry& e, std::ostream* os) {
     *os << "{title=" << e.title << " login=" << e.login << " password=" << e.password
         << " web=" << e.web << " mail=" << e.mail << " genre=" << e.genre << " (" << e.genreLast
         << ")"
-        << " registered=" << e.registered << " updated=" << e.updated << " notCarried=[";
+        << " registered=" << e.registered << " updated=" << e.updated << " note=" << e.note
+        << " otp=" << e.otp << " notCarried=[";
     for (const std::string& s : e.notCarried)
         *os << s << ";";
     *os << "] notAPassword=" << e.notAPassword << "}";

@@ -36,6 +36,12 @@ ImportedEntry imported(std::string title, std::string login, std::string passwor
     return e;
 }
 
+ImportedEntry withExtras(ImportedEntry e, std::string note, std::string otp) {
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
 // A KeePassXC-like export: the recycle bin with a group in it, history, custom fields, one-time
 // password keys of both programs, an attachment, tags, both forms of a time, a CR written as a
 // reference (kept) and CR LF written as they are (read as LF, as XML says), and Meta after Root
@@ -139,15 +145,26 @@ const std::string Fixture =
 
 TEST(KeePassXmlRead, MapsTheFixture) {
     const ScopedTimeZone utc("UTC0");
+    const char* const hello = "otpauth://totp/?secret=JBSWY3DP&algorithm=SHA1&digits=6&period=30";
     const std::vector<ImportedEntry> expected = {
-        imported("銀行 <本店>", "taro", "p\rw&\"'", "https://bank.example.jp", "taro@example.jp",
-                 "", "", "2023/01/02", "2024/03/05", {"notes", "tags"}),
+        // the note without the mail note's line, its line breaks as XML reads them
+        withExtras(imported("銀行 <本店>", "taro", "p\rw&\"'", "https://bank.example.jp",
+                            "taro@example.jp", "", "", "2023/01/02", "2024/03/05",
+                            {"notes", "tags"}),
+                   "口座番号は別紙\n", ""),
         // no title: the host stands in; times as KDBX 4 writes them (base64 seconds)
-        imported("shop.example.jp", "  sato  ", "a,b\tc", "https://user@shop.example.jp:8443/login",
-                 "", "インターネット/買い物", "買い物", "2023/01/02", "2022/12/31",
-                 {"TOTP", "custom fields", "attachments"}),
-        imported("地図", "", "", "", "", "インターネット/買い物", "買い物", "", "", {"TOTP"}),
-        imported("社内", "", "", "", "", "仕事", "仕事", "", "", {"TOTP", "custom fields"}),
+        withExtras(imported("shop.example.jp", "  sato  ", "a,b\tc",
+                            "https://user@shop.example.jp:8443/login", "", "インターネット/買い物",
+                            "買い物", "2023/01/02", "2022/12/31",
+                            {"TOTP", "custom fields", "attachments"}),
+                   "", "otpauth://totp/s?secret=JBSWY3DP"),
+        // KeePass 2's and KeePassXC's older one-time password fields, as URIs
+        withExtras(
+            imported("地図", "", "", "", "", "インターネット/買い物", "買い物", "", "", {"TOTP"}),
+            "", hello),
+        withExtras(
+            imported("社内", "", "", "", "", "仕事", "仕事", "", "", {"TOTP", "custom fields"}), "",
+            hello),
     };
     const ImportedFile file = readKeePassXml(Fixture);
     EXPECT_EQ(file.format, Format::KeePassXml);
@@ -157,6 +174,69 @@ TEST(KeePassXmlRead, MapsTheFixture) {
     const std::vector<std::string> remarks = {"ごみ箱の 2 件は読み込みません。",
                                               "履歴にある古い版 1 件は読み込みません。"};
     EXPECT_EQ(file.remarks, remarks);
+}
+
+// The fields the programs have kept one-time passwords in, each read as the URI of its codes;
+// codes the program does not compute (Steam's, HOTP, 7 digits) come with no URI, and a seed
+// that is not base32 as it is, for the import to say why it cannot be used.
+TEST(KeePassXmlRead, OneTimePasswordFieldsBecomeUris) {
+    const auto uri = [](const char* algorithm, int digits, int period) {
+        return "otpauth://totp/?secret=JBSWY3DP&algorithm="s + algorithm +
+               "&digits=" + std::to_string(digits) + "&period=" + std::to_string(period);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> fields;
+        std::string otp;
+    };
+    const Case cases[] = {
+        {"KeePassXC's URI",
+         {{"otp", "otpauth://totp/x:y?secret=ABC&issuer=x"}},
+         "otpauth://totp/x:y?secret=ABC&issuer=x"},
+        {"a bare secret", {{"otp", " JBSWY3DP "}}, "JBSWY3DP"},
+        {"KeeOtp's form",
+         {{"otp", "key=JBSWY3DP&size=8&step=60&otpHashMode=Sha256"}},
+         uri("SHA256", 8, 60)},
+        {"KeeOtp's form, defaults", {{"otp", "key=JBSWY3DP"}}, uri("SHA1", 6, 30)},
+        {"KeeOtp's HOTP", {{"otp", "key=JBSWY3DP&type=hotp&counter=3"}}, ""},
+        {"seed and settings",
+         {{"TOTP Seed", "jbsw y3dp"}, {"TOTP Settings", "60;8"}},
+         uri("SHA1", 8, 60)},
+        {"seed without settings", {{"TOTP Seed", "JBSWY3DP"}}, uri("SHA1", 6, 30)},
+        {"Steam's codes", {{"TOTP Seed", "JBSWY3DP"}, {"TOTP Settings", "30;S"}}, ""},
+        {"seven digits", {{"TOTP Seed", "JBSWY3DP"}, {"TOTP Settings", "30;7"}}, ""},
+        {"a seed that is not base32", {{"TOTP Seed", "not base32!"}}, "not base32!"},
+        {"KeePass 2, base32",
+         {{"TimeOtp-Secret-Base32", "JBSWY3DP"},
+          {"TimeOtp-Length", "8"},
+          {"TimeOtp-Period", "45"},
+          {"TimeOtp-Algorithm", "HMAC-SHA-512"}},
+         uri("SHA512", 8, 45)},
+        {"KeePass 2, text", {{"TimeOtp-Secret", "Hello"}}, uri("SHA1", 6, 30)},
+        {"KeePass 2, hex", {{"TimeOtp-Secret-Hex", "48656c6C6F"}}, uri("SHA1", 6, 30)},
+        {"KeePass 2, base64", {{"TimeOtp-Secret-Base64", "SGVsbG8="}}, uri("SHA1", 6, 30)},
+        {"KeePass 2, bad hex", {{"TimeOtp-Secret-Hex", "4865zz"}}, ""},
+        {"KeePass 2, an algorithm it does not know",
+         {{"TimeOtp-Secret-Base32", "JBSWY3DP"}, {"TimeOtp-Algorithm", "HMAC-MD5"}},
+         ""},
+        {"KeePass 2, HOTP", {{"HmacOtp-Secret-Base32", "JBSWY3DP"}}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string xml = "<KeePassFile><Root><Group><Name>r</Name><Entry><String><Key>Title</Key>"
+                          "<Value>t</Value></String>";
+        for (const auto& [key, value] : c.fields) {
+            xml += "<String><Key>"s + key + "</Key><Value>";
+            for (const char* v = value; *v; ++v)
+                xml += *v == '&' ? "&amp;"s : std::string(1, *v);
+            xml += "</Value></String>";
+        }
+        xml += "</Entry></Group></Root></KeePassFile>";
+        const std::vector<ImportedEntry> entries = readKeePassXml(xml).entries;
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].otp, c.otp);
+        EXPECT_EQ(entries[0].notCarried, std::vector<std::string>{"TOTP"});
+    }
 }
 
 TEST(KeePassXmlRead, RecycleBinOnlyWhenEnabled) {
@@ -581,6 +661,12 @@ ExportEntry exported(std::string title, std::string login, std::string password,
             std::move(mail),  std::move(genre), std::move(registered), std::move(updated)};
 }
 
+ExportEntry withExtras(ExportEntry e, std::string note, std::string otp) {
+    e.note = std::move(note);
+    e.otp = std::move(otp);
+    return e;
+}
+
 std::vector<ExportEntry> exportCases() {
     return {
         exported("銀行", "taro", "pa,ss\"1'", "https://bank.example.jp/login", "taro@example.jp",
@@ -707,6 +793,7 @@ TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
         {"更新日", exported("サロゲート", "", "", "", "", "", "", "\xED\xA0\x80")},
         {"改行", exported("メール改行", "", "", "", "a@example.jp\nb", "", "", "")},
         {"タイトル", exported("題\x02", "", "", "", "", "", "", "")},
+        {"メモ", withExtras(exported("メモ制御", "", "", "", "", "", "", ""), "a\x01", "")},
     };
     for (const auto& [field, entry] : cases) {
         // the other entries are fine; the message names the entry and the field
@@ -722,6 +809,44 @@ TEST(KeePassXmlWrite, RefusesWhatXmlCannotHold) {
             EXPECT_NE(message.find(field), std::string::npos) << message;
         }
     }
+}
+
+// The note goes after the mail note into Notes; the one-time password's URI into the string
+// field "otp", which KeePassXC shows codes of, protected as the password is. Both read back.
+TEST(KeePassXmlWrite, NotesAndCodesGoWhereKeePassXcKeepsThem) {
+    const char* const uri = "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&algorithm=SHA1&"
+                            "digits=6&period=30";
+    const std::vector<ExportEntry> entries = {
+        withExtras(exported("銀行", "taro", "pw", "", "taro@example.jp", "", "", ""),
+                   "口座 <1>\r\n二行目", uri),
+        exported("店", "jiro", "pw2", "", "", "", "", ""),
+    };
+    const std::string xml = writeKeePassXml(entries);
+    EXPECT_NE(xml.find("<Key>Notes</Key>\n\t\t\t\t\t<Value>メールアドレス: taro@example.jp\n"
+                       "口座 &lt;1&gt;&#13;\n二行目</Value>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<Key>otp</Key>\n\t\t\t\t\t<Value ProtectInMemory=\"True\">"
+                       "otpauth://totp/%E9%8A%80%E8%A1%8C?secret=JBSWY3DP&amp;algorithm=SHA1&amp;"
+                       "digits=6&amp;period=30</Value>"),
+              std::string::npos)
+        << xml;
+    EXPECT_EQ(xml.find("<Key>otp</Key>"), xml.rfind("<Key>otp</Key>")); // only where there is one
+    const auto back = byTitle(readKeePassXml(xml).entries);
+    EXPECT_EQ(back.at("銀行").mail, "taro@example.jp");
+    EXPECT_EQ(back.at("銀行").note, "口座 <1>\r\n二行目");
+    EXPECT_EQ(back.at("銀行").otp, uri);
+    EXPECT_EQ(back.at("店").notCarried, none());
+
+    const std::string csv = writeKeePassXcCsv(entries);
+    EXPECT_NE(csv.find("\"メールアドレス: taro@example.jp\n口座 <1>\r\n二行目\",\"" +
+                       std::string(uri) + "\",\"0\""),
+              std::string::npos)
+        << csv;
+    const ImportedFile fromCsv = readImportCsv(csv);
+    ASSERT_EQ(fromCsv.entries.size(), 2u);
+    EXPECT_EQ(fromCsv.entries[0].note, "口座 <1>\r\n二行目");
+    EXPECT_EQ(fromCsv.entries[0].otp, uri);
 }
 
 // ---- KeePassXC's CSV ----

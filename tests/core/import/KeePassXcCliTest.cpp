@@ -1,7 +1,9 @@
 // A real peer: keepassxc-cli imports the file writeKeePassXml writes into a new database and
-// exports that database again as CSV and as XML; both read back as the entries written.
+// exports that database again as CSV and as XML; both read back as the entries written. The
+// notes and one-time passwords written are the ones KeePassXC shows, codes included.
 
 #include "core/import/KeePass.h"
+#include "core/otp/Totp.h"
 
 #include "TestFiles.h"
 
@@ -9,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -105,6 +108,84 @@ TEST(KeePassXcCli, ImportsTheXmlExportAndExportsItAgain) {
               0)
         << readBytes(dir / "log.txt");
     expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")).entries, "KeePassXC's XML", true);
+}
+
+// keepassxc-cli as the tests run it, on a database with a key file and no password, so that
+// nothing is asked for.
+struct Cli {
+    fs::path dir;
+    std::string run =
+        "QT_QPA_PLATFORM=offscreen TZ=UTC " + shellQuoted(*findInPath("keepassxc-cli"));
+
+    std::string open() const {
+        return " -q -k " + shellQuoted(dir / "key.keyx") + " --no-password " +
+               shellQuoted(dir / "new.kdbx") + " ";
+    }
+    // The command's exit code; its output in out.txt, its errors in log.txt.
+    int operator()(const std::string& arguments) const {
+        return runShell(run + " " + arguments + " </dev/null >" + shellQuoted(dir / "out.txt") +
+                        " 2>" + shellQuoted(dir / "log.txt"));
+    }
+    std::string out() const { return readBytes(dir / "out.txt"); }
+    std::string log() const { return readBytes(dir / "log.txt"); }
+};
+
+TEST(KeePassXcCli, ShowsTheNotesAndCodesOfAnExport) {
+    ASSERT_TRUE(findInPath("keepassxc-cli"))
+        << "keepassxc-cli is missing: install the Debian package keepassxc (./test installs it).";
+    TempDir dir;
+    const Cli cli{dir.path()};
+    struct Case {
+        const char* title;
+        const char* note;
+        totp::Secret secret;
+    };
+    const Case cases[] = {
+        {"ワンタイム", "メモの一行目\n二行目 <&> \"引用\"", {"12345678901234567890"}},
+        {"SHA256 8 桁 60 秒",
+         "",
+         {"12345678901234567890123456789012", totp::Algorithm::Sha256, 8, 60}},
+    };
+    std::vector<ExportEntry> written;
+    for (const Case& c : cases) {
+        ExportEntry e{c.title, "user", "pw",         "https://example.jp",
+                      "",      "",     "2024/01/02", "2024/03/04"};
+        e.note = c.note;
+        e.otp = totp::uriOf(c.secret, c.title);
+        written.push_back(e);
+    }
+    writeBytes(dir / "vaultrix.xml", writeKeePassXml(written));
+    ASSERT_EQ(cli("import -q --set-key-file " + shellQuoted(dir / "key.keyx") + " " +
+                  shellQuoted(dir / "vaultrix.xml") + " " + shellQuoted(dir / "new.kdbx")),
+              0)
+        << cli.out() << cli.log();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        // The code of the moment, before and after: a new period may start in between.
+        const std::string before = totp::code(c.secret, std::time(nullptr));
+        ASSERT_EQ(cli("show --totp" + cli.open() + shellQuoted(c.title)), 0) << cli.log();
+        const std::string after = totp::code(c.secret, std::time(nullptr));
+        const std::string shown = cli.out();
+        EXPECT_TRUE(shown == before + "\n" || shown == after + "\n")
+            << shown << " is neither " << before << " nor " << after;
+
+        ASSERT_EQ(cli("show -a Notes" + cli.open() + shellQuoted(c.title)), 0) << cli.log();
+        EXPECT_EQ(cli.out(), std::string(c.note) + "\n");
+    }
+
+    // KeePassXC's own export gives them back: the note, and a URI of the same codes.
+    ASSERT_EQ(cli("export -f csv" + cli.open()), 0) << cli.log();
+    const ImportedFile csv = readImportCsv(cli.out());
+    ASSERT_EQ(csv.entries.size(), std::size(cases));
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        const ImportedEntry& e = csv.entries[k];
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(e.title, c.title);
+        EXPECT_EQ(e.note, c.note);
+        EXPECT_EQ(totp::parse(e.otp), c.secret) << e.otp;
+    }
 }
 
 } // namespace

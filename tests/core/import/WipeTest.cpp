@@ -112,7 +112,8 @@ TEST_F(ImportWipe, TheWatchSeesABlockFreedUnwiped) {
 }
 
 // Entries enough for every list to grow a few times; a long password (kept apart from the
-// entry), one in the recycle bin, one in an old version, one reached by a field reference.
+// entry), one in the recycle bin, one in an old version, one reached by a field reference;
+// notes and one-time passwords in every form that holds the secret.
 std::string keePassXml() {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KeePassFile><Meta>"
                       "<RecycleBinUUID>u7u7u7u7u7u7u7u7u7u7uw==</RecycleBinUUID></Meta><Root>"
@@ -120,6 +121,12 @@ std::string keePassXml() {
                       "<Entry><UUID>Rsmx/71KvEu7JgxhkLrSDA==</UUID><String><Key>Title</Key>"
                       "<Value>first</Value></String><String><Key>Password</Key><Value>" +
                       std::string(Marker) + "</Value></String></Entry>\n";
+    const std::string secret = Marker + std::string(40, 'q'); // longer than a string keeps inside
+    xml += "<Entry><String><Key>Notes</Key><Value>a\n" + secret +
+           "\nメールアドレス: m@example.jp</Value></String><String><Key>otp</Key><Value>" + secret +
+           "</Value></String><String><Key>TOTP Seed</Key><Value>" + secret +
+           "</Value></String><String><Key>TimeOtp-Secret</Key><Value>" + secret +
+           "</Value></String></Entry>\n";
     for (int k = 0; k < 40; ++k)
         xml += "<Entry><String><Key>Title</Key><Value>e" + std::to_string(k) +
                "</Value></String><String><Key>Password</Key><Value ProtectInMemory=\"True\">" +
@@ -145,9 +152,11 @@ TEST_F(ImportWipe, KeePassXml) {
         file = readImportFile(xml);
         leaked = watch.leaks();
     }
-    ASSERT_EQ(file.entries.size(), 43u);
+    ASSERT_EQ(file.entries.size(), 44u);
     EXPECT_EQ(file.entries[0].password, Marker);
-    EXPECT_EQ(file.entries[42].password, Marker);
+    EXPECT_EQ(file.entries[1].note, "a\n" + std::string(Marker) + std::string(40, 'q'));
+    EXPECT_EQ(file.entries[1].otp, std::string(Marker) + std::string(40, 'q'));
+    EXPECT_EQ(file.entries[43].password, Marker);
     EXPECT_EQ(leaked, 0u);
 
     // Refused at the end: what was read is wiped all the same.
@@ -173,7 +182,10 @@ std::string bitwardenJson() {
             R"({"type": 1, "name": "deleted", "deletedDate": "2024-01-01T00:00:00.000Z",)" +
             R"( "login": {"password": ")" + password + R"("}},)" +
             R"({"type": 1, "name": "passkey", "login": {"password": ")" + password +
-            R"(", "fido2Credentials": [{"credentialId": "x"}]}}]})";
+            R"(", "fido2Credentials": [{"credentialId": "x"}]}},)" +
+            R"({"type": 1, "name": "extras", "notes": "a\n)" + password + std::string(40, 'q') +
+            R"(\nメールアドレス: m@example.jp", "login": {"totp": ")" + password +
+            std::string(40, 'q') + R"("}}]})";
     return json;
 }
 
@@ -186,9 +198,11 @@ TEST_F(ImportWipe, BitwardenJson) {
         file = readImportFile(json);
         leaked = watch.leaks();
     }
-    ASSERT_EQ(file.entries.size(), 42u);
+    ASSERT_EQ(file.entries.size(), 43u);
     EXPECT_EQ(file.entries[0].password, Marker);
     EXPECT_EQ(file.entries[40].password, std::string(Marker) + std::string(100, 'y'));
+    EXPECT_EQ(file.entries[42].note, "a\n" + std::string(Marker) + std::string(40, 'q'));
+    EXPECT_EQ(file.entries[42].otp, std::string(Marker) + std::string(40, 'q'));
     EXPECT_EQ(leaked, 0u);
 
     // Refused for its nesting before the parser reaches the password: the decoded text that

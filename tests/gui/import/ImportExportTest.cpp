@@ -103,14 +103,20 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
                   QStringLiteral("全 4 行: そのまま取り込める行 0、取り込めないデータがある行 1、"
                                  "そのままでは保存できない行 2、同じタイトルがある行 1、"
                                  "パスワードではない行 0\n"
-                                 "追加 2 件、置き換え 0 件、読み込まない行 2"));
+                                 "追加 2 件、置き換え 0 件、読み込まない行 2\n"
+                                 "メモとワンタイムパスワードは、暗号化したデータファイルに"
+                                 "保存されます。コンマや絵文字などを含む値も、そのまま保存"
+                                 "されます（ｵﾌﾟｼｮﾝの「ﾃﾞｰﾀﾌｧｲﾙをﾊﾟｽﾜｰﾄﾞで暗号化する」）。"));
         const auto cell = [&](int row, int column) {
             return p.tblRows->model()->index(row, column).data().toString();
         };
         EXPECT_EQ(cell(0, 1), QStringLiteral("my bank (2)"));
-        EXPECT_EQ(cell(1, 4), QStringLiteral("メモは取り込まれません。"));
+        EXPECT_EQ(cell(1, 4), QStringLiteral("メモは取り込まれません。メモは、暗号化した"
+                                             "データファイルなら保存されます。"));
         EXPECT_EQ(cell(2, 3), QStringLiteral("読み込まない"));
-        EXPECT_EQ(cell(2, 4), QStringLiteral("パスワードにコンマがあります。"));
+        EXPECT_EQ(cell(2, 4), QStringLiteral("パスワードにコンマがあります。暗号化した"
+                                             "データファイルなら、パスワードはそのまま保存"
+                                             "されます。"));
         // Stripping the emoji: the row is added, marked.
         p.cmbNoCp932->setCurrentIndex(1);
         EXPECT_EQ(cell(3, 1), QStringLiteral("猫 [文字削除]"));
@@ -139,6 +145,118 @@ TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
         Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
     main->mnuDataInitialize->trigger();
     EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+}
+
+// A Bitwarden export with a note and a one-time password, a password with a comma, a title
+// with an emoji and a title already in the list.
+const std::string kBitwarden =
+    "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
+    "login_totp\r\n"
+    ",,login,新しい店,\"会員番号 12\r\n本店\",,0,https://shop.example.jp,taro,pw-s,JBSWY3DP\r\n"
+    ",,login,コンマ,,,0,https://c.example,u,\"a,b\",\r\n"
+    ",,login,猫🐱,,,0,https://cat.example,neko,pw-c,\r\n"
+    ",,login,my bank,,,0,https://bank.example,alice2,new-pw,\r\n";
+
+// Into a sealed vault every row is stored as it is: the note, the one-time password and the
+// values its line cannot hold go with the entry, the fault choices do not apply, and the
+// preview names nothing as lost. Taking the import back takes them back too.
+TEST_F(ImportExportTest, ASealedVaultTakesNotesCodesAndExactValues) {
+    main->vault.DataFileSealed = true;
+    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+        for (QComboBox* box : {p.cmbComma, p.cmbNoCp932, p.cmbControl})
+            EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+        EXPECT_TRUE(p.cmbDuplicate->isEnabled());
+        EXPECT_EQ(p.lblCounts->text(),
+                  QStringLiteral("全 4 行: そのまま取り込める行 3、取り込めないデータがある行 0、"
+                                 "そのままでは保存できない行 0、同じタイトルがある行 1、"
+                                 "パスワードではない行 0\n"
+                                 "追加 4 件、置き換え 0 件、読み込まない行 0"));
+        const auto cell = [&](int row, int column) {
+            return p.tblRows->model()->index(row, column).data().toString();
+        };
+        EXPECT_EQ(cell(0, 4), QString());
+        EXPECT_EQ(cell(1, 3), QStringLiteral("追加"));
+        EXPECT_EQ(cell(2, 1), QStringLiteral("猫🐱"));
+        EXPECT_EQ(cell(3, 1), QStringLiteral("my bank (2)"));
+        EXPECT_EQ(p.lblDetail->text(), QStringLiteral("1 行目: 追加 そのまま取り込みます。"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("4 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(lines(), (std::vector<std::string>{
+                           toQString(kEntries[0]).toStdString(),
+                           toQString(kEntries[1]).toStdString(),
+                           "新しい店,taro,pw-s,https://shop.example.jp,,,2026/12/12,2026/12/12",
+                           "コンマ,u,ab,https://c.example,,,2026/12/12,2026/12/12",
+                           "猫,neko,pw-c,https://cat.example,,,2026/12/12,2026/12/12",
+                           "my bank (2),alice2,new-pw,https://bank.example,,,2026/12/12,2026/12/12",
+                       }));
+    const EntryLines& list = main->vault.EntryList;
+    ASSERT_NE(list.extrasOf(2), nullptr);
+    EXPECT_EQ(list.extrasOf(2)->note, "会員番号 12\r\n本店");
+    EXPECT_EQ(list.extrasOf(2)->otp,
+              "otpauth://totp/%E6%96%B0%E3%81%97%E3%81%84%E5%BA%97?secret=JBSWY3DP&"
+              "algorithm=SHA1&digits=6&period=30");
+    EXPECT_EQ(fieldText(entryField(list[3], FieldPassword), list.extrasOf(3), FieldPassword),
+              "a,b");
+    EXPECT_EQ(fieldText(entryField(list[4], FieldTitle), list.extrasOf(4), FieldTitle), "猫🐱");
+    EXPECT_EQ(list.extrasOf(5), nullptr);
+
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral(
+            "最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->vault.EntryList, EntryLines(kEntries));
+    EXPECT_FALSE(main->vault.EntryList.hasExtras());
+}
+
+// Replacing an entry of a sealed vault keeps its note and code where the row has none, and the
+// undo gives the entry back with its own.
+TEST_F(ImportExportTest, ReplacingInASealedVaultKeepsTheEntrysNoteAndUndoGivesItBack) {
+    main->vault.DataFileSealed = true;
+    const StoredEntry bank = storeEntry({"My Bank", "alice", "pw-1", "https://bank.example",
+                                         "a@example.com", "Money", "2020/01/01", "2020/01/02"},
+                                        "支店 001", "otpauth://totp/bank?secret=JBSWY3DP");
+    main->vault.EntryList.set(0, bank.line, bank.extras);
+    const EntryLines before = main->vault.EntryList;
+    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+        p.cmbDuplicate->setCurrentIndex(2); // 置き換える
+        EXPECT_EQ(p.tblRows->model()->index(3, 4).data().toString(),
+                  QStringLiteral("同じタイトルの項目を置き換えます。変わる項目: タイトル・"
+                                 "ログイン名・パスワード・更新日。ファイルで空のメールアドレス・"
+                                 "ジャンル・登録日・メモ・ワンタイムパスワードは、今の値のまま"
+                                 "です。"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("3 件を追加し、1 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    main->mnuImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    const EntryLines& list = main->vault.EntryList;
+    EXPECT_EQ(toQString(list[0]),
+              QStringLiteral("my bank,alice2,new-pw,https://bank.example,a@example.com,Money,"
+                             "2020/01/01,2026/12/12"));
+    ASSERT_NE(list.extrasOf(0), nullptr);
+    EXPECT_EQ(list.extrasOf(0)->note, "支店 001");
+    EXPECT_EQ(list.extrasOf(0)->otp, "otpauth://totp/bank?secret=JBSWY3DP");
+
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Warning,
+        QStringLiteral(
+            "最後の読み込みを取り消して、読み込む前の状態に戻しますが、よろしいですか？"),
+        Dialogs::Yes | Dialogs::Cancel, Dialogs::Yes);
+    main->mnuUndoImport->trigger();
+    EXPECT_TRUE(platform.dialogs.done());
+    EXPECT_EQ(main->vault.EntryList, before);
 }
 
 TEST_F(ImportExportTest, TheKeyboardWorksThePreview) {
@@ -179,7 +297,9 @@ TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
         key(Qt::Key_Down);
         key(Qt::Key_Down);
         EXPECT_EQ(p.lblDetail->text(),
-                  QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"));
+                  QStringLiteral("3 行目: 読み込まない パスワードにコンマがあります。"
+                                 "暗号化したデータファイルなら、パスワードはそのまま保存"
+                                 "されます。"));
         key(Qt::Key_Tab);
         EXPECT_NE(QApplication::focusWidget(), p.tblRows);
         EXPECT_EQ(p.tblRows->currentIndex().row(), 2); // Tab did not walk the cells
@@ -333,7 +453,8 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
         {"chrome as 1Password", chrome, "Chrome", "1Password",
          "このファイルの見出しには、1Password の形式に要る列 「Title」、「Username」、"
          "「Password」 がありません。",
-         "同じタイトルの項目があるため、番号を付けて追加します。メモは取り込まれません。",
+         "同じタイトルの項目があるため、番号を付けて追加します。メモは取り込まれません。"
+         "メモは、暗号化したデータファイルなら保存されます。",
          "店 (3),u,pw,https://shop.example,,,2026/12/12,2026/12/12"},
     };
     for (const Case& c : cases) {
@@ -409,16 +530,24 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
     // program reads: the export window must say the same.
     struct Carried {
         Format format;
-        bool title, mail, genre, registered, updated;
+        bool title, mail, genre, registered, updated, note, otp;
     };
     const Carried expected[] = {
-        {Format::Chrome, true, true, false, false, false},
-        {Format::Firefox, false, false, false, true, true},
-        {Format::Bitwarden, true, true, true, false, false},
-        {Format::BitwardenJson, true, true, true, true, true},
-        {Format::KeePassXC, true, true, true, true, true},
-        {Format::KeePassXml, true, true, true, true, true},
+        {Format::Chrome, true, true, false, false, false, true, false},
+        {Format::Firefox, false, false, false, true, true, false, false},
+        {Format::Bitwarden, true, true, true, false, false, true, true},
+        {Format::BitwardenJson, true, true, true, true, true, true, true},
+        {Format::KeePassXC, true, true, true, true, true, true, true},
+        {Format::KeePassXml, true, true, true, true, true, true, true},
     };
+    // The second entry is a sealed vault's: a note, a one-time password and a password its
+    // line cannot hold.
+    const StoredEntry sealed = storeEntry(
+        {"ソフト", "carol", "pw,3🔑", "www.soft.example", "", "Game", "2020/01/01", "2020/01/01"},
+        "サポート窓口\n平日のみ",
+        "otpauth://totp/%E3%82%BD%E3%83%95%E3%83%88?secret=JBSWY3DP&algorithm=SHA1&"
+        "digits=6&period=30");
+    main->vault.EntryList.set(1, sealed.line, sealed.extras);
     std::size_t writable = 0;
     for (const imports::FormatInfo& info : imports::allFormats())
         writable += info.writable();
@@ -429,19 +558,21 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         SCOPED_TRACE(formatName.toStdString());
         const QString name =
             QString::fromStdString((dir.path() / ("out." + std::string(info.suffix))).string());
-        expectExport(platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
-                     [&](ExportDialog& e) {
-                         EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
-                         EXPECT_EQ(e.cmbFormat->currentText(), formatName);
-                         // The window names what is lost.
-                         const QString lost = e.lblLost->text();
-                         EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title)
-                             << lost.toStdString();
-                         EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre)
-                             << lost.toStdString();
-                         EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
-                             << lost.toStdString();
-                     });
+        expectExport(
+            platform.dialogs, c.format, name, QStringLiteral("2 件を書き出しました。"),
+            [&](ExportDialog& e) {
+                EXPECT_FALSE(e.cmbScope->isEnabled()); // no genre shown: the whole list
+                EXPECT_EQ(e.cmbFormat->currentText(), formatName);
+                // The window names what is lost.
+                const QString lost = e.lblLost->text();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾀｲﾄﾙ")), !c.title) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ｼﾞｬﾝﾙ")), !c.genre) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("登録日")), !c.registered)
+                    << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾒﾓ")), !c.note) << lost.toStdString();
+                EXPECT_EQ(lost.contains(QStringLiteral("ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ")), !c.otp)
+                    << lost.toStdString();
+            });
         main->mnuExport->trigger();
         ASSERT_TRUE(platform.dialogs.done());
         EXPECT_EQ(platform.dialogs.fileRequests.back().defaultSuffix,
@@ -458,7 +589,8 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
         EXPECT_EQ(back.format, c.format);
         ASSERT_EQ(back.entries.size(), 2u);
         for (std::size_t i = 0; i < 2; ++i) {
-            const imports::ExportEntry original = imports::exportEntryOf(kEntries[i]);
+            const imports::ExportEntry original =
+                imports::exportEntryOf(main->vault.EntryList[i], main->vault.EntryList.extrasOf(i));
             const imports::ImportedEntry& e = back.entries[i];
             if (c.title) {
                 EXPECT_EQ(e.title, original.title);
@@ -470,8 +602,11 @@ TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
             EXPECT_EQ(e.genre, c.genre ? original.genre : std::string());
             EXPECT_EQ(e.registered, c.registered ? original.registered : std::string());
             EXPECT_EQ(e.updated, c.updated ? original.updated : std::string());
-            EXPECT_TRUE(e.notCarried.empty());
+            EXPECT_EQ(e.note, c.note ? original.note : std::string());
+            EXPECT_EQ(e.otp, c.otp ? original.otp : std::string());
         }
+        EXPECT_TRUE(back.entries[0].notCarried.empty());
+        EXPECT_EQ(back.entries[1].password, "pw,3🔑");
     }
 }
 
@@ -536,4 +671,21 @@ TEST_F(ImportExportTest, TheExportWindowSaysWhatAFormatLoses) {
     EXPECT_EQ(textFor(imports::Format::KeePassXml),
               QStringLiteral("この形式には、すべての項目が書き出されます。"
                              "ﾒｰﾙｱﾄﾞﾚｽはメモ欄に「メールアドレス: 」の行として書き出されます。"));
+
+    // Entries with notes or one-time passwords (a sealed vault's): the formats that lose them
+    // say so.
+    ExportDialog withNotes(QString(), 2, 0, nullptr, true);
+    const auto lostFor = [&](imports::Format format) {
+        withNotes.cmbFormat->setCurrentIndex(
+            withNotes.cmbFormat->findData(static_cast<int>(format)));
+        return withNotes.lblLost->text();
+    };
+    EXPECT_TRUE(lostFor(imports::Format::Firefox)
+                    .startsWith(QStringLiteral("この形式には置き場所がないため、ﾀｲﾄﾙ・ﾒｰﾙｱﾄﾞﾚｽ・"
+                                               "ｼﾞｬﾝﾙ・ﾒﾓ・ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ は書き出されません。")));
+    EXPECT_TRUE(lostFor(imports::Format::Chrome)
+                    .startsWith(QStringLiteral("この形式には置き場所がないため、ｼﾞｬﾝﾙ・登録日・"
+                                               "更新日・ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ は書き出されません。")));
+    EXPECT_TRUE(lostFor(imports::Format::KeePassXml)
+                    .startsWith(QStringLiteral("この形式には、すべての項目が書き出されます。")));
 }
