@@ -47,10 +47,10 @@ namespace {
 SharedExtras extrasFor(std::string_view line, std::string_view old, const SharedExtras& extras) {
     if (line == old) return extras;
     const EntryFields now = splitEntryView(line), then = splitEntryView(old);
-    EntryExtras kept = *extras;
+    unsigned changed = 0;
     for (int f = 0; f < FieldCount; ++f)
-        if (now[f] != then[f]) kept.exact[f].reset();
-    return shareExtras(std::move(kept));
+        if (now[f] != then[f]) changed |= 1u << f;
+    return withoutExactValues(extras.get(), changed);
 }
 
 } // namespace

@@ -59,6 +59,14 @@ std::string lineFieldOf(std::string_view utf8) {
     return bytes;
 }
 
+SharedExtras withoutExactValues(const EntryExtras* extras, unsigned fields) {
+    if (!extras) return nullptr;
+    EntryExtras kept = *extras;
+    for (int f = 0; f < FieldCount; ++f)
+        if (fields & (1u << f)) kept.exact[f].reset();
+    return shareExtras(std::move(kept));
+}
+
 void storeField(std::string_view utf8, std::string& lineField, std::optional<std::string>& exact) {
     lineField = lineFieldOf(utf8);
     std::string back = cp932::toUtf8(lineField);

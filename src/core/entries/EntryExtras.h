@@ -51,6 +51,11 @@ SharedExtras shareExtras(EntryExtras extras);
 // breaks, tabs ...) and characters that have no CP932 form, in CP932.
 std::string lineFieldOf(std::string_view utf8);
 
+// The extras without the exact values of `fields` (bit 1 << EntryField each), whose values were
+// given anew; null when nothing is left.
+SharedExtras withoutExactValues(const EntryExtras* extras, unsigned fields);
+inline constexpr unsigned AllEntryFields = (1u << FieldCount) - 1;
+
 // A field given in UTF-8: its form in the line and, where the line cannot hold it as it is, its
 // exact value (else none).
 void storeField(std::string_view utf8, std::string& lineField, std::optional<std::string>& exact);

@@ -77,20 +77,6 @@ WriteBackProblem checkWriteBack(const StringGrid& grid) {
     return {};
 }
 
-namespace {
-
-// An edited row keeps its line's extras, but for the exact values of the cells typed over:
-// what the user typed is the field now.
-SharedExtras extrasAfterEdits(const EntryExtras* extras, unsigned edited) {
-    if (!extras) return nullptr;
-    EntryExtras kept = *extras;
-    for (int c = 0; c < FieldCount; ++c)
-        if (edited & (1u << c)) kept.exact[c].reset();
-    return shareExtras(std::move(kept));
-}
-
-} // namespace
-
 EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList) {
     EntryLines lines = entryList.emptySharing();
     lines.reserve(static_cast<std::size_t>(grid.RowCount() - grid.FixedRows()));
@@ -105,11 +91,13 @@ EntryLines entryLinesOf(const StringGrid& grid, const EntryLines& entryList) {
             if (c > 0) line += ',';
             line += row.cells[static_cast<std::size_t>(c)];
         }
+        // An edited row keeps its line's extras, but for the exact values of the cells typed
+        // over: what the user typed is the field now.
         const bool fromLine = row.tag >= 0 && row.tag < static_cast<long long>(entryList.size());
         lines.push_back(
             std::move(line),
-            fromLine ? extrasAfterEdits(entryList.extrasOf(static_cast<std::size_t>(row.tag)),
-                                        editedCells(row))
+            fromLine ? withoutExactValues(entryList.extrasOf(static_cast<std::size_t>(row.tag)),
+                                          editedCells(row))
                      : nullptr);
     }
     return lines;

@@ -336,10 +336,7 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             } else if (oldExtras) {
                 // A vault no longer sealed keeps the note and the code until it is saved; the
                 // exact values would stand for values the new line has no more.
-                EntryExtras kept;
-                kept.note = oldExtras->note;
-                kept.otp = oldExtras->otp;
-                row.extras = shareExtras(std::move(kept));
+                row.extras = withoutExactValues(oldExtras, AllEntryFields);
             }
             if (e.updated.empty())
                 fields[FieldUpdated] = row.changedFields ? std::string(today) : old[FieldUpdated];

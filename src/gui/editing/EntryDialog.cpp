@@ -118,10 +118,7 @@ void EntryDialog::createExtras(QGridLayout* fields, int row) {
     txtOtp->setObjectName(QStringLiteral("txtOtp"));
     txtOtp->setFixedWidth(260);
     txtOtp->setPlaceholderText(QStringLiteral("otpauth://totp/... または ｼｰｸﾚｯﾄｷｰ"));
-    lblNoExtras = FormStyle::fieldLabel(
-        this, "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます", QRect());
-    lblNoExtras->setObjectName(QStringLiteral("lblNoExtras"));
-    lblNoExtras->setWordWrap(true);
+    lblNoExtras = FormStyle::notSealedLine(this, QRect());
     lblNoExtras->setFixedWidth(260);
     for (const auto& [field, caption] :
          {std::pair<QWidget*, const char*>{txtNote, "ﾒﾓ"}, {txtOtp, "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞ"}}) {
@@ -136,49 +133,22 @@ void EntryDialog::createExtras(QGridLayout* fields, int row) {
     fields->addWidget(lblNoExtras, row, 0, 1, 2);
     if (!sealed) return;
     // The sealed file keeps any character: a field the line cannot hold keeps its exact value.
-    for (QLineEdit* edit : {txtTitle, cmbLogin->lineEdit(), cmbPassword->lineEdit(), txtWeb,
-                            cmbMail->lineEdit(), cmbGenre->lineEdit()})
-        edit->setValidator(nullptr);
+    for (int i = 0; i < kFields; ++i)
+        edit(i)->setValidator(nullptr);
+}
+
+QLineEdit* EntryDialog::edit(int index) const {
+    QLineEdit* const edits[kFields] = {txtTitle, cmbLogin->lineEdit(), cmbPassword->lineEdit(),
+                                       txtWeb,   cmbMail->lineEdit(),  cmbGenre->lineEdit()};
+    return edits[index];
 }
 
 QString EntryDialog::text(int index) const {
-    switch (index) {
-    case FieldTitle:
-        return txtTitle->text();
-    case FieldLogin:
-        return cmbLogin->currentText();
-    case FieldPassword:
-        return cmbPassword->currentText();
-    case FieldWeb:
-        return txtWeb->text();
-    case FieldMail:
-        return cmbMail->currentText();
-    default:
-        return cmbGenre->currentText();
-    }
+    return edit(index)->text();
 }
 
 void EntryDialog::setText(int index, const QString& value) {
-    switch (index) {
-    case FieldTitle:
-        txtTitle->setText(value);
-        break;
-    case FieldLogin:
-        cmbLogin->setEditText(value);
-        break;
-    case FieldPassword:
-        cmbPassword->setEditText(value);
-        break;
-    case FieldWeb:
-        txtWeb->setText(value);
-        break;
-    case FieldMail:
-        cmbMail->setEditText(value);
-        break;
-    default:
-        cmbGenre->setEditText(value);
-        break;
-    }
+    edit(index)->setText(value);
 }
 
 std::string EntryDialog::field(int index) const {
@@ -326,15 +296,15 @@ void EntryDialog::btnDefaultClick() {
     const std::vector<std::string> defaults = ParseDef(vault.DataHeader);
     if (defaults.size() >= 4) {
         constexpr int boxes[] = {FieldLogin, FieldPassword, FieldMail, FieldGenre};
-        EntryExtras kept = originalExtras_ ? *originalExtras_ : EntryExtras();
+        unsigned given = 0; // the defaults are these fields now
         for (std::size_t i = 0; i < 4; ++i) {
             const auto index = static_cast<std::size_t>(boxes[i]);
             original_[index] = defaults[i];
-            kept.exact[index].reset(); // the default is the field now
+            given |= 1u << boxes[i];
             setText(boxes[i], toQString(defaults[i]));
             shown_[index] = text(boxes[i]);
         }
-        originalExtras_ = shareExtras(std::move(kept));
+        originalExtras_ = withoutExactValues(originalExtras_.get(), given);
     }
 }
 

@@ -74,6 +74,8 @@ private:
     // extras. Unchanged fields keep their bytes and exact values. False (and said) when the
     // one-time code cannot be read.
     bool sealedEntry(Entry& entry, EntryExtras& extras);
+    // The edit of a field (a combo box's own edit), its text.
+    QLineEdit* edit(int index) const;
     QString text(int index) const;
     void setText(int index, const QString& text);
 

@@ -251,11 +251,7 @@ void MainWindow::createExtrasDetail() {
     std::tie(imgCopyOtp, lblCopyOtp) =
         makeTab(pnlDetail, "imgCopyOtp", "lblCopyOtp", "ｺﾋﾟｰ",
                 "ﾜﾝﾀｲﾑﾊﾟｽﾜｰﾄﾞをｸﾘｯﾌﾟﾎﾞｰﾄﾞにｺﾋﾟｰします。", QRect(246, top + 103, 56, 20));
-    lblNoExtras = FormStyle::fieldLabel(
-        pnlDetail, "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます",
-        QRect(4, top + 4, 298, 40));
-    lblNoExtras->setObjectName(QStringLiteral("lblNoExtras"));
-    lblNoExtras->setWordWrap(true);
+    lblNoExtras = FormStyle::notSealedLine(pnlDetail, QRect(4, top + 4, 298, 40));
     tmrOtp = new QTimer(this);
     tmrOtp->setObjectName(QStringLiteral("tmrOtp"));
     tmrOtp->setInterval(1000);

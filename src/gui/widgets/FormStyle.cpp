@@ -67,6 +67,14 @@ QLabel* fieldLabel(QWidget* parent, const char* caption, QRect place) {
     return label;
 }
 
+QLabel* notSealedLine(QWidget* parent, QRect place) {
+    QLabel* line = fieldLabel(
+        parent, "メモとワンタイムパスワードは、暗号化したデータファイルに保存されます", place);
+    line->setObjectName(QStringLiteral("lblNoExtras"));
+    line->setWordWrap(true);
+    return line;
+}
+
 std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageName,
                                             const char* labelName, const char* caption,
                                             const char* hint, QRect place) {

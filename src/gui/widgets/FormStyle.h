@@ -47,6 +47,10 @@ void maskWithAsterisks(QLineEdit* box);
 // A field caption: white text on a grey tab.
 QLabel* fieldLabel(QWidget* parent, const char* caption, QRect place);
 
+// The line a window shows, with a vault that is not sealed, where a sealed vault's note and
+// one-time code would be: it says where they are kept.
+QLabel* notSealedLine(QWidget* parent, QRect place);
+
 // A tab-shaped image with a white caption laid over it; both react to a click.
 std::pair<ClickLabel*, ClickLabel*> makeTab(QWidget* parent, const char* imageName,
                                             const char* labelName, const char* caption,
