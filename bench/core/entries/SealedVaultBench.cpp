@@ -1,6 +1,7 @@
 // Opening and saving a sealed vault whose every entry has a 1 KiB note and a one-time code,
 // beside the same vault without them; and the memory the opening takes at its peak, set
-// against the file's size.
+// against the file's size. Reading the file (before the login shows) and writing the same
+// bytes safely are measured beside them: they grow with the bytes whatever the format.
 //
 // The times are at the default key derivation (what a user waits for at the login and the
 // close). The peak is measured in a fresh process of this program (--peak-open FILE) over a
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -45,8 +47,7 @@ MainData sealedVault(std::size_t count, bool extras, sealed::KdfCost cost) {
     note.resize(1024);
     for (std::size_t i = 0; i < data.EntryList.size(); ++i) {
         EntryExtras entry;
-        entry.note = note;
-        entry.note.replace(0, std::to_string(i).size(), std::to_string(i));
+        entry.note = std::to_string(i) + note.substr(std::to_string(i).size());
         entry.otp = "otpauth://totp/Entry" + std::to_string(i) +
                     "?secret=JBSWY3DPEHPK3PXP&algorithm=SHA1&digits=6&period=30";
         data.EntryList.setExtras(i, shareExtras(std::move(entry)));
@@ -69,14 +70,19 @@ const fs::path& sealedFile(std::size_t count, bool extras, bool cheap) {
     return file;
 }
 
-// The program's way from the file to the vault: read, open with the password, take the text
-// and the extension.
-void openSealed(const fs::path& file, MainData& data) {
-    std::string bytes = LoadStringFromFile(file);
+// From the typed password to the vault, as the login does it: open the file's bytes where
+// they lie, take the text and the extension.
+void openBytes(std::string& bytes, const fs::path& file, MainData& data) {
     std::string_view text, extension;
     if (!sealed::openInPlace(bytes, kPassword, text, extension)) std::abort();
-    takeDataText(std::string(text), file, data, extension);
+    takeOpenedText(std::move(bytes), text, extension, file, data);
     sodium_memzero(bytes.data(), bytes.size());
+}
+
+// The program's whole way from the file to the vault.
+void openSealed(const fs::path& file, MainData& data) {
+    std::string bytes = LoadStringFromFile(file);
+    openBytes(bytes, file, data);
 }
 
 long maxRssKiB() {
@@ -105,12 +111,35 @@ void setCounters(benchmark::State& state, const fs::path& file, bool extras) {
         peakOfOpening(sealedFile(static_cast<std::size_t>(state.range(0)), extras, true));
 }
 
+// Reading the file, which the start does before the login shows.
+void readVault(benchmark::State& state, bool extras) {
+    const fs::path& file = sealedFile(static_cast<std::size_t>(state.range(0)), extras, false);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadStringFromFile(file).size());
+    setCounters(state, file, extras);
+}
+void BM_ReadSealed_Plain(benchmark::State& state) {
+    readVault(state, false);
+}
+void BM_ReadSealed_NotesAndCodes(benchmark::State& state) {
+    readVault(state, true);
+}
+
+// What the user waits for once the password is typed.
 void openVault(benchmark::State& state, bool extras) {
     const fs::path& file = sealedFile(static_cast<std::size_t>(state.range(0)), extras, false);
+    const std::string sealedBytes = LoadStringFromFile(file);
     for (auto _ : state) {
-        MainData data;
-        openSealed(file, data);
-        benchmark::DoNotOptimize(data.EntryList.size());
+        state.PauseTiming();
+        std::string bytes = sealedBytes;
+        auto data = std::make_unique<MainData>();
+        state.ResumeTiming();
+        openBytes(bytes, file, *data);
+        benchmark::DoNotOptimize(data->EntryList.size());
+        // Letting the vault go (wiping it) is the closing's, not the opening's.
+        state.PauseTiming();
+        data.reset();
+        state.ResumeTiming();
     }
     setCounters(state, file, extras);
 }
@@ -138,11 +167,32 @@ void BM_SaveSealed_NotesAndCodes(benchmark::State& state) {
     saveVault(state, true);
 }
 
+// Writing the same bytes as the save writes, safely (a new file, synced, renamed): the disk's
+// part of the save.
+void writeBytes(benchmark::State& state, bool extras) {
+    const fs::path& file = sealedFile(static_cast<std::size_t>(state.range(0)), extras, false);
+    const std::string bytes = LoadStringFromFile(file);
+    const fs::path target = benchFolder() / "written.vx";
+    for (auto _ : state)
+        SaveStringToFile(target, bytes, FileMode::Secret);
+    setCounters(state, file, extras);
+}
+void BM_WriteSameBytes_Plain(benchmark::State& state) {
+    writeBytes(state, false);
+}
+void BM_WriteSameBytes_NotesAndCodes(benchmark::State& state) {
+    writeBytes(state, true);
+}
+
 #define SIZES ->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
+BENCHMARK(BM_ReadSealed_Plain) SIZES;
+BENCHMARK(BM_ReadSealed_NotesAndCodes) SIZES;
 BENCHMARK(BM_OpenSealed_Plain) SIZES;
 BENCHMARK(BM_OpenSealed_NotesAndCodes) SIZES;
 BENCHMARK(BM_SaveSealed_Plain) SIZES;
 BENCHMARK(BM_SaveSealed_NotesAndCodes) SIZES;
+BENCHMARK(BM_WriteSameBytes_Plain) SIZES;
+BENCHMARK(BM_WriteSameBytes_NotesAndCodes) SIZES;
 
 } // namespace
 

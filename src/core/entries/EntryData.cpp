@@ -185,16 +185,15 @@ std::string buildExtension(const EntryLines& lines) {
     return out;
 }
 
-void takeExtension(std::string_view extension, EntryLines& lines) {
-    std::vector<std::pair<std::size_t, SharedExtras>> taken;
-    EntryExtras extras;
+void takeExtension(std::string_view extension, EntryLines& lines, SharedBytes viewed) {
+    if (extension.empty()) return;
+    if (!viewed) {
+        viewed = shareWiped(std::string(extension));
+        extension = *viewed;
+    }
+    std::vector<std::pair<std::size_t, std::shared_ptr<EntryExtras>>> taken;
     std::size_t line = 0;
     unsigned seen = 0; // the kinds the line has had, as bits
-    const auto flush = [&] {
-        if (seen) taken.emplace_back(line, shareExtras(std::move(extras)));
-        extras = EntryExtras();
-        seen = 0;
-    };
     for (std::size_t at = 0; at < extension.size();) {
         if (extension.size() - at < kRecordHead)
             throw DataFileDamaged("データファイルのメモなどの部分が途中で切れています。");
@@ -206,7 +205,10 @@ void takeExtension(std::string_view extension, EntryLines& lines) {
             throw DataFileDamaged("データファイルのメモなどの部分が途中で切れています。");
         if (recordLine >= lines.size() || (seen && recordLine < line))
             throw DataFileDamaged("データファイルのメモなどの部分が、ない項目を指しています。");
-        if (recordLine != line) flush();
+        if (!seen || recordLine != line) {
+            taken.emplace_back(recordLine, std::make_shared<EntryExtras>());
+            seen = 0;
+        }
         line = recordLine;
         const bool known = kind == KindNote || kind == KindOtp ||
                            (kind >= KindExactField && kind < KindExactField + FieldCount);
@@ -219,24 +221,24 @@ void takeExtension(std::string_view extension, EntryLines& lines) {
         seen |= bit;
         const std::string_view value = extension.substr(at, length);
         at += length;
+        EntryExtras& extras = *taken.back().second;
         if (kind == KindNote)
-            extras.note = value;
+            extras.note = ExtraText(viewed, value);
         else if (kind == KindOtp)
-            extras.otp = value;
+            extras.otp = ExtraText(viewed, value);
         else
             extras.exact[kind - KindExactField] = std::string(value);
     }
-    flush();
-    for (auto& [i, shared] : taken)
-        lines.setExtras(i, std::move(shared));
+    for (auto& [i, extras] : taken)
+        lines.setExtras(i, extras->empty() ? nullptr : SharedExtras(std::move(extras)));
 }
 
 void takeDataText(std::string text, const std::filesystem::path& path, MainData& data,
-                  std::string_view extension) {
+                  std::string_view extension, SharedBytes viewed) {
     MainData read;
     try {
         parseDataText(std::move(text), read);
-        takeExtension(extension, read.EntryList);
+        takeExtension(extension, read.EntryList, std::move(viewed));
     } catch (const DataFileDamaged& e) {
         throw DataFileDamaged(displayPath(path) + ": " + e.what());
     }
@@ -244,6 +246,19 @@ void takeDataText(std::string text, const std::filesystem::path& path, MainData&
     data.MasterPassword = std::move(read.MasterPassword);
     data.EntryList = std::move(read.EntryList);
     data.FinalLineBreak = read.FinalLineBreak;
+}
+
+void takeOpenedText(std::string&& file, std::string_view text, std::string_view extension,
+                    const std::filesystem::path& path, MainData& data) {
+    std::string copied(text);
+    sodium_memzero(file.data() + (text.data() - file.data()), text.size());
+    SharedBytes opened;
+    if (!extension.empty()) {
+        const auto at = static_cast<std::size_t>(extension.data() - file.data());
+        opened = shareWiped(std::move(file));
+        extension = std::string_view(*opened).substr(at, extension.size());
+    }
+    takeDataText(std::move(copied), path, data, extension, std::move(opened));
 }
 
 void readDataFile(const std::filesystem::path& path, MainData& data) {

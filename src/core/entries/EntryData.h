@@ -93,15 +93,23 @@ std::string buildDataText(const MainData& data);
 // Kinds: 1 the note, 2 the one-time code's otpauth URI, 16 + n the exact value of field n.
 // Empty when no line has extras.
 std::string buildExtension(const EntryLines& lines);
-// Throws DataFileDamaged for a record cut off, a line that is not there, a kind it does not
-// know or one given twice; on failure `lines` is left unchanged.
-void takeExtension(std::string_view extension, EntryLines& lines);
+// The notes and codes taken view the extension where it lies in `viewed` (an opened file's
+// bytes, kept as long as any extras use them), so a vault's notes are not copied; without
+// `viewed`, the extension is copied once. Throws DataFileDamaged for a record cut off, a line
+// that is not there, a kind it does not know or one given twice; on failure `lines` is left
+// unchanged.
+void takeExtension(std::string_view extension, EntryLines& lines, SharedBytes viewed = {});
 
 // Takes the plain text of the data file `path` and its extension (a sealed file's) into
 // DataHeader, MasterPassword, EntryList and FinalLineBreak of `data`. Throws DataFileDamaged,
 // naming the file; on failure `data` is left unchanged.
 void takeDataText(std::string text, const std::filesystem::path& path, MainData& data,
-                  std::string_view extension = {});
+                  std::string_view extension = {}, SharedBytes viewed = {});
+// The same for a sealed file opened in its own bytes (sealed::openInPlace), `text` and
+// `extension` viewing `file`: the text is copied out and wiped there, and the notes and codes
+// stay where they lie, the bytes kept as long as any entry's extras view them.
+void takeOpenedText(std::string&& file, std::string_view text, std::string_view extension,
+                    const std::filesystem::path& path, MainData& data);
 // Reads the scrambled data file `path` into `data` (takeDataText). Throws FileError, or
 // DataFileDamaged (also for a sealed file, which needs the password: sealed::open).
 void readDataFile(const std::filesystem::path& path, MainData& data);

@@ -19,9 +19,23 @@ void wipeString(std::string& s) {
 
 } // namespace
 
+SharedBytes shareWiped(std::string bytes) {
+    return SharedBytes(new std::string(std::move(bytes)), [](std::string* kept) {
+        wipeString(*kept);
+        delete kept;
+    });
+}
+
+ExtraText::ExtraText(std::string_view text) {
+    if (text.empty()) return;
+    bytes_ = shareWiped(std::string(text));
+    text_ = *bytes_;
+}
+
+ExtraText::ExtraText(SharedBytes bytes, std::string_view text)
+    : bytes_(std::move(bytes)), text_(text) {}
+
 EntryExtras::~EntryExtras() {
-    wipeString(note);
-    wipeString(otp);
     for (std::optional<std::string>& value : exact)
         if (value) wipeString(*value);
 }

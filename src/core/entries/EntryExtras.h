@@ -21,6 +21,36 @@ enum EntryField {
     FieldCount
 };
 
+// Bytes that hold secrets, shared and wiped when the last holder goes.
+using SharedBytes = std::shared_ptr<const std::string>;
+SharedBytes shareWiped(std::string bytes);
+
+// A text of an entry's extras: a view into bytes that it keeps alive, either its own or the
+// opened vault's, so that opening a vault copies no note. Copies share the bytes.
+class ExtraText {
+public:
+    ExtraText() = default;
+    // A copy of `text`, in bytes of its own.
+    ExtraText(std::string_view text);
+    ExtraText(const std::string& text) : ExtraText(std::string_view(text)) {}
+    ExtraText(const char* text) : ExtraText(std::string_view(text)) {}
+    // `text`, which lies in `bytes`, without a copy.
+    ExtraText(SharedBytes bytes, std::string_view text);
+
+    std::string_view view() const { return text_; }
+    operator std::string_view() const { return text_; }
+    std::string str() const { return std::string(text_); }
+    bool empty() const { return text_.empty(); }
+    std::size_t size() const { return text_.size(); }
+    const char* data() const { return text_.data(); }
+    void clear() { *this = ExtraText(); }
+    friend bool operator==(const ExtraText& a, const ExtraText& b) { return a.text_ == b.text_; }
+
+private:
+    SharedBytes bytes_;
+    std::string_view text_;
+};
+
 // What an entry of a sealed vault holds beyond its line, all UTF-8: a note of any length and
 // lines, a one-time code secret, and the exact value of each field that the line cannot hold
 // as it is (one with a comma, a line break or a character that has no CP932 form). The line
@@ -28,13 +58,15 @@ enum EntryField {
 // the field is wherever it is shown, copied or exported. Only the sealed data file keeps them.
 // Every byte is wiped when it goes.
 struct EntryExtras {
-    std::string note;
-    std::string otp; // an otpauth://totp/ URI; empty: none
+    ExtraText note;
+    ExtraText otp; // an otpauth://totp/ URI; empty: none
     std::array<std::optional<std::string>, FieldCount> exact;
 
     EntryExtras() = default;
     EntryExtras(const EntryExtras&) = default;
+    EntryExtras(EntryExtras&&) = default;
     EntryExtras& operator=(const EntryExtras&) = default;
+    EntryExtras& operator=(EntryExtras&&) = default;
     ~EntryExtras();
 
     bool empty() const;

@@ -43,8 +43,8 @@ ExportEntry exportEntryOf(std::string_view line, const EntryExtras* extras) {
             std::move(utf8[FieldGenre]),
             std::move(utf8[FieldRegistered]),
             std::move(utf8[FieldUpdated]),
-            extras ? extras->note : std::string(),
-            extras ? extras->otp : std::string()};
+            extras ? extras->note.str() : std::string(),
+            extras ? extras->otp.str() : std::string()};
 }
 
 std::vector<ExportEntry> exportEntriesOf(const EntryLines& lines, std::string_view genre) {

@@ -322,8 +322,7 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
             for (int f = FieldTitle; f <= FieldRegistered; ++f)
                 if (fields[f] != old[f]) row.changedFields |= 1u << f;
             if (sealed) {
-                static const std::string none;
-                const auto keepOrChange = [&](std::string& value, const std::string& oldValue,
+                const auto keepOrChange = [&](std::string& value, std::string_view oldValue,
                                               unsigned bit) {
                     if (value.empty() && !oldValue.empty()) {
                         value = oldValue;
@@ -331,8 +330,8 @@ ImportPlan planImport(const std::vector<ImportedEntry>& entries, const EntryLine
                     }
                     if (value != oldValue) row.changedFields |= bit;
                 };
-                keepOrChange(note, oldExtras ? oldExtras->note : none, NoteBit);
-                keepOrChange(otpUri, oldExtras ? oldExtras->otp : none, OtpBit);
+                keepOrChange(note, oldExtras ? oldExtras->note.view() : "", NoteBit);
+                keepOrChange(otpUri, oldExtras ? oldExtras->otp.view() : "", OtpBit);
             } else if (oldExtras) {
                 // A vault no longer sealed keeps the note and the code until it is saved; the
                 // exact values would stand for values the new line has no more.

@@ -166,8 +166,8 @@ void EntryDialog::setEntry(const Entry& entry, SharedExtras extras) {
         // What the box really shows: its filter may have dropped a lone CR or LF.
         shown_[static_cast<std::size_t>(i)] = text(i);
     }
-    txtNote->setPlainText(shown ? QString::fromStdString(shown->note) : QString());
-    txtOtp->setText(shown ? QString::fromStdString(shown->otp) : QString());
+    txtNote->setPlainText(shown ? QString::fromUtf8(shown->note.view()) : QString());
+    txtOtp->setText(shown ? QString::fromUtf8(shown->otp.view()) : QString());
     shownOtp_ = txtOtp->text();
 }
 

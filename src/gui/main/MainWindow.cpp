@@ -348,7 +348,7 @@ void MainWindow::lsvDataClick() {
         box->setText(fieldQString(f[field], shownExtras_.get(), field));
         box->setCursorPosition(0);
     }
-    txtNote->setPlainText(shownExtras_ ? QString::fromStdString(shownExtras_->note) : QString());
+    txtNote->setPlainText(shownExtras_ ? QString::fromUtf8(shownExtras_->note.view()) : QString());
     showOtp();
     if (host.options.copyPasswordOnShow) host.clipboard.setText(txtPassword->text(), true);
 }

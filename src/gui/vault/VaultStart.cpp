@@ -175,18 +175,15 @@ std::unique_ptr<Vault> openVault(Host& host) {
     const bool wasSealed = !sealedFile && rememberedSealed(vault->AppDir);
     if (wasSealed && !goOnUnsealed(host.dialogs, nullptr, file))
         return nullptr; // nothing is touched
-    std::string text;
-    std::string_view extension;
-    if (sealedFile) {
-        std::string_view plain;
-        if (!openSealedText(host, *vault, file, bytes, plain, extension)) return nullptr;
-        text = plain;
-    } else {
-        MyXorPassInPlace(bytes, DataFileKey);
-        text = std::move(bytes);
-    }
+    std::string_view text, extension;
+    if (sealedFile && !openSealedText(host, *vault, file, bytes, text, extension)) return nullptr;
     try {
-        takeDataText(std::move(text), file, *vault, extension);
+        if (sealedFile) {
+            takeOpenedText(std::move(bytes), text, extension, file, *vault);
+        } else {
+            MyXorPassInPlace(bytes, DataFileKey);
+            takeDataText(std::move(bytes), file, *vault);
+        }
     } catch (const std::exception& e) {
         endStart(host, e.what());
         return nullptr;

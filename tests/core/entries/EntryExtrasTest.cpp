@@ -22,7 +22,7 @@ SharedExtras noteOf(std::string note) {
 
 std::string noteAt(const EntryLines& lines, std::size_t i) {
     const EntryExtras* extras = lines.extrasOf(i);
-    return extras ? extras->note : "-";
+    return extras ? extras->note.str() : "-";
 }
 
 std::vector<std::string> notes(const EntryLines& lines) {
@@ -173,6 +173,25 @@ TEST(EntryExtras, TheExtensionReadsBackTheSameExtrasOnTheSameLines) {
                   return one;
               }()),
               record(1, 2, "u") + record(1, 18, "p,w"));
+}
+
+// An opened vault's notes and codes are not copied: they view the opened bytes, which stay
+// alive as long as any entry's extras do, also after the one who opened them lets them go.
+TEST(EntryExtras, TakenNotesViewTheOpenedBytesAndKeepThemAlive) {
+    const EntryLines lines = withEveryKindOfExtras();
+    EntryLines back{"first,,,,,,,", "second,,,,,,,", "third,,,,,,,", "third,,,,,,,"};
+    {
+        SharedBytes opened = shareWiped("header " + buildExtension(lines));
+        const std::string_view extension = std::string_view(*opened).substr(7);
+        takeExtension(extension, back, opened);
+        const std::string_view note = back.extrasOf(2)->note;
+        EXPECT_TRUE(note.data() >= opened->data() && note.data() < opened->data() + opened->size());
+        EXPECT_GT(opened.use_count(), 1);
+    }
+    EntryLines copy = back;
+    back.clear();
+    EXPECT_EQ(noteAt(copy, 2), "the first third");
+    EXPECT_EQ(copy, lines);
 }
 
 TEST(EntryExtras, ADamagedExtensionIsRefusedAndChangesNothing) {
