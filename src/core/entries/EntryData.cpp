@@ -139,9 +139,9 @@ namespace {
 constexpr unsigned char KindNote = 1, KindOtp = 2, KindExactField = 16;
 constexpr std::size_t kRecordHead = 4 + 1 + 4;
 
-void putU32(std::string& out, std::uint32_t v) {
+void putU32(char*& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        *out++ = static_cast<char>((v >> (8 * i)) & 0xFF);
 }
 
 std::uint32_t getU32(std::string_view in, std::size_t at) {
@@ -151,37 +151,53 @@ std::uint32_t getU32(std::string_view in, std::size_t at) {
     return v;
 }
 
-void putRecord(std::string& out, std::size_t line, unsigned char kind, std::string_view value) {
+std::size_t recordSize(std::size_t line, std::string_view value) {
     if (line > UINT32_MAX || value.size() > UINT32_MAX)
         throw std::length_error("データファイルに書き込めないほど大きな項目があります。");
+    return kRecordHead + value.size();
+}
+
+void putRecord(char*& out, std::size_t line, unsigned char kind, std::string_view value) {
     putU32(out, static_cast<std::uint32_t>(line));
-    out += static_cast<char>(kind);
+    *out++ = static_cast<char>(kind);
     putU32(out, static_cast<std::uint32_t>(value.size()));
-    out += value;
+    std::memcpy(out, value.data(), value.size());
+    out += value.size();
+}
+
+// Each record of the extension of `lines`, in order: f(line, kind, value).
+template <typename F> void forEachRecord(const EntryLines& lines, F&& f) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EntryExtras* extras = lines.extrasOf(i);
+        if (!extras) continue;
+        if (!extras->note.empty()) f(i, KindNote, extras->note.view());
+        if (!extras->otp.empty()) f(i, KindOtp, extras->otp.view());
+        for (int field = 0; field < FieldCount; ++field)
+            if (extras->exact[field])
+                f(i, static_cast<unsigned char>(KindExactField + field),
+                  std::string_view(*extras->exact[field]));
+    }
 }
 
 } // namespace
 
-std::string buildExtension(const EntryLines& lines) {
+std::size_t extensionSize(const EntryLines& lines) {
     std::size_t size = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        if (const EntryExtras* extras = lines.extrasOf(i)) {
-            size += 2 * kRecordHead + extras->note.size() + extras->otp.size();
-            for (const std::optional<std::string>& value : extras->exact)
-                if (value) size += kRecordHead + value->size();
-        }
-    std::string out;
-    out.reserve(size); // no copy of a secret is left behind by growing
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const EntryExtras* extras = lines.extrasOf(i);
-        if (!extras) continue;
-        if (!extras->note.empty()) putRecord(out, i, KindNote, extras->note);
-        if (!extras->otp.empty()) putRecord(out, i, KindOtp, extras->otp);
-        for (int f = 0; f < FieldCount; ++f)
-            if (extras->exact[f])
-                putRecord(out, i, static_cast<unsigned char>(KindExactField + f),
-                          *extras->exact[f]);
-    }
+    forEachRecord(lines, [&](std::size_t line, unsigned char, std::string_view value) {
+        size += recordSize(line, value);
+    });
+    return size;
+}
+
+void writeExtension(const EntryLines& lines, char* out) {
+    forEachRecord(lines, [&](std::size_t line, unsigned char kind, std::string_view value) {
+        putRecord(out, line, kind, value);
+    });
+}
+
+std::string buildExtension(const EntryLines& lines) {
+    std::string out(extensionSize(lines), '\0');
+    writeExtension(lines, out.data());
     return out;
 }
 
@@ -273,19 +289,16 @@ void readDataFile(const std::filesystem::path& path, MainData& data) {
 void writeDataFile(const std::filesystem::path& path, const MainData& data, Sealing sealing) {
     std::string text = buildDataText(data);
     if (sealing == Sealing::Sealed) {
-        std::string file, extension;
-        const auto wipeBoth = [&] {
-            sodium_memzero(text.data(), text.size());
-            sodium_memzero(extension.data(), extension.size());
-        };
+        std::string file;
         try {
-            extension = buildExtension(data.EntryList);
-            file = sealed::seal(text, data.MasterPassword, data.SealCost, extension);
+            file = sealed::seal(text, data.MasterPassword, data.SealCost,
+                                extensionSize(data.EntryList),
+                                [&](char* out) { writeExtension(data.EntryList, out); });
         } catch (...) {
-            wipeBoth();
+            sodium_memzero(text.data(), text.size());
             throw;
         }
-        wipeBoth();
+        sodium_memzero(text.data(), text.size());
         SaveStringToFile(path, file, FileMode::Secret);
         return;
     }

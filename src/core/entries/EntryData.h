@@ -93,6 +93,10 @@ std::string buildDataText(const MainData& data);
 // Kinds: 1 the note, 2 the one-time code's otpauth URI, 16 + n the exact value of field n.
 // Empty when no line has extras.
 std::string buildExtension(const EntryLines& lines);
+// The same written in place: extensionSize bytes (throws std::length_error for a value or a
+// line number past 32 bits), which writeExtension writes at `out`.
+std::size_t extensionSize(const EntryLines& lines);
+void writeExtension(const EntryLines& lines, char* out);
 // The notes and codes taken view the extension where it lies in `viewed` (an opened file's
 // bytes, kept as long as any extras use them), so a vault's notes are not copied; without
 // `viewed`, the extension is copied once. Throws DataFileDamaged for a record cut off, a line

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <future>
 
 namespace sealed {
 
@@ -108,34 +109,48 @@ bool isSealed(std::string_view file) {
 
 std::string seal(std::string_view plain, std::string_view password, KdfCost cost,
                  std::string_view extension) {
+    return seal(plain, password, cost, extension.size(),
+                [extension](char* out) { std::memcpy(out, extension.data(), extension.size()); });
+}
+
+std::string seal(std::string_view plain, std::string_view password, KdfCost cost,
+                 std::size_t extensionSize, const std::function<void(char*)>& writeExtension) {
     if (password.empty()) throw std::invalid_argument("パスワードが空のままでは暗号化できません。");
     ensureSodium();
-    const std::uint8_t version = extension.empty() ? kVersion : kExtendedVersion;
+    const std::uint8_t version = extensionSize == 0 ? kVersion : kExtendedVersion;
     std::string out(kMagic);
     out += static_cast<char>(version);
     putU64(out, cost.opslimit);
     putU64(out, cost.memlimit);
-    out.resize(kCheckOffset);
+    out.resize(kHeaderSize);
     randombytes_buf(out.data() + kSaltOffset, crypto_pwhash_SALTBYTES);
     randombytes_buf(out.data() + kNonceOffset, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 
+    // The key derivation takes most of a second whatever the vault's size: it runs beside the
+    // putting together of a large text (on a thread of its own where one can be had).
     Keys keys;
-    if (!derive(keys, version, password,
-                std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
-        throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
-    const auto check = checkOf(keys.check, out);
-    out.append(reinterpret_cast<const char*>(check.data()), check.size());
+    const std::string salt = out.substr(kSaltOffset, crypto_pwhash_SALTBYTES);
+    auto derived = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return derive(keys, version, password, salt, cost); });
 
     // The sealed text is put together in the output and sealed there, in place, so that no
     // second copy of it is made.
-    const std::size_t textSize = version == kExtendedVersion
-                                     ? kTextSizeBytes + plain.size() + extension.size()
-                                     : plain.size();
-    out.reserve(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
-    if (version == kExtendedVersion) putU64(out, plain.size());
-    out += plain;
-    out += extension;
-    out.resize(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+    const std::size_t textSize =
+        version == kExtendedVersion ? kTextSizeBytes + plain.size() + extensionSize : plain.size();
+    try {
+        out.reserve(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+        if (version == kExtendedVersion) putU64(out, plain.size());
+        out += plain;
+        out.resize(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
+        if (extensionSize) writeExtension(out.data() + kHeaderSize + kTextSizeBytes + plain.size());
+        if (!derived.get()) throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
+    } catch (...) {
+        if (derived.valid()) derived.wait();
+        sodium_memzero(out.data(), out.size());
+        throw;
+    }
+    const auto check = checkOf(keys.check, std::string_view(out).substr(0, kCheckOffset));
+    std::memcpy(out.data() + kCheckOffset, check.data(), check.size());
     unsigned char* const text = reinterpret_cast<unsigned char*>(out.data()) + kHeaderSize;
     unsigned long long sealedSize = 0;
     crypto_aead_xchacha20poly1305_ietf_encrypt(text, &sealedSize, text, textSize, bytes(out),

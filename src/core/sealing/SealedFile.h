@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
 // password and std::runtime_error when memory for the key derivation cannot be had.
 std::string seal(std::string_view plain, std::string_view password, KdfCost cost = defaultCost(),
                  std::string_view extension = {});
+// The same with an extension of `extensionSize` bytes that `writeExtension` writes where it
+// goes in the output, so that a large one is never copied.
+std::string seal(std::string_view plain, std::string_view password, KdfCost cost,
+                 std::size_t extensionSize, const std::function<void(char*)>& writeExtension);
 
 // Checks what can be checked without the password; throws Damaged.
 void checkHeader(std::string_view file);
