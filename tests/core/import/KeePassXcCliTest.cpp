@@ -5,6 +5,7 @@
 #include "core/import/KeePass.h"
 #include "core/otp/Totp.h"
 
+#include "KeePassXcCli.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -78,63 +79,27 @@ void expectSameEntries(const std::vector<ImportedEntry>& read, const char* how, 
 }
 
 TEST(KeePassXcCli, ImportsTheXmlExportAndExportsItAgain) {
-    const std::optional<fs::path> cli = findInPath("keepassxc-cli");
-    ASSERT_TRUE(cli) << "keepassxc-cli is missing: install the Debian package keepassxc "
-                        "(./test installs it).";
+    ASSERT_TRUE(findInPath("keepassxc-cli")) << kNoKeePassXcCli;
     TempDir dir;
+    const KeePassXcCli cli{dir.path()};
     std::vector<ExportEntry> written = entries();
     written.push_back(Undated);
     writeBytes(dir / "vaultrix.xml", writeKeePassXml(written));
+    ASSERT_EQ(cli.importXml(dir / "vaultrix.xml"), 0) << cli.out() << cli.log();
 
-    // A database with a key file and no password, so that nothing is asked for.
-    const std::string run = "QT_QPA_PLATFORM=offscreen TZ=UTC " + shellQuoted(*cli);
-    const std::string open = " -q -k " + shellQuoted(dir / "key.keyx") + " --no-password " +
-                             shellQuoted(dir / "new.kdbx") + " </dev/null";
-    const std::string log = " 2>" + shellQuoted(dir / "log.txt");
-    ASSERT_EQ(runShell(run + " import -q --set-key-file " + shellQuoted(dir / "key.keyx") + " " +
-                       shellQuoted(dir / "vaultrix.xml") + " " + shellQuoted(dir / "new.kdbx") +
-                       " </dev/null >" + shellQuoted(dir / "import.txt") + log),
-              0)
-        << readBytes(dir / "import.txt") << readBytes(dir / "log.txt");
-
-    ASSERT_EQ(runShell(run + " export -f csv" + open + " >" + shellQuoted(dir / "out.csv") + log),
-              0)
-        << readBytes(dir / "log.txt");
-    const ImportedFile csv = readImportCsv(readBytes(dir / "out.csv"));
+    ASSERT_EQ(cli("export -f csv" + cli.open()), 0) << cli.log();
+    const ImportedFile csv = readImportCsv(cli.out());
     EXPECT_EQ(csv.format, Format::KeePassXC);
     expectSameEntries(csv.entries, "KeePassXC's CSV", false);
 
-    ASSERT_EQ(runShell(run + " export -f xml" + open + " >" + shellQuoted(dir / "out.xml") + log),
-              0)
-        << readBytes(dir / "log.txt");
-    expectSameEntries(readKeePassXml(readBytes(dir / "out.xml")).entries, "KeePassXC's XML", true);
+    ASSERT_EQ(cli("export -f xml" + cli.open()), 0) << cli.log();
+    expectSameEntries(readKeePassXml(cli.out()).entries, "KeePassXC's XML", true);
 }
 
-// keepassxc-cli as the tests run it, on a database with a key file and no password, so that
-// nothing is asked for.
-struct Cli {
-    fs::path dir;
-    std::string run =
-        "QT_QPA_PLATFORM=offscreen TZ=UTC " + shellQuoted(*findInPath("keepassxc-cli"));
-
-    std::string open() const {
-        return " -q -k " + shellQuoted(dir / "key.keyx") + " --no-password " +
-               shellQuoted(dir / "new.kdbx") + " ";
-    }
-    // The command's exit code; its output in out.txt, its errors in log.txt.
-    int operator()(const std::string& arguments) const {
-        return runShell(run + " " + arguments + " </dev/null >" + shellQuoted(dir / "out.txt") +
-                        " 2>" + shellQuoted(dir / "log.txt"));
-    }
-    std::string out() const { return readBytes(dir / "out.txt"); }
-    std::string log() const { return readBytes(dir / "log.txt"); }
-};
-
 TEST(KeePassXcCli, ShowsTheNotesAndCodesOfAnExport) {
-    ASSERT_TRUE(findInPath("keepassxc-cli"))
-        << "keepassxc-cli is missing: install the Debian package keepassxc (./test installs it).";
+    ASSERT_TRUE(findInPath("keepassxc-cli")) << kNoKeePassXcCli;
     TempDir dir;
-    const Cli cli{dir.path()};
+    const KeePassXcCli cli{dir.path()};
     struct Case {
         const char* title;
         const char* note;
@@ -155,10 +120,7 @@ TEST(KeePassXcCli, ShowsTheNotesAndCodesOfAnExport) {
         written.push_back(e);
     }
     writeBytes(dir / "vaultrix.xml", writeKeePassXml(written));
-    ASSERT_EQ(cli("import -q --set-key-file " + shellQuoted(dir / "key.keyx") + " " +
-                  shellQuoted(dir / "vaultrix.xml") + " " + shellQuoted(dir / "new.kdbx")),
-              0)
-        << cli.out() << cli.log();
+    ASSERT_EQ(cli.importXml(dir / "vaultrix.xml"), 0) << cli.out() << cli.log();
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -8,6 +8,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/platform/AnsiText.h"
 
+#include "ImportScript.h"
 #include "ProgramTest.h"
 #include "TestFiles.h"
 
@@ -54,20 +55,6 @@ protected:
         return QString::fromStdString((dir.path() / name).string());
     }
 
-    // The preview, opened by the import of `name`, worked by `drive`.
-    void importThrough(const QString& name,
-                       const std::function<void(ImportPreviewDialog&)>& drive) {
-        platform.dialogs.expectOpenFile(name);
-        platform.dialogs.expectModal([drive](QDialog& d) {
-            auto& preview = dynamic_cast<ImportPreviewDialog&>(d);
-            preview.show(); // as the modal loop would
-            QApplication::setActiveWindow(&preview);
-            drive(preview);
-            preview.hide();
-            return preview.result();
-        });
-    }
-
     // The real preview of `name` in its real modal loop: `drive` runs once it shows.
     void previewInItsLoop(const QString& name,
                           const std::function<void(ImportPreviewDialog&)>& drive) {
@@ -94,7 +81,7 @@ protected:
 
 TEST_F(ImportExportTest, ThePreviewShowsEveryRowAndTheImportFollowsTheChoices) {
     const QString name = file("chrome.csv", kChrome);
-    importThrough(name, [](ImportPreviewDialog& p) {
+    expectImport(platform.dialogs, name, [](ImportPreviewDialog& p) {
         EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Chrome"));
         EXPECT_TRUE(p.cmbFormat->isEnabled()); // a CSV file may be taken as another format
         EXPECT_FALSE(p.cmbGroup->isEnabled()); // no nested groups
@@ -162,7 +149,7 @@ const std::string kBitwarden =
 // preview names nothing as lost. Taking the import back takes them back too.
 TEST_F(ImportExportTest, ASealedVaultTakesNotesCodesAndExactValues) {
     main->vault.DataFileSealed = true;
-    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+    expectImport(platform.dialogs, file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
         for (QComboBox* box : {p.cmbComma, p.cmbNoCp932, p.cmbControl})
             EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
         EXPECT_TRUE(p.cmbDuplicate->isEnabled());
@@ -226,7 +213,7 @@ TEST_F(ImportExportTest, ReplacingInASealedVaultKeepsTheEntrysNoteAndUndoGivesIt
                                         "支店 001", "otpauth://totp/bank?secret=JBSWY3DP");
     main->vault.EntryList.set(0, bank.line, bank.extras);
     const EntryLines before = main->vault.EntryList;
-    importThrough(file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
+    expectImport(platform.dialogs, file("bitwarden.csv", kBitwarden), [](ImportPreviewDialog& p) {
         p.cmbDuplicate->setCurrentIndex(2); // 置き換える
         EXPECT_EQ(p.tblRows->model()->index(3, 4).data().toString(),
                   QStringLiteral("同じタイトルの項目を置き換えます。変わる項目: タイトル・"
@@ -313,8 +300,8 @@ TEST_F(ImportExportTest, TheRowTableIsOneTabStopWithItsDetailBelow) {
 // import left it.
 TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
     const auto importChrome = [&] {
-        importThrough(file("chrome.csv", kChrome),
-                      [](ImportPreviewDialog& p) { p.btnImport->click(); });
+        expectImport(platform.dialogs, file("chrome.csv", kChrome),
+                     [](ImportPreviewDialog& p) { p.btnImport->click(); });
         platform.dialogs.expectMessage(
             Dialogs::Box::Notice,
             QStringLiteral("2 件を追加し、0 件を置き換えました。読み込まなかった行は 2 行です。"),
@@ -365,7 +352,7 @@ TEST_F(ImportExportTest, TheImportAloneCanBeTakenBack) {
 
 // The idle lock may close while the preview is open: 読み込む then changes nothing.
 TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
-    importThrough(file("chrome.csv", kChrome), [this](ImportPreviewDialog& p) {
+    expectImport(platform.dialogs, file("chrome.csv", kChrome), [this](ImportPreviewDialog& p) {
         main->btnlockClick(); // locks
         p.btnImport->click();
     });
@@ -377,9 +364,9 @@ TEST_F(ImportExportTest, ALockThatClosedDuringThePreviewKeepsTheList) {
 
 TEST_F(ImportExportTest, CancelAndEscapeChangeNothing) {
     const QString name = file("chrome.csv", kChrome);
-    importThrough(name, [](ImportPreviewDialog& p) { p.btnCancel->click(); });
+    expectImport(platform.dialogs, name, [](ImportPreviewDialog& p) { p.btnCancel->click(); });
     main->mnuImport->trigger();
-    importThrough(name, [](ImportPreviewDialog&) {
+    expectImport(platform.dialogs, name, [](ImportPreviewDialog&) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     main->mnuImport->trigger();
@@ -460,7 +447,7 @@ TEST_F(ImportExportTest, TheFormatCanBeCorrected) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EntryLines before = main->vault.EntryList;
-        importThrough(file("file.csv", c.bytes), [&](ImportPreviewDialog& p) {
+        expectImport(platform.dialogs, file("file.csv", c.bytes), [&](ImportPreviewDialog& p) {
             EXPECT_EQ(p.cmbFormat->currentText(), QString::fromUtf8(c.readAs));
             p.cmbFormat->setCurrentIndex(p.cmbFormat->findText(QString::fromUtf8(c.takenAs)));
             emit p.cmbFormat->activated(p.cmbFormat->currentIndex());
@@ -493,36 +480,6 @@ TEST_F(ImportExportTest, TheCommandsAreLockedWithTheData) {
     EXPECT_TRUE(main->mnuImport->isEnabled());
     EXPECT_TRUE(main->mnuExport->isEnabled());
 }
-
-namespace {
-
-// The export's question about passwords in clear, for the file `name`.
-QString clearTextQuestion(const QString& name) {
-    return QStringLiteral("『%1』には、書き出す項目のパスワードがすべて暗号化されずに"
-                          "書き込まれます。ﾌｧｲﾙを読めるソフトや人は、パスワードを読めます。"
-                          "移行が終わったら、すぐに消してください。\n書き出してよろしいですか？")
-        .arg(name);
-}
-
-// Scripts an export as `format` into `name`, answered Yes, ending with the notice `done`;
-// `inWindow` may look at the window (the format chosen) and choose the scope before 書き出す.
-void expectExport(
-    FakeDialogs& dialogs, imports::Format format, const QString& name, const QString& done,
-    const std::function<void(ExportDialog&)>& inWindow = [](ExportDialog&) {}) {
-    dialogs.expectModal([format, inWindow](QDialog& d) {
-        auto& e = dynamic_cast<ExportDialog&>(d);
-        e.cmbFormat->setCurrentIndex(e.cmbFormat->findData(static_cast<int>(format)));
-        inWindow(e);
-        e.btnExport->click();
-        return e.result();
-    });
-    dialogs.expectSaveFile(name);
-    dialogs.expectMessage(Dialogs::Box::Warning, clearTextQuestion(name),
-                          Dialogs::Yes | Dialogs::No, Dialogs::Yes);
-    dialogs.expectMessage(Dialogs::Box::Notice, done, Dialogs::Ok, Dialogs::Ok);
-}
-
-} // namespace
 
 TEST_F(ImportExportTest, EachExportFormatIsWrittenPrivatelyAndReadsBack) {
     using imports::Format;

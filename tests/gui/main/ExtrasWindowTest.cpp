@@ -12,6 +12,8 @@
 #include "gui/widgets/SecretField.h"
 
 #include "FakePlatform.h"
+#include "ImportScript.h"
+#include "KeePassXcCli.h"
 #include "LoginScript.h"
 #include "TestFiles.h"
 
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -284,4 +287,75 @@ TEST_F(ExtrasWindowTest, TurningTheEncryptionOffAsksWithWhatWouldBeLost) {
     }
     EXPECT_FALSE(m.vault.StartupList.hasExtras());
     EXPECT_EQ(entryField(m.vault.EntryList[0], FieldPassword), "pw");
+}
+
+// The whole way of someone moving in: a Bitwarden export with a note, a one-time password and a
+// password with a comma goes into the sealed vault; the code ticks in the detail and is copied;
+// after a close and a new start all of it is there, and the KeePass XML export of it is read by
+// KeePassXC, which shows the very same code.
+TEST_F(ExtrasWindowTest, ABitwardenExportMovesInAndOnToKeePassXcWithTheSameCode) {
+    ASSERT_TRUE(findInPath("keepassxc-cli")) << kNoKeePassXcCli;
+    const std::string otp = "otpauth://totp/Shop:taro?secret=GEZDGNBVGY3TQOJQGEZDGNBVGY3TQOJQ&"
+                            "algorithm=SHA256&digits=8&period=60&issuer=Shop";
+    const totp::Secret secret = totp::parse(otp);
+    const QString note = QStringLiteral("会員番号 42\n窓口は平日のみ");
+    const QString bitwarden = QString::fromStdString((dir.path() / "bitwarden.json").string());
+    writeBytes(dir.path() / "bitwarden.json",
+               R"({"encrypted": false, "folders": [], "items": [{"type": 1, "name": "Shop",
+                   "notes": "会員番号 42\n窓口は平日のみ", "login": {"username": "taro",
+                   "password": "a,b🔑", "totp": ")" +
+                   otp + R"(", "uris": [{"uri": "https://shop.example.jp"}]}}]})");
+    writeSealedVault();
+    MainWindow* m = &start();
+    expectImport(platform.dialogs, bitwarden, [](ImportPreviewDialog& p) {
+        EXPECT_EQ(p.cmbFormat->currentText(), QStringLiteral("Bitwarden (JSON)"));
+        p.btnImport->click();
+    });
+    platform.dialogs.expectMessage(
+        Dialogs::Box::Notice,
+        QStringLiteral("1 件を追加し、0 件を置き換えました。読み込まなかった行は 0 行です。"),
+        Dialogs::Ok, Dialogs::Ok);
+    m->mnuImport->trigger();
+    ASSERT_TRUE(platform.dialogs.done());
+
+    // The detail of the new entry, its code ticking on the clock, copied by F7.
+    const auto showShop = [&] {
+        for (int row = 0; row < m->lsvDataModel->rowCount(); ++row)
+            if (m->lsvDataModel->index(row, 0).data().toString() == QStringLiteral("Shop"))
+                m->selectRow(row);
+        ASSERT_EQ(m->txtTitle->text(), QStringLiteral("Shop"));
+        EXPECT_EQ(m->txtPassword->text(), QStringLiteral("a,b🔑"));
+        EXPECT_EQ(m->txtNote->toPlainText(), note);
+        for (const std::int64_t at : {platform.clock.seconds, platform.clock.seconds + 60}) {
+            platform.clock.seconds = at;
+            QMetaObject::invokeMethod(m->tmrOtp, "timeout");
+            EXPECT_EQ(m->txtOtp->text().toStdString(), totp::code(secret, at));
+        }
+        QApplication::setActiveWindow(m); // back from the preview, as the window manager does
+        m->lsvData->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        EXPECT_EQ(platform.clipboard.text().toStdString(),
+                  totp::code(secret, platform.clock.seconds));
+        EXPECT_TRUE(platform.clipboard.secret);
+    };
+    showShop();
+    closeSaving();
+    m = &start();
+    showShop();
+
+    const QString xml = QString::fromStdString((dir.path() / "out.xml").string());
+    expectExport(platform.dialogs, imports::Format::KeePassXml, xml,
+                 QStringLiteral("3 件を書き出しました。"));
+    m->mnuExport->trigger();
+    ASSERT_TRUE(platform.dialogs.done());
+
+    const KeePassXcCli cli{dir.path()};
+    ASSERT_EQ(cli.importXml(xml.toStdString()), 0) << cli.out() << cli.log();
+    // The code of the moment, before and after: a new period may start in between.
+    const std::string before = totp::code(secret, std::time(nullptr));
+    ASSERT_EQ(cli("show --totp" + cli.open() + "Shop"), 0) << cli.log();
+    const std::string after = totp::code(secret, std::time(nullptr));
+    EXPECT_TRUE(cli.out() == before + "\n" || cli.out() == after + "\n") << cli.out();
+    ASSERT_EQ(cli("show -a Password -a Notes" + cli.open() + "Shop"), 0) << cli.log();
+    EXPECT_EQ(cli.out(), "a,b🔑\n" + note.toStdString() + "\n");
 }
