@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstring>
-#include <future>
 
 namespace sealed {
 
@@ -126,12 +125,10 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
     randombytes_buf(out.data() + kSaltOffset, crypto_pwhash_SALTBYTES);
     randombytes_buf(out.data() + kNonceOffset, crypto_aead_xchacha20poly1305_ietf_NPUBBYTES);
 
-    // The key derivation takes most of a second whatever the vault's size: it runs beside the
-    // putting together of a large text (on a thread of its own where one can be had).
     Keys keys;
-    const std::string salt = out.substr(kSaltOffset, crypto_pwhash_SALTBYTES);
-    auto derived = std::async(std::launch::async | std::launch::deferred,
-                              [&] { return derive(keys, version, password, salt, cost); });
+    if (!derive(keys, version, password,
+                std::string_view(out).substr(kSaltOffset, crypto_pwhash_SALTBYTES), cost))
+        throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
 
     // The sealed text is put together in the output and sealed there, in place, so that no
     // second copy of it is made.
@@ -143,9 +140,7 @@ std::string seal(std::string_view plain, std::string_view password, KdfCost cost
         out += plain;
         out.resize(kHeaderSize + textSize + crypto_aead_xchacha20poly1305_ietf_ABYTES);
         if (extensionSize) writeExtension(out.data() + kHeaderSize + kTextSizeBytes + plain.size());
-        if (!derived.get()) throw std::runtime_error("暗号化の鍵を作るためのメモリが足りません。");
     } catch (...) {
-        if (derived.valid()) derived.wait();
         sodium_memzero(out.data(), out.size());
         throw;
     }
