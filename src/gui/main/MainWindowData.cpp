@@ -175,10 +175,8 @@ void MainWindow::mnuExportClick() {
     const std::string genre = shownGenre();
     // A sealed vault's notes and one-time passwords: the window names the formats that lose
     // them.
-    bool notesOrCodes = false;
-    for (std::size_t i = 0; i < vault.EntryList.size() && !notesOrCodes; ++i)
-        if (const EntryExtras* extras = vault.EntryList.extrasOf(i))
-            notesOrCodes = !extras->note.empty() || !extras->otp.empty();
+    const ExtrasCount extras = countExtras(vault.EntryList);
+    const bool notesOrCodes = extras.notes + extras.codes > 0;
     ExportDialog choice(toQString(genre), vault.EntryList.size(),
                         static_cast<std::size_t>(rowCount()), this, notesOrCodes);
     if (host.dialogs.showModal(choice) != QDialog::Accepted) return;
